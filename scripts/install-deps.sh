@@ -1,0 +1,37 @@
+#!/bin/sh
+# Installs every Debian package that building, testing and running Quarnel needs.
+# Packages already present are skipped, so a second run costs only dpkg queries.
+set -eu
+
+PACKAGES="
+build-essential cmake ninja-build ccache pkg-config clang libclang-rt-14-dev
+qt6-base-dev qt6-base-dev-tools libgl-dev
+libsqlite3-dev sqlite3 zlib1g-dev libbz2-dev libfreeimage-dev libarchive-dev
+libavformat-dev libavcodec-dev libswscale-dev libavutil-dev libmediainfo0v5
+libgtest-dev libgmock-dev libbenchmark-dev
+media-types adwaita-icon-theme
+xvfb xauth
+zip unzip gzip bzip2 tar xorriso libarchive-tools imagemagick ffmpeg
+poppler-utils libimage-exiftool-perl
+"
+
+missing=""
+for p in $PACKAGES; do
+    if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed'; then
+        missing="$missing $p"
+    fi
+done
+
+if [ -z "$missing" ]; then
+    exit 0
+fi
+
+SUDO=""
+if [ "$(id -u)" -ne 0 ]; then
+    SUDO="sudo"
+fi
+
+echo "Installing:$missing"
+$SUDO apt-get update -q
+# shellcheck disable=SC2086
+DEBIAN_FRONTEND=noninteractive $SUDO apt-get install -y -q --no-install-recommends $missing

@@ -1,0 +1,63 @@
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <string>
+
+struct sqlite3;
+
+// One connection to one SQLite database file. SQLite is linked at build time,
+// so the library path of the original design is gone and with it the
+// "not found" failures. Every failure raises TalException.
+class TalSQLiteDatabase
+{
+public:
+    // Called every N virtual-machine steps; a non-zero result interrupts the statement.
+    using ProgressRoutine = int (*)(void* connection);
+
+    // threadingMode: 0 single thread, 1 multi-thread, 3 leave as is, other serialized.
+    TalSQLiteDatabase(std::uint8_t threadingMode, std::int32_t busyTimeout);
+    ~TalSQLiteDatabase();
+    TalSQLiteDatabase(const TalSQLiteDatabase&) = delete;
+    TalSQLiteDatabase& operator=(const TalSQLiteDatabase&) = delete;
+
+    // Opens an existing file for reading and writing; never creates one.
+    void Open(const char* fileName);
+    void Close();
+    sqlite3* GetHandle() const { return _m_Handle; }
+
+    // type: 1 immediate, 2 exclusive, anything else deferred. No nesting.
+    void BeginTransaction(std::int8_t type = 0);
+    void CommitTransaction();
+    void RollbackTransaction();
+    // Rolls back an open transaction and never reports SQLite's failure.
+    void ForceTransactionToStop();
+
+    void RefreshTablesName();
+    void Vacuum();
+    void SetProgressRoutine(int instructionCount, ProgressRoutine routine);
+    // A signed decimal number from SQLite's generator; valid until the next call.
+    const char* GetRandomText();
+    std::int32_t GetLastInsertedRowIdAsInteger();
+
+    const std::string& GetFileName() const { return _m_FileName; }
+    bool GetInTransaction() const { return _m_InTransaction; }
+    std::int32_t GetBusyTimeout() const { return _m_BusyTimeout; }
+    const std::map<std::int32_t, std::string>& GetTablesName() const { return _m_TablesName; }
+    std::int32_t GetTablesCount() const { return _m_TablesCount; }
+    const std::string& GetLastError() const { return _m_LastError; }
+
+private:
+    void RequireHandle(const char* closedMessage) const;
+    [[noreturn]] void RaiseSQLiteError(const char* prefix);
+    void RunTransactionStatement(const char* statement, const char* prefix);
+
+    std::string _m_FileName;
+    sqlite3* _m_Handle = nullptr;
+    std::int32_t _m_BusyTimeout = 0;
+    bool _m_InTransaction = false;
+    std::map<std::int32_t, std::string> _m_TablesName;
+    std::int32_t _m_TablesCount = 0;
+    std::string _m_LastError;
+    char _m_RandomText[16] = {};
+};
