@@ -1,4 +1,5 @@
 #include "storage/TalException.h"
+#include "storage/TalSQLiteCursor.h"
 #include "storage/TalSQLiteDatabase.h"
 #include "storage/TalSQLiteQuery.h"
 #include "tests/support/SQLiteFile.h"
@@ -219,4 +220,36 @@ TEST_F(TalSQLiteQueryTest, CursorSettingsOnlyWhileIdleAndKeptAcrossClose)
     EXPECT_EQ(query.GetCursorType(), 1);
     EXPECT_EQ(query.GetCursorStorage(), 1);
     EXPECT_TRUE(query.GetSQL().empty());
+}
+
+TEST_F(TalSQLiteQueryTest, CachedModeReadsTheRowsAgainFromTheFirst)
+{
+    for (std::uint8_t storage : {0, 1})
+    {
+        SCOPED_TRACE(static_cast<int>(storage));
+        TalSQLiteQuery query(&_db);
+        query.SetCursorType(1);
+        query.SetCursorStorage(storage);
+        query.AddSQL("select 7 as Small, 123456 as Big, 'text' as Name, 2.5 as Real, NULL as Missing");
+        query.AddSQL("union all select -999, -1000, '', 0.0, NULL");
+        query.Open();
+        int pass = 0;
+        for (; pass < 2; ++pass)
+        {
+            query.First();
+            EXPECT_EQ(query.GetFieldAsInteger("Small"), 7);
+            EXPECT_EQ(query.GetFieldAsInteger64("Big"), 123456);
+            EXPECT_STREQ(query.GetFieldAsString("Name"), "text");
+            EXPECT_DOUBLE_EQ(query.GetFieldAsDouble("Real"), 2.5);
+            EXPECT_EQ(query.GetFieldAsString("Missing"), nullptr);
+            query.Next();
+            EXPECT_EQ(query.GetFieldAsInteger("Small"), -999);
+            EXPECT_EQ(query.GetFieldAsInteger64("Big"), -1000);
+            EXPECT_EQ(query.GetFieldAsString("Name"), nullptr);
+            query.Next();
+            EXPECT_TRUE(query.Eof());
+        }
+        // The second pass came from the cursor: the statement finished once.
+        EXPECT_EQ(query.GetCursor()->GetRowsCount(), 2);
+    }
 }
