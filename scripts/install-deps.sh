@@ -12,6 +12,7 @@ libgtest-dev libgmock-dev libbenchmark-dev
 media-types adwaita-icon-theme
 xvfb xauth
 zip unzip gzip bzip2 tar xorriso libarchive-tools imagemagick ffmpeg
+libcommons-cli-java
 poppler-utils libimage-exiftool-perl
 "
 
