@@ -124,6 +124,8 @@ TEST_F(TalUnRarTest, ListsFoldersAndFilesSortedWithIdsInHeaderOrder)
     EXPECT_EQ(file->Size, 20u);
     EXPECT_EQ(file->Kind, 3); // made on Unix
     EXPECT_EQ(TalUnRar::GetAttributeCode(file->Attributes, file->Kind), 10000);
+    // RAR 4 headers hold the local DOS time itself: taken as it is, in any time zone.
+    EXPECT_EQ(Find(entries, "test.txt")->DateTime, 0x3EDA76B7u);
     TalArchiveTimeFields fields;
     EXPECT_TRUE(TalUnRar::SplitDosDateTime(file->DateTime, fields));
     EXPECT_EQ(fields.Year, 2011);
@@ -244,6 +246,11 @@ TEST_F(TalUnRarTest, RefusesOtherFilesAndReportsBadCalls)
     EXPECT_FALSE(_m_Reader.Open(_m_Dir.Write("text.rar", "no archive here").c_str()));
     EXPECT_FALSE(_m_Reader.Open(_m_Dir.File("missing.rar").c_str()));
     EXPECT_FALSE(_m_Reader.Open(_m_Dir.Write("empty.rar", "").c_str()));
+    // A pipe named like an archive must not block the listing.
+    const std::string pipe = _m_Dir.File("pipe.rar");
+    ASSERT_EQ(Shell("mkfifo " + Quote(pipe)), 0);
+    EXPECT_FALSE(_m_Reader.Open(pipe.c_str()));
+    EXPECT_FALSE(_m_Reader.Open(_m_Dir.Path().c_str()));
     try
     {
         _m_Reader.Open(nullptr);
