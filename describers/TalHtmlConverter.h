@@ -47,7 +47,6 @@ private:
 
     std::string _m_FileName;
     std::string _m_Output;
-    std::uint32_t _m_MaxChars = MaxChars;
     std::uint32_t _m_MaxLines = DefaultMaxLines;
     int _m_Encoding = 0; // 0 8-bit, 1 UTF-16 little-endian, 2 UTF-16 big-endian
     std::unique_ptr<TalStream> _m_Stream;

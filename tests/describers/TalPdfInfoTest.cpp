@@ -104,32 +104,38 @@ TEST(TalPdfInfo, VersionTexts)
 
 TEST(TalPdfInfo, StringValues)
 {
+    using namespace std::string_literals; // the raw UTF-16 cases hold zero bytes
     const struct
     {
-        const char* value;
+        std::string value;
         const char* title;
     } cases[] = {
         {"<FEFF00480069>", "Hi"},
-        {"<feff 0048 0069>", "Hi"}, // blanks between the digits
+        {"<feff 0048\n0069>", "Hi"}, // white space between the digits
         {"(\\376\\377\\000H\\000i)", "Hi"},
-        {"(\xFE\xFF\0H\0i)", "Hi"}, // raw UTF-16 big-endian bytes
+        {"(\xFE\xFF\0H\0i)"s, "Hi"}, // raw UTF-16 big-endian bytes
+        {"(\xFE\xFF\0R\0\\r\0\\)\0\\\\)"s, "R)\\"}, // escaped bytes inside UTF-16 keep the pairs
         {"<4142>", "AB"},
+        {"<41424>", "AB@"},                  // an odd last digit is followed by 0
+        {"<FEFF00FE00FF>", "\xFE\xFF"},      // Latin-1 thorn and y with diaeresis
+        {"<FE>", "\xFE"},
         {"(A\\(B\\)C)", "A(B)C"},
-        {"(a (b) c)", "a "},
+        {"(a (b) c)", "a (b) c"},            // balanced parentheses belong to the string
         {"(Line\\nBreak)", "LineBreak"},
         {"(Tab\\tX)", "Tab\tX"},
         {"(back\\\\slash)", "back\\slash"},
         {"(back\\\\nX)", "back\\nX"},        // an escaped backslash, then the letter n
-        {"(oct\\101\\60)", "octA\\60"},      // three digits make a code, two do not
-        {"(see http://x.org/a)", "see http://x.org"},
+        {"(oct\\101\\60\\7x)", "octA0\ax"},  // one to three octal digits
+        {"(slide-demo with gropdf/mom, 100% [draft] <a>)", "slide-demo with gropdf/mom, 100% [draft] <a>"},
         {"(two\r\nlines)", "twolines"},
+        {"(con\\\ntinued)", "continued"},
+        {"(\xEF\xBB\xBFutf-8)", "utf-8"},
         {"5 0 R /Author (Ann)", "Ann"},      // an indirect value is not followed
     };
     for (const auto& c : cases)
     {
         SCOPED_TRACE(c.value);
-        const std::string value(c.value, std::strlen(c.value) + (c.value[1] == '\xFE' ? 6 : 0));
-        EXPECT_EQ(Describe(Document("<< /Title " + value + " >>", 0).Bytes()),
+        EXPECT_EQ(Describe(Document("<< /Title " + c.value + " >>", 0).Bytes()),
                   std::string("Title: ") + c.title + "\nPdf version: 1.4 (Acrobat 5.x)\n");
     }
 }
