@@ -15,7 +15,7 @@ namespace TALHTMLCONVERTER
 // characters. UTF-16 pages give the low byte of each code unit.
 class TalHtmlConverter
 {
-public:
+  public:
     static constexpr std::uint32_t MaxChars = 1024;
     static constexpr std::uint32_t DefaultMaxLines = 20;
     static constexpr std::uint32_t BlockSize = 16384;
@@ -42,7 +42,7 @@ public:
     // page's first characters (at most BlockSize - 1 are used).
     static std::string ConvertText(const std::string& text, std::uint32_t maxLines);
 
-private:
+  private:
     std::string ReadBlock();
 
     std::string _m_FileName;

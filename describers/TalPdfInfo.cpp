@@ -73,10 +73,10 @@ struct InfoKey
 
 // In the order of the lines of the information text.
 const InfoKey InfoKeys[] = {
-    {"/Title", "Title: ", false},       {"/Author", "Author: ", false},
-    {"/Subject", "Subject: ", false},   {"/Keywords", "Keywords: ", false},
+    {"/Title", "Title: ", false},         {"/Author", "Author: ", false},
+    {"/Subject", "Subject: ", false},     {"/Keywords", "Keywords: ", false},
     {"/CreationDate", "Created: ", true}, {"/ModDate", "Modified: ", true},
-    {"/Creator", "Creator: ", false},   {"/Producer", "Producer: ", false},
+    {"/Creator", "Creator: ", false},     {"/Producer", "Producer: ", false},
 };
 } // namespace
 

@@ -19,7 +19,7 @@ namespace TALPDFINFO
 // read. Offsets are 32-bit: files of 2 GiB or more are refused.
 class TalPdfInfo
 {
-public:
+  public:
     TalPdfInfo() = default;
     ~TalPdfInfo();
     TalPdfInfo(const TalPdfInfo&) = delete;
@@ -35,7 +35,7 @@ public:
     const char* GetInfo();
     void Close();
 
-private:
+  private:
     struct ObjectRecord
     {
         std::int32_t number;

@@ -52,7 +52,8 @@ std::string TalPdfString::Decode(const std::string& text, std::size_t at, std::s
     ++p;
 
     std::string out;
-    auto put = [&out](char c) {
+    auto put = [&out](char c)
+    {
         if (out.size() < MaxValue)
             out += c;
     };

@@ -10,7 +10,7 @@ namespace TALPDFSTRING
 // The small text helpers of the PDF information reader.
 class TalPdfString
 {
-public:
+  public:
     // PDF white space: NUL, TAB, LF, FF, CR, space.
     static bool IsWhite(char c);
     // ( ) < > [ ] { } / %

@@ -1,11 +1,11 @@
 #include "platform/TalPeImage.h"
+
 #include "tests/support/ResourceDll.h"
 #include "tests/support/TempDir.h"
 
-#include <gtest/gtest.h>
-
 #include <fstream>
 #include <functional>
+#include <gtest/gtest.h>
 #include <iterator>
 
 using TALPEIMAGE::TalPeImage;
@@ -91,8 +91,11 @@ const char* Script = "1 VERSIONINFO\nFILEVERSION 1,0,0,0\nBEGIN\n"
 
 class TalPeImageTest : public ::testing::TestWithParam<bool>
 {
-protected:
-    void SetUp() override { _m_Image = ReadFile(MakeResourceDll(_m_Dir, "v.dll", Script, GetParam())); }
+  protected:
+    void SetUp() override
+    {
+        _m_Image = ReadFile(MakeResourceDll(_m_Dir, "v.dll", Script, GetParam()));
+    }
 
     TempDir _m_Dir;
     Bytes _m_Image;
@@ -134,17 +137,19 @@ TEST_P(TalPeImageTest, LyingHeadersGiveFalse)
         {"resources in no section", [&](Bytes& b) { Put32(b, at.resourceDirectory, 0x7FFF0000u); }},
         {"no sections", [&](Bytes& b) { Put16(b, at.pe + 6, 0); }},
         {"section table past the end", [&](Bytes& b) { Put16(b, at.pe + 6, 0xFFFF); }},
-        {"section data past the end", [&](Bytes& b) { Put32(b, at.rsrcSection + 20, 0xFFFFFF00u); }},
+        {"section data past the end",
+         [&](Bytes& b) { Put32(b, at.rsrcSection + 20, 0xFFFFFF00u); }},
         {"section raw size of zero", [&](Bytes& b) { Put32(b, at.rsrcSection + 16, 0); }},
         {"directory claiming 131070 entries",
-         [&](Bytes& b) {
+         [&](Bytes& b)
+         {
              Put16(b, at.rsrcFile + 12, 0xFFFF);
              Put16(b, at.rsrcFile + 14, 0xFFFF);
          }},
         {"type entry looping back to the root",
          [&](Bytes& b) { Put32(b, at.rsrcFile + 16 + 4, 0x80000000u); }},
-        {"data entry where a directory belongs",
-         [&](Bytes& b) { Put32(b, at.rsrcFile + 16 + 4, Get32(b, at.rsrcFile + 20) & 0x7FFFFFFF); }},
+        {"data entry where a directory belongs", [&](Bytes& b)
+         { Put32(b, at.rsrcFile + 16 + 4, Get32(b, at.rsrcFile + 20) & 0x7FFFFFFF); }},
         {"data of size zero", [&](Bytes& b) { Put32(b, entry + 4, 0); }},
         {"data of 2 GiB", [&](Bytes& b) { Put32(b, entry + 4, 0x7FFFFFFFu); }},
         {"data past its section", [&](Bytes& b) { Put32(b, entry, 0xFFFFFFF0u); }},
@@ -163,8 +168,8 @@ TEST_P(TalPeImageTest, TruncatedFilesGiveFalseUntilTheBlockIsWhole)
     Bytes block;
     ASSERT_TRUE(ReadsVersion(_m_Image, &block));
     const Layout at(_m_Image);
-    const std::size_t blockEnd = Get32(_m_Image, at.DataEntry(_m_Image)) - at.rsrcRva + at.rsrcFile +
-                                 block.size();
+    const std::size_t blockEnd =
+        Get32(_m_Image, at.DataEntry(_m_Image)) - at.rsrcRva + at.rsrcFile + block.size();
     for (std::size_t size = 0; size < _m_Image.size(); size += 7)
     {
         const Bytes cut(_m_Image.begin(), _m_Image.begin() + static_cast<std::ptrdiff_t>(size));

@@ -15,8 +15,8 @@ void Pad4(Bytes& b)
 }
 
 // One node: header, UTF-16 key, value, children; lengthFix replaces wLength when set.
-Bytes Node(const std::string& key, const Bytes& value, bool text, const std::vector<Bytes>& children,
-           int lengthFix = -1, int valueLengthFix = -1)
+Bytes Node(const std::string& key, const Bytes& value, bool text,
+           const std::vector<Bytes>& children, int lengthFix = -1, int valueLengthFix = -1)
 {
     Bytes b(6, 0);
     for (char c : key)
@@ -34,8 +34,9 @@ Bytes Node(const std::string& key, const Bytes& value, bool text, const std::vec
         b.insert(b.end(), child.begin(), child.end());
     }
     const std::size_t length = lengthFix >= 0 ? lengthFix : b.size();
-    const std::size_t valueLength =
-        valueLengthFix >= 0 ? valueLengthFix : text ? value.size() / 2 : value.size();
+    const std::size_t valueLength = valueLengthFix >= 0 ? valueLengthFix
+                                    : text              ? value.size() / 2
+                                                        : value.size();
     b[0] = length & 0xFF;
     b[1] = length >> 8;
     b[2] = valueLength & 0xFF;
@@ -61,13 +62,15 @@ Bytes Root(const std::vector<Bytes>& strings)
 {
     return Node("VS_VERSION_INFO", Bytes(52, 0), false,
                 {Node("StringFileInfo", {}, true, {Node("040904B0", {}, true, strings)}),
-                 Node("VarFileInfo", {}, true, {Node("Translation", {0x09, 0x04, 0xB0, 0x04}, false, {})})});
+                 Node("VarFileInfo", {}, true,
+                      {Node("Translation", {0x09, 0x04, 0xB0, 0x04}, false, {})})});
 }
 } // namespace
 
 TEST(TalVersionBlock, FindsValuesByPathWithoutRegardToCase)
 {
-    const Bytes block = Root({Node("Company", Text(u"Ex"), true, {}), Node("Empty", Text(u""), true, {})});
+    const Bytes block =
+        Root({Node("Company", Text(u"Ex"), true, {}), Node("Empty", Text(u""), true, {})});
     const TalVersionBlock version(block);
     std::string text;
     EXPECT_TRUE(version.QueryString("\\StringFileInfo\\040904B0\\Company", text));
@@ -98,16 +101,17 @@ TEST(TalVersionBlock, DamagedBlocksStayInsideTheirBytes)
         {"empty block", {}, false, ""},
         {"shorter than a header", {8, 0, 0}, false, ""},
         {"child of length zero",
-         Root({Node("A", Text(u"a"), true, {}, 0), Node("Company", Text(u"Ex"), true, {})}), false, ""},
-        {"value longer than its node",
-         Root({Node("Company", Text(u"Ex"), true, {}, -1, 500)}), true, "Ex"},
+         Root({Node("A", Text(u"a"), true, {}, 0), Node("Company", Text(u"Ex"), true, {})}), false,
+         ""},
+        {"value longer than its node", Root({Node("Company", Text(u"Ex"), true, {}, -1, 500)}),
+         true, "Ex"},
         {"node longer than its parent",
          Node("VS_VERSION_INFO", Bytes(52, 0), false,
               {Node("StringFileInfo", {}, true,
                     {Node("040904B0", {}, true, {Node("Company", Text(u"Ex"), true, {}, 4000)})})}),
          true, "Ex"},
-        {"value without its terminating zero",
-         Root({Node("Company", {'E', 0, 'x', 0}, true, {})}), true, "Ex"},
+        {"value without its terminating zero", Root({Node("Company", {'E', 0, 'x', 0}, true, {})}),
+         true, "Ex"},
         {"key without its terminating zero", Bytes{40, 0, 0, 0, 1, 0, 'V', 0, 'S', 0}, false, ""},
     };
     for (const auto& c : cases)
