@@ -1,3 +1,5 @@
+#include "cli/SearchCommand.h"
+
 #include <clocale>
 #include <cstdio>
 #include <cstring>
@@ -7,7 +9,8 @@ namespace
 {
 int Usage()
 {
-    std::fprintf(stderr, "usage: quarnel-cli --version\n");
+    std::fprintf(stderr, "usage: quarnel-cli --version\n"
+                         "       quarnel-cli search CATALOG PATTERN [options]\n");
     return 2;
 }
 } // namespace
@@ -24,5 +27,7 @@ int main(int argc, char** argv)
         std::printf("quarnel-cli %s\n", QUARNEL_VERSION_TEXT);
         return 0;
     }
+    if (command == "search")
+        return RunSearchCommand(argc, argv);
     return Usage();
 }
