@@ -15,6 +15,26 @@ bool IsOctal(char c)
     return c >= '0' && c <= '7';
 }
 
+// The byte of a backslash escape; any other character stands for itself.
+char EscapedByte(char c)
+{
+    switch (c)
+    {
+    case 'n':
+        return '\n';
+    case 'r':
+        return '\r';
+    case 't':
+        return '\t';
+    case 'b':
+        return '\b';
+    case 'f':
+        return '\f';
+    default:
+        return c;
+    }
+}
+
 int HexValue(char c)
 {
     if (c >= '0' && c <= '9')
@@ -108,11 +128,7 @@ std::string TalPdfString::Decode(const std::string& text, std::size_t at, std::s
                     ++p; // a line continued after a backslash
             }
             else
-            {
-                const char* escapes = "n\nr\rt\tb\bf\f";
-                const char* found = std::strchr(escapes, e);
-                put(found != nullptr && (found - escapes) % 2 == 0 ? found[1] : e);
-            }
+                put(EscapedByte(e));
         }
     }
     resume = p;

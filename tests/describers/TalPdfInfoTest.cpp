@@ -137,6 +137,7 @@ TEST(TalPdfInfo, StringValues)
         {"(two\r\nlines)", "twolines"},
         {"(con\\\ntinued)", "continued"},
         {"(\xEF\xBB\xBFutf-8)", "utf-8"},
+        {"(a\\\0b)"s, "ab"},            // a backslash before a zero byte (found by fuzzing)
         {"5 0 R /Author (Ann)", "Ann"}, // an indirect value is not followed
     };
     for (const auto& c : cases)
