@@ -1,3 +1,5 @@
+#include "cli/CatalogCommands.h"
+
 #include <clocale>
 #include <cstdio>
 #include <cstring>
@@ -7,7 +9,10 @@ namespace
 {
 int Usage()
 {
-    std::fprintf(stderr, "usage: quarnel-cli --version\n");
+    std::fprintf(stderr,
+                 "usage: quarnel-cli --version\n"
+                 "       quarnel-cli new FILE NAME [--comment TEXT] [--program-folder DIR]\n"
+                 "       quarnel-cli catalogs [--program-folder DIR]\n");
     return 2;
 }
 } // namespace
@@ -24,5 +29,9 @@ int main(int argc, char** argv)
         std::printf("quarnel-cli %s\n", QUARNEL_VERSION_TEXT);
         return 0;
     }
+    if (command == "new")
+        return RunNewCommand(argc, argv);
+    if (command == "catalogs")
+        return RunCatalogsCommand(argc, argv);
     return Usage();
 }
