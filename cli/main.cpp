@@ -1,3 +1,4 @@
+#include "cli/CatalogCommands.h"
 #include "cli/SearchCommand.h"
 
 #include <clocale>
@@ -9,10 +10,25 @@ namespace
 {
 int Usage()
 {
-    std::fprintf(stderr, "usage: quarnel-cli --version\n"
-                         "       quarnel-cli search CATALOG PATTERN [options]\n");
+    std::fprintf(stderr,
+                 "usage: quarnel-cli --version\n"
+                 "       quarnel-cli new FILE NAME [--comment TEXT] [--program-folder DIR]\n"
+                 "       quarnel-cli catalogs [--program-folder DIR]\n"
+                 "       quarnel-cli search CATALOG PATTERN [options]\n");
     return 2;
 }
+
+struct Command
+{
+    const char* name;
+    int (*run)(int argc, char** argv);
+};
+
+const Command Commands[] = {
+    {"new", RunNewCommand},
+    {"catalogs", RunCatalogsCommand},
+    {"search", RunSearchCommand},
+};
 } // namespace
 
 int main(int argc, char** argv)
@@ -27,7 +43,8 @@ int main(int argc, char** argv)
         std::printf("quarnel-cli %s\n", QUARNEL_VERSION_TEXT);
         return 0;
     }
-    if (command == "search")
-        return RunSearchCommand(argc, argv);
+    for (const Command& candidate : Commands)
+        if (command == candidate.name)
+            return candidate.run(argc, argv);
     return Usage();
 }

@@ -1,4 +1,4 @@
-#include "catalog/TalCatalogText.h"
+#include "app/TalCatalogText.h"
 
 std::string TalCatalogText::Trim(const std::string& text)
 {

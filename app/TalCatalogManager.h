@@ -1,6 +1,6 @@
 #pragma once
 
-#include "catalog/TalCatalogSelection.h"
+#include "app/TalCatalogSelection.h"
 #include "storage/TalSQLiteDatabase.h"
 
 #include <cstdint>
@@ -69,6 +69,9 @@ class TalCatalogManager
     static std::string CompactReport(std::int64_t sizeBefore, std::int64_t sizeAfter);
     // Current local time as a catalog date-time value.
     static double CurrentDateTime();
+    // The register name behind a catalog node's text: trimmed, and cut
+    // before the invalid-catalog marker when the node carries it.
+    static std::string RegisterNameOfNodeText(const std::string& nodeText);
 
   private:
     // The path a typed catalog file name stands for.

@@ -1,10 +1,12 @@
-#include "catalog/TalCatalogManager.h"
+#include "app/TalCatalogManager.h"
 
-#include "catalog/TalCatalogPath.h"
-#include "catalog/TalCatalogRegister.h"
+#include "app/DateTimeValue.h"
+#include "app/ProgramRelativePath.h"
+#include "app/TalCatalogRegister.h"
+#include "app/TalCatalogText.h"
+#include "app/TalCatalogTreeReader.h"
 #include "catalog/TalCatalogSchema.h"
 #include "catalog/TalCatalogStatements.h"
-#include "catalog/TalCatalogText.h"
 #include "catalog/TalCatalogTotals.h"
 #include "platform/TalMessageSink.h"
 #include "platform/TalWaitIndicator.h"
@@ -12,7 +14,6 @@
 #include "storage/TalSQLiteQuery.h"
 
 #include <cerrno>
-#include <chrono>
 #include <cstring>
 #include <ctime>
 #include <fcntl.h>
@@ -73,7 +74,7 @@ TalCatalogManager::TalCatalogManager(TalSQLiteDatabase* master, TalSQLiteDatabas
 
 std::string TalCatalogManager::ResolvedPath(const std::string& typed) const
 {
-    return TalCatalogPath::Resolve(_m_ProgramFolder, typed);
+    return ExpandProgramRelativePath(_m_ProgramFolder, typed);
 }
 
 void TalCatalogManager::UseCatalog(const std::string& path)
@@ -101,18 +102,16 @@ void TalCatalogManager::HideWait()
 
 double TalCatalogManager::CurrentDateTime()
 {
-    using namespace std::chrono;
-    const system_clock::time_point now = system_clock::now();
-    const std::time_t seconds = system_clock::to_time_t(now);
-    std::tm local{};
-    localtime_r(&seconds, &local);
-    const auto millisecond = duration_cast<milliseconds>(now.time_since_epoch()).count() % 1000;
-    const sys_days date{year{local.tm_year + 1900} / (local.tm_mon + 1) / local.tm_mday};
-    const sys_days epoch{year{1899} / 12 / 30};
-    const double timeOfDay = (local.tm_hour * 3600000.0 + local.tm_min * 60000.0 +
-                              local.tm_sec * 1000.0 + static_cast<double>(millisecond)) /
-                             86400000.0;
-    return static_cast<double>((date - epoch).count()) + timeOfDay;
+    timespec now{};
+    clock_gettime(CLOCK_REALTIME, &now);
+    return FileTimeToLocalDateTime(now.tv_sec, now.tv_nsec);
+}
+
+std::string TalCatalogManager::RegisterNameOfNodeText(const std::string& nodeText)
+{
+    static const std::string marker = TalCatalogText::Trim(TalCatalogTreeReader::InvalidMarker);
+    const std::string::size_type at = nodeText.find(marker);
+    return TalCatalogText::Trim(at == std::string::npos ? nodeText : nodeText.substr(0, at));
 }
 
 bool TalCatalogManager::CreateCatalog(const std::string& fileName, const std::string& catalogName,
@@ -238,7 +237,7 @@ bool TalCatalogManager::RegisterCatalog(const std::string& name, const std::stri
 {
     std::string path = TalCatalogText::Trim(fileName);
     // A plain relative name means the current folder only at the moment it was typed.
-    if (!TalCatalogPath::IsProgramRelative(path) && fs::path(path).is_relative())
+    if (ExpandProgramRelativePath(_m_ProgramFolder, path) == path && fs::path(path).is_relative())
     {
         std::error_code error;
         const fs::path absolute = fs::absolute(path, error);
@@ -247,7 +246,7 @@ bool TalCatalogManager::RegisterCatalog(const std::string& name, const std::stri
     }
     const std::string trimmedName = TalCatalogText::Trim(name);
     return InTransaction(_m_Master,
-                         [&] { TalCatalogRegister(_m_Master).Insert(trimmedName, path); });
+                         [&] { TalCatalogRegister(_m_Master).Register(trimmedName, path); });
 }
 
 bool TalCatalogManager::CloseCatalog(const TalCatalogSelection& selection)
@@ -259,7 +258,7 @@ bool TalCatalogManager::CloseCatalog(const TalCatalogSelection& selection)
     }
     if (!TalMessageSink::AskYesNo("Close catalog...", AreYouSure))
         return false;
-    const std::string name = TalCatalogRegister::NameOfNodeText(selection.NodeText);
+    const std::string name = RegisterNameOfNodeText(selection.NodeText);
     return InTransaction(_m_Master, [&] { TalCatalogRegister(_m_Master).Remove(name); });
 }
 
@@ -272,7 +271,7 @@ bool TalCatalogManager::DeleteCatalog(const TalCatalogSelection& selection)
     }
     if (!TalMessageSink::AskYesNo("Delete catalog...", AreYouSure))
         return false;
-    const std::string name = TalCatalogRegister::NameOfNodeText(selection.NodeText);
+    const std::string name = RegisterNameOfNodeText(selection.NodeText);
     TalCatalogRegister catalogs(_m_Master);
     std::optional<TalCatalogRegister::Entry> removed;
     if (!InTransaction(_m_Master,
@@ -287,11 +286,11 @@ bool TalCatalogManager::DeleteCatalog(const TalCatalogSelection& selection)
 
     // Only the file the removed row named goes, and not while another
     // registered catalog still points to it.
-    const std::string path = ResolvedPath(removed->Path);
+    const std::string path = ResolvedPath(removed->path);
     try
     {
         for (const TalCatalogRegister::Entry& other : catalogs.List())
-            if (SameFile(ResolvedPath(other.Path), path))
+            if (SameFile(ResolvedPath(other.path), path))
                 return true;
     }
     catch (const TalException&)
@@ -324,13 +323,13 @@ bool TalCatalogManager::RenameCatalog(const TalCatalogSelection& selection,
     if (!CanRenameCatalog(selection))
         return false;
     const std::string name = TalCatalogText::Trim(newName);
-    const std::string oldName = TalCatalogRegister::NameOfNodeText(selection.NodeText);
+    const std::string oldName = RegisterNameOfNodeText(selection.NodeText);
     TalCatalogRegister catalogs(_m_Master);
     std::optional<std::int32_t> oldId;
     try
     {
         if (const auto old = catalogs.FindByName(oldName))
-            oldId = old->Id;
+            oldId = old->id;
         if (catalogs.FindByName(name, oldId))
         {
             TalMessageSink::ShowError("A catalog with that name already exists!");
