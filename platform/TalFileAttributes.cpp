@@ -1,0 +1,31 @@
+#include "platform/TalFileAttributes.h"
+
+#include <sys/stat.h>
+
+std::uint32_t TalFileAttributes::FromMode(std::uint32_t mode, const char* name)
+{
+    std::uint32_t bits = 0;
+    if ((mode & S_IWUSR) == 0)
+        bits |= ReadOnly;
+    if (name != nullptr && name[0] == '.')
+        bits |= Hidden;
+    if (S_ISDIR(mode))
+        bits |= Directory;
+    else if (!S_ISREG(mode))
+        bits |= System;
+    return bits;
+}
+
+std::int32_t TalFileAttributes::ToCode(std::uint32_t attributes)
+{
+    std::int32_t code = 10000;
+    if (attributes & ReadOnly)
+        code += 1;
+    if (attributes & Hidden)
+        code += 10;
+    if (attributes & System)
+        code += 100;
+    if (attributes & Archive)
+        code += 1000;
+    return code;
+}
