@@ -1,7 +1,7 @@
 #include "import/TalExtensionLists.h"
 
 #include "catalog/TalCatalogFileName.h"
-#include "import/TalImportSetting.h"
+#include "app/TalSettings.h"
 
 namespace
 {
@@ -39,6 +39,7 @@ bool TalExtensionLists::Contains(Kind kind, const std::string& matchKey) const
 
 void TalExtensionLists::Load(TalSQLiteDatabase* master)
 {
+    TalSettings settings(master);
     for (std::size_t kind = 0; kind < KindCount; ++kind)
-        SetStored(static_cast<Kind>(kind), TalImportSetting::ReadText(master, Keys[kind]));
+        SetStored(static_cast<Kind>(kind), settings.ReadString(Keys[kind]));
 }

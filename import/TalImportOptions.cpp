@@ -1,7 +1,7 @@
 #include "import/TalImportOptions.h"
 
+#include "app/TalSettings.h"
 #include "import/TalCommaText.h"
-#include "import/TalImportSetting.h"
 #include "storage/TalException.h"
 #include "storage/TalSQLiteDatabase.h"
 #include "storage/TalSQLiteQuery.h"
@@ -131,15 +131,16 @@ std::string TalImportOptions::ValidateNumberText(const std::string& text, const 
 
 bool TalImportOptions::Load(TalSQLiteDatabase* master)
 {
-    if (!TalImportSetting::ReadBoolean(master, "SaveImportOptions"))
+    TalSettings settings(master);
+    if (!settings.ReadBoolean("SaveImportOptions"))
         return false;
-    ApplyCommaText(TalImportSetting::ReadText(master, "ImportOptions"));
+    ApplyCommaText(settings.ReadString("ImportOptions"));
     return true;
 }
 
 void TalImportOptions::Store(TalSQLiteDatabase* master) const
 {
-    if (!TalImportSetting::ReadBoolean(master, "SaveImportOptions"))
+    if (!TalSettings(master).ReadBoolean("SaveImportOptions"))
         return;
     const std::string text = ToCommaText();
     master->BeginTransaction();

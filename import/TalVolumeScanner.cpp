@@ -1,5 +1,8 @@
 #include "import/TalVolumeScanner.h"
 
+#include "app/AttributeCode.h"
+#include "app/DateTimeValue.h"
+#include "app/DriveType.h"
 #include "catalog/TalCatalogFileName.h"
 #include "catalog/TalCatalogSchema.h"
 #include "catalog/TalCatalogStatements.h"
@@ -9,17 +12,15 @@
 #include "import/TalScanObserver.h"
 #include "platform/TalCompactPath.h"
 #include "platform/TalDirectoryLister.h"
-#include "platform/TalFileAttributes.h"
-#include "platform/TalFileTime.h"
 #include "platform/TalMessageSink.h"
 #include "platform/TalPathDelimiter.h"
-#include "platform/TalVolumeInformation.h"
 #include "storage/TalException.h"
 #include "storage/TalSQLiteDatabase.h"
 #include "storage/TalSQLiteQuery.h"
 
 #include <cerrno>
 #include <cstring>
+#include <ctime>
 
 namespace
 {
@@ -55,6 +56,18 @@ std::string ListingPath(const std::string& path)
 bool IsResourceFailure(int error)
 {
     return error == EMFILE || error == ENFILE || error == ENOMEM;
+}
+
+double LocalDateTime(const TalDirectoryEntry::Time& time)
+{
+    return time.Known ? FileTimeToLocalDateTime(time.Seconds, time.Nanoseconds) : 0;
+}
+
+double NowAsDateTime()
+{
+    timespec now{};
+    clock_gettime(CLOCK_REALTIME, &now);
+    return FileTimeToLocalDateTime(now.tv_sec, now.tv_nsec);
 }
 
 void Prepare(std::unique_ptr<TalSQLiteQuery>& query, TalSQLiteDatabase* database,
@@ -222,10 +235,10 @@ void TalVolumeScanner::BeginVolume(const Request& request, const std::string& na
     _m_WorkQuery->Clear();
     TalCatalogStatements::AddTo(*_m_WorkQuery, TalCatalogStatements::InsertVolume());
     _m_WorkQuery->Prepare();
-    _m_WorkQuery->SetParamAsInteger("Type", TalVolumeInformation::DriveTypeOfPath(path));
+    _m_WorkQuery->SetParamAsInteger("Type", DriveTypeOfPath(path));
     _m_WorkQuery->SetParamAsInteger("Serial", static_cast<std::int32_t>(request.Serial));
     _m_WorkQuery->SetParamAsString("Name", name);
-    _m_WorkQuery->SetParamAsDouble("CreationTime", TalFileTime::Now());
+    _m_WorkQuery->SetParamAsDouble("CreationTime", NowAsDateTime());
     _m_WorkQuery->SetParamAsString("Path", path);
     if (comment.empty())
         _m_WorkQuery->SetParamAsNull("Comment");
@@ -331,10 +344,10 @@ bool TalVolumeScanner::ScanFolder(const std::string& path, Counters& counters,
                 TalCatalogStatements::AddTo(
                     work, TalCatalogStatements::UpdateFolderTimes(_m_ImportVolumeId, folderId));
                 work.Prepare();
-                work.SetParamAsDouble("CreationTime", entry.CreationTime);
-                work.SetParamAsDouble("LastAccessTime", entry.LastAccessTime);
-                work.SetParamAsDouble("LastWriteTime", entry.LastWriteTime);
-                work.SetParamAsInteger("Attributes", TalFileAttributes::ToCode(entry.Attributes));
+                work.SetParamAsDouble("CreationTime", LocalDateTime(entry.CreationTime));
+                work.SetParamAsDouble("LastAccessTime", LocalDateTime(entry.LastAccessTime));
+                work.SetParamAsDouble("LastWriteTime", LocalDateTime(entry.LastWriteTime));
+                work.SetParamAsInteger("Attributes", AttributesToCode(entry.Attributes));
                 work.ExecSQL();
                 work.Close();
             }
@@ -363,10 +376,10 @@ bool TalVolumeScanner::ScanFolder(const std::string& path, Counters& counters,
                     insert.SetParamAsString("Ext", *split.Ext);
                 else
                     insert.SetParamAsNull("Ext");
-                insert.SetParamAsDouble("CreationTime", entry.CreationTime);
-                insert.SetParamAsDouble("LastAccessTime", entry.LastAccessTime);
-                insert.SetParamAsDouble("LastWriteTime", entry.LastWriteTime);
-                insert.SetParamAsInteger("Attributes", TalFileAttributes::ToCode(entry.Attributes));
+                insert.SetParamAsDouble("CreationTime", LocalDateTime(entry.CreationTime));
+                insert.SetParamAsDouble("LastAccessTime", LocalDateTime(entry.LastAccessTime));
+                insert.SetParamAsDouble("LastWriteTime", LocalDateTime(entry.LastWriteTime));
+                insert.SetParamAsInteger("Attributes", AttributesToCode(entry.Attributes));
                 insert.SetParamAsInteger64("Size", entry.Size);
                 insert.SetParamAsInteger("FileType", 0);
                 insert.SetParamAsNull("Comment");

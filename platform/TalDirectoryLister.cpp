@@ -1,6 +1,5 @@
 #include "platform/TalDirectoryLister.h"
 
-#include "platform/TalFileTime.h"
 #include "platform/TalPathDelimiter.h"
 
 #include <cerrno>
@@ -11,9 +10,17 @@
 
 namespace
 {
-double LocalTime(const statx_timestamp& time)
+TalDirectoryEntry::Time TimeOf(const struct statx& info, unsigned int field,
+                               const statx_timestamp& time)
 {
-    return TalFileTime::ToLocalDateTime(time.tv_sec, time.tv_nsec);
+    TalDirectoryEntry::Time result;
+    result.Known = (info.stx_mask & field) != 0;
+    if (result.Known)
+    {
+        result.Seconds = time.tv_sec;
+        result.Nanoseconds = time.tv_nsec;
+    }
+    return result;
 }
 
 // The folder's own name decides whether its "." entry reads as hidden.
@@ -32,12 +39,14 @@ TalDirectoryLister::~TalDirectoryLister()
     Close();
 }
 
-bool TalDirectoryLister::Open(const std::string& folderPath)
+bool TalDirectoryLister::Open(const std::string& folderPath, Detail detail)
 {
     Close();
     _m_FolderPath = folderPath.empty() ? std::string(".") : folderPath;
+    _m_Detail = detail;
     _m_DotPending = true;
     _m_Folder = opendir(_m_FolderPath.c_str());
+    _m_LastError = _m_Folder != nullptr ? 0 : errno;
     return _m_Folder != nullptr;
 }
 
@@ -62,10 +71,9 @@ bool TalDirectoryLister::ReadEntry(int folderHandle, const char* name, const cha
     entry.Name = shownName;
     entry.Attributes = TalFileAttributes::FromMode(info.stx_mode, entry.Name.c_str());
     entry.Size = entry.IsFolder() ? 0 : static_cast<std::int64_t>(info.stx_size);
-    // Birth time only where the file system keeps it; otherwise unknown.
-    entry.CreationTime = (info.stx_mask & STATX_BTIME) ? LocalTime(info.stx_btime) : 0;
-    entry.LastAccessTime = (info.stx_mask & STATX_ATIME) ? LocalTime(info.stx_atime) : 0;
-    entry.LastWriteTime = (info.stx_mask & STATX_MTIME) ? LocalTime(info.stx_mtime) : 0;
+    entry.CreationTime = TimeOf(info, STATX_BTIME, info.stx_btime);
+    entry.LastAccessTime = TimeOf(info, STATX_ATIME, info.stx_atime);
+    entry.LastWriteTime = TimeOf(info, STATX_MTIME, info.stx_mtime);
     return true;
 }
 
@@ -98,6 +106,14 @@ bool TalDirectoryLister::Next(TalDirectoryEntry& entry)
             return false; // the end, or a read error: what was read stands
         if (std::strcmp(item->d_name, ".") == 0 || std::strcmp(item->d_name, "..") == 0)
             continue;
+        if (_m_Detail == Detail::KindOnly && item->d_type != DT_UNKNOWN)
+        {
+            entry.Name = item->d_name;
+            entry.Attributes = item->d_type == DT_DIR ? TalFileAttributes::Directory : 0;
+            entry.Size = 0;
+            entry.CreationTime = entry.LastAccessTime = entry.LastWriteTime = {};
+            return true;
+        }
         // An entry that vanished between the listing and its examination is skipped.
         if (ReadEntry(dirfd(_m_Folder), item->d_name, item->d_name, entry))
             return true;

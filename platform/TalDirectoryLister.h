@@ -21,9 +21,18 @@ class TalDirectoryLister
     TalDirectoryLister(const TalDirectoryLister&) = delete;
     TalDirectoryLister& operator=(const TalDirectoryLister&) = delete;
 
+    enum class Detail
+    {
+        Full,    // every field of every entry
+        KindOnly // only Name and the folder bit: no examination of entries the
+                 // file system already typed, for a fast count of a tree
+    };
+
     // Starts a listing of folderPath; an earlier listing is closed first.
-    // True when the folder's entries can be read.
-    bool Open(const std::string& folderPath);
+    // True when the folder's entries can be read; otherwise LastError() holds
+    // the system's error number.
+    bool Open(const std::string& folderPath, Detail detail = Detail::Full);
+    int LastError() const { return _m_LastError; }
     // Fills entry with the next one; false when the listing is done.
     bool Next(TalDirectoryEntry& entry);
     void Close();
@@ -35,4 +44,6 @@ class TalDirectoryLister
     DIR* _m_Folder = nullptr;
     std::string _m_FolderPath;
     bool _m_DotPending = false;
+    Detail _m_Detail = Detail::Full;
+    int _m_LastError = 0;
 };

@@ -15,17 +15,3 @@ std::uint32_t TalFileAttributes::FromMode(std::uint32_t mode, const char* name)
         bits |= System;
     return bits;
 }
-
-std::int32_t TalFileAttributes::ToCode(std::uint32_t attributes)
-{
-    std::int32_t code = 10000;
-    if (attributes & ReadOnly)
-        code += 1;
-    if (attributes & Hidden)
-        code += 10;
-    if (attributes & System)
-        code += 100;
-    if (attributes & Archive)
-        code += 1000;
-    return code;
-}

@@ -17,7 +17,4 @@ struct TalFileAttributes
     // neither a regular file nor a folder (link, device, socket, FIFO); the
     // archive bit has no counterpart and stays clear.
     static std::uint32_t FromMode(std::uint32_t mode, const char* name);
-
-    // The five-digit code 1ASHR stored in catalogs; other bits are ignored.
-    static std::int32_t ToCode(std::uint32_t attributes);
 };

@@ -1,52 +1,21 @@
 #include "platform/TalVolumeInformation.h"
 
+#include "platform/TalDriveType.h"
+
 #include <QFileInfo>
 #include <QStorageInfo>
+
+#include <sys/statvfs.h>
+
 #include <algorithm>
 #include <array>
-#include <climits>
-#include <cstdlib>
-#include <cstring>
-#include <fstream>
 #include <string_view>
-#include <sys/statvfs.h>
 
 namespace
 {
-bool StartsWith(std::string_view text, std::string_view prefix)
-{
-    return text.substr(0, prefix.size()) == prefix;
-}
-
-// The removable flag of the block device, looked up for the whole disk
-// when the device is a partition.
-bool IsRemovableDevice(const std::string& device)
-{
-    if (!StartsWith(device, "/dev/"))
-        return false;
-    char resolved[PATH_MAX];
-    if (realpath(device.c_str(), resolved) == nullptr)
-        return false;
-    const char* base = std::strrchr(resolved, '/');
-    if (base == nullptr)
-        return false;
-    const std::string blockEntry = std::string("/sys/class/block") + base;
-    char sysPath[PATH_MAX];
-    if (realpath(blockEntry.c_str(), sysPath) == nullptr)
-        return false;
-    std::string folder = sysPath;
-    if (QFileInfo::exists(QString::fromStdString(folder + "/partition")))
-        folder = folder.substr(0, folder.rfind('/'));
-    std::ifstream flag(folder + "/removable");
-    int removable = 0;
-    return (flag >> removable) && removable == 1;
-}
-
 std::uint32_t FileSystemSerial(const std::string& rootPath)
 {
-    struct statvfs info
-    {
-    };
+    struct statvfs info = {};
     if (statvfs(rootPath.c_str(), &info) != 0)
         return 0;
     return static_cast<std::uint32_t>(info.f_fsid & 0xFFFFFFFFu);
@@ -63,8 +32,8 @@ TalVolumeInformation FromStorage(const QStorageInfo& storage)
     volume.FileSystemType = storage.fileSystemType().toStdString();
     volume.Device = storage.device().toStdString();
     volume.Serial = FileSystemSerial(volume.RootPath);
-    volume.DriveType =
-        TalVolumeInformation::ClassifyDriveType(volume.FileSystemType, volume.Device);
+    volume.DriveType = TalDriveType::OfFileSystem(volume.FileSystemType, volume.Device,
+                                                  TalDriveType::IsRemovableDevice(volume.Device));
     return volume;
 }
 
@@ -78,31 +47,9 @@ bool IsPseudoFileSystem(const std::string& type)
 }
 } // namespace
 
-std::int32_t TalVolumeInformation::ClassifyDriveType(const std::string& fileSystemType,
-                                                     const std::string& device)
-{
-    static const std::array<std::string_view, 10> network = {
-        "nfs", "nfs4", "cifs", "smb3", "smbfs", "ncpfs", "afs", "ceph", "fuse.sshfs", "sshfs"};
-    if (std::find(network.begin(), network.end(), fileSystemType) != network.end())
-        return Network;
-    if (fileSystemType == "iso9660" || fileSystemType == "udf")
-        return Optical;
-    if (fileSystemType == "tmpfs" || fileSystemType == "ramfs")
-        return Removable;
-    if (IsRemovableDevice(device))
-        return Removable;
-    return Fixed;
-}
-
 TalVolumeInformation TalVolumeInformation::ForPath(const std::string& path)
 {
     return FromStorage(QStorageInfo(QString::fromStdString(path)));
-}
-
-std::int32_t TalVolumeInformation::DriveTypeOfPath(const std::string& path)
-{
-    const TalVolumeInformation volume = ForPath(path);
-    return volume.Valid ? volume.DriveType : Fixed;
 }
 
 std::vector<TalVolumeInformation> TalVolumeInformation::MountedVolumes()

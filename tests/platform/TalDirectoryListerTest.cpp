@@ -1,6 +1,5 @@
 #include "platform/TalDirectoryLister.h"
 
-#include "platform/TalFileTime.h"
 #include "tests/support/RootBypassOff.h"
 #include "tests/support/TempDir.h"
 
@@ -102,23 +101,40 @@ TEST(TalDirectoryLister, DotEntryIsHiddenByTheFolderOwnName)
     }
 }
 
-TEST(TalDirectoryLister, TimesAreLocalDateTimesOfTheEntry)
+TEST(TalDirectoryLister, TimesAreTheEntryOwn)
 {
     TempDir dir;
     const std::string file = dir.Write("f", "");
-    // 24 October 2009 13:05:09 UTC, read back at 0.25 s past 13:05:10 for access.
     SetTimes(file, 1256389510, 1256389509);
-    SetTimes(dir.Path().string(), 1256389510, 1256389509);
+    SetTimes(dir.Path().string(), 1256389610, 1256389609);
 
-    const auto entries = ListAll(dir.Path().string());
-    auto named = ByName(entries);
-    EXPECT_DOUBLE_EQ(named["f"].LastWriteTime, TalFileTime::ToLocalDateTime(1256389509, 0));
-    EXPECT_DOUBLE_EQ(named["f"].LastAccessTime,
-                     TalFileTime::ToLocalDateTime(1256389510, 250000000));
-    EXPECT_DOUBLE_EQ(named["."].LastWriteTime, TalFileTime::ToLocalDateTime(1256389509, 0));
-    // Birth time is either known (and not in the future) or 0.
-    EXPECT_GE(named["f"].CreationTime, 0.0);
-    EXPECT_LE(named["f"].CreationTime, TalFileTime::Now() + 1.0 / 86400);
+    auto named = ByName(ListAll(dir.Path().string()));
+    const TalDirectoryEntry& f = named["f"];
+    EXPECT_TRUE(f.LastWriteTime.Known);
+    EXPECT_EQ(f.LastWriteTime.Seconds, 1256389509);
+    EXPECT_EQ(f.LastWriteTime.Nanoseconds, 0);
+    EXPECT_EQ(f.LastAccessTime.Seconds, 1256389510);
+    EXPECT_EQ(f.LastAccessTime.Nanoseconds, 250000000);
+    EXPECT_EQ(named["."].LastWriteTime.Seconds, 1256389609);
+    // Birth time, where known, is not before the file was made.
+    if (f.CreationTime.Known)
+    {
+        EXPECT_GT(f.CreationTime.Seconds, 1600000000);
+    }
+}
+
+TEST(TalDirectoryLister, KindOnlyListingNamesFoldersWithoutDetails)
+{
+    TempDir dir;
+    dir.Write("a", "abc");
+    std::filesystem::create_directory(dir.Path() / "b");
+    TalDirectoryLister lister;
+    ASSERT_TRUE(lister.Open(dir.Path().string(), TalDirectoryLister::Detail::KindOnly));
+    std::map<std::string, bool> folders;
+    TalDirectoryEntry entry;
+    while (lister.Next(entry))
+        folders[entry.Name] = entry.IsFolder();
+    EXPECT_EQ(folders, (std::map<std::string, bool>{{".", true}, {"a", false}, {"b", true}}));
 }
 
 TEST(TalDirectoryLister, NamesThatAreNotUtf8ComeBackAsTheirBytes)
