@@ -9,7 +9,7 @@
 // at unquoted blanks, as the stored texts were always read.
 class TalCommaText
 {
-public:
+  public:
     static std::string Join(const std::vector<std::string>& items);
     static std::vector<std::string> Split(const std::string& text);
     // The value of the first "name=value" item whose name matches (ASCII case

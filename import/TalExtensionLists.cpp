@@ -1,7 +1,7 @@
 #include "import/TalExtensionLists.h"
 
-#include "catalog/TalCatalogFileName.h"
 #include "app/TalSettings.h"
+#include "catalog/TalCatalogFileName.h"
 
 namespace
 {

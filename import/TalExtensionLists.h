@@ -11,7 +11,7 @@ class TalSQLiteDatabase;
 // its match key ("," + extension in lower case + ",") occurs in the list text.
 class TalExtensionLists
 {
-public:
+  public:
     // In the order the settings are read.
     enum Kind : std::size_t
     {
@@ -45,7 +45,7 @@ public:
     // or NULL value gives ",,". Raises TalException, keeping the lists read so far.
     void Load(TalSQLiteDatabase* master);
 
-private:
+  private:
     std::array<std::string, KindCount> _m_Lists{",,", ",,", ",,", ",,", ",,",
-                                                 ",,", ",,", ",,", ",,", ",,"};
+                                                ",,", ",,", ",,", ",,", ",,"};
 };

@@ -11,7 +11,7 @@ class TalSQLiteQuery;
 // live from BeginImport to EndImport.
 class TalFileDescriber
 {
-public:
+  public:
     struct Context
     {
         TalSQLiteDatabase* Catalog = nullptr;

@@ -9,7 +9,7 @@
 // thread that runs the import.
 class TalScanObserver
 {
-public:
+  public:
     virtual ~TalScanObserver() = default;
 
     // The walk is about to begin: from here to ImportFinished only "Stop" may act.

@@ -22,7 +22,7 @@ class TalSQLiteQuery;
 // own. A folder that cannot be read is recorded with no content.
 class TalVolumeScanner
 {
-public:
+  public:
     struct Request
     {
         std::string Folder;       // the chosen folder, absolute
@@ -64,7 +64,7 @@ public:
     bool GetStopRequested() const { return _m_StopRequested; }
     std::int32_t GetImportVolumeId() const { return _m_ImportVolumeId; }
 
-private:
+  private:
     struct Counters
     {
         std::int32_t Folders = 0;

@@ -4,12 +4,10 @@
 
 #include <QFileInfo>
 #include <QStorageInfo>
-
-#include <sys/statvfs.h>
-
 #include <algorithm>
 #include <array>
 #include <string_view>
+#include <sys/statvfs.h>
 
 namespace
 {

@@ -8,10 +8,10 @@
 // place of the drive letters, volume labels and serial numbers of other systems.
 struct TalVolumeInformation
 {
-    bool Valid = false;       // false: nothing is mounted there or it cannot be examined
-    std::string RootPath;     // the mount point
-    std::string Label;        // the file-system label, empty when it has none
-    std::uint32_t Serial = 0; // 32 bits of the file-system id, 0 when unknown
+    bool Valid = false;         // false: nothing is mounted there or it cannot be examined
+    std::string RootPath;       // the mount point
+    std::string Label;          // the file-system label, empty when it has none
+    std::uint32_t Serial = 0;   // 32 bits of the file-system id, 0 when unknown
     std::int32_t DriveType = 1; // code of TalDriveType
     std::string FileSystemType;
     std::string Device;

@@ -1,7 +1,6 @@
 #include "platform/TalFileAttributes.h"
 
 #include <gtest/gtest.h>
-
 #include <sys/stat.h>
 
 TEST(TalFileAttributes, BitsFollowModeAndName)
