@@ -1,3 +1,5 @@
+#include "cli/ImportCommand.h"
+
 #include <clocale>
 #include <cstdio>
 #include <cstring>
@@ -7,7 +9,9 @@ namespace
 {
 int Usage()
 {
-    std::fprintf(stderr, "usage: quarnel-cli --version\n");
+    std::fprintf(stderr,
+                 "usage: quarnel-cli --version\n"
+                 "       quarnel-cli import CATALOG FOLDER [--name NAME] [--comment TEXT]\n");
     return 2;
 }
 } // namespace
@@ -24,5 +28,7 @@ int main(int argc, char** argv)
         std::printf("quarnel-cli %s\n", QUARNEL_VERSION_TEXT);
         return 0;
     }
+    if (command == "import")
+        return RunImportCommand(argc, argv);
     return Usage();
 }
