@@ -35,11 +35,22 @@ std::string ImportFixture::MakeFolder(const std::string& relative) const
 
 std::vector<std::string> ImportFixture::Rows(const std::string& sql) const
 {
+    return ReadRows(CatalogPath, sql);
+}
+
+std::string ReadRow(const std::string& file, const std::string& sql)
+{
+    const std::vector<std::string> rows = ReadRows(file, sql);
+    return rows.empty() ? std::string("<no row>") : rows.front();
+}
+
+std::vector<std::string> ReadRows(const std::string& file, const std::string& sql)
+{
     sqlite3* db = nullptr;
-    if (sqlite3_open_v2(CatalogPath.c_str(), &db, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK)
+    if (sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK)
     {
         sqlite3_close(db);
-        throw std::runtime_error("cannot open the catalog");
+        throw std::runtime_error("cannot open " + file);
     }
     sqlite3_stmt* statement = nullptr;
     if (sqlite3_prepare_v2(db, sql.c_str(), -1, &statement, nullptr) != SQLITE_OK)
@@ -74,8 +85,7 @@ std::vector<std::string> ImportFixture::Rows(const std::string& sql) const
 
 std::string ImportFixture::Row(const std::string& sql) const
 {
-    const std::vector<std::string> rows = Rows(sql);
-    return rows.empty() ? std::string("<no row>") : rows.front();
+    return ReadRow(CatalogPath, sql);
 }
 
 std::string ImportFixture::Dump() const

@@ -30,5 +30,10 @@ class ImportFixture
     TalSQLiteDatabase Catalog;
 };
 
+// Every row of a query on a database file, read by the bare SQLite library:
+// columns joined by "|", NULL as "<null>".
+std::vector<std::string> ReadRows(const std::string& file, const std::string& sql);
+// The first row, or "<no row>".
+std::string ReadRow(const std::string& file, const std::string& sql);
 // Runs statements on a database file with the bare SQLite library.
 void RunSQL(const std::string& file, const std::string& sql);

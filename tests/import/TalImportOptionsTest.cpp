@@ -8,7 +8,6 @@
 
 #include <filesystem>
 #include <gtest/gtest.h>
-#include <sqlite3.h>
 
 namespace
 {
@@ -29,32 +28,16 @@ class MasterCopy
         Database.Open(Path.c_str());
     }
     // The stored value, read by the bare library; "<no row>" or "<null>" when absent.
-    std::string ReadValue(const std::string& key);
+    std::string ReadValue(const std::string& key)
+    {
+        return ReadRow(Path, "select Value from Configuration where Key = '" + key + "'");
+    }
 
     TempDir Dir;
     std::string Path;
     TalSQLiteDatabase Database;
 };
 } // namespace
-
-std::string MasterCopy::ReadValue(const std::string& key)
-{
-    sqlite3* db = nullptr;
-    sqlite3_open_v2(Path.c_str(), &db, SQLITE_OPEN_READONLY, nullptr);
-    sqlite3_stmt* statement = nullptr;
-    sqlite3_prepare_v2(db, "select Value from Configuration where Key = ?", -1, &statement,
-                       nullptr);
-    sqlite3_bind_text(statement, 1, key.c_str(), -1, SQLITE_TRANSIENT);
-    std::string value = "<no row>";
-    if (sqlite3_step(statement) == SQLITE_ROW)
-    {
-        const auto* text = sqlite3_column_text(statement, 0);
-        value = text ? reinterpret_cast<const char*>(text) : "<null>";
-    }
-    sqlite3_finalize(statement);
-    sqlite3_close(db);
-    return value;
-}
 
 TEST(TalImportOptions, InitialSettingsGiveTheStoredText)
 {
