@@ -1,4 +1,5 @@
 #include "cli/ImportCommand.h"
+#include "cli/SearchCommand.h"
 
 #include <clocale>
 #include <cstdio>
@@ -9,9 +10,9 @@ namespace
 {
 int Usage()
 {
-    std::fprintf(stderr,
-                 "usage: quarnel-cli --version\n"
-                 "       quarnel-cli import CATALOG FOLDER [--name NAME] [--comment TEXT]\n");
+    std::fprintf(stderr, "usage: quarnel-cli --version\n"
+                         "       quarnel-cli search CATALOG PATTERN [options]\n"
+                         "       quarnel-cli import CATALOG FOLDER [--name NAME] [--comment TEXT]\n");
     return 2;
 }
 } // namespace
@@ -28,6 +29,8 @@ int main(int argc, char** argv)
         std::printf("quarnel-cli %s\n", QUARNEL_VERSION_TEXT);
         return 0;
     }
+    if (command == "search")
+        return RunSearchCommand(argc, argv);
     if (command == "import")
         return RunImportCommand(argc, argv);
     return Usage();

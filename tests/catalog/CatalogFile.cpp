@@ -19,8 +19,14 @@ CatalogFile::CatalogFile(const TempDir& dir, const std::string& name,
 std::int32_t CatalogFile::AddVolume(const std::string& name, std::int32_t folders,
                                     std::int32_t files, std::int64_t size)
 {
-    _m_Database.BeginTransaction();
-    TalSQLiteQuery query(&_m_Database);
+    return AddTestVolume(_m_Database, name, folders, files, size);
+}
+
+std::int32_t AddTestVolume(TalSQLiteDatabase& database, const std::string& name,
+                           std::int32_t folders, std::int32_t files, std::int64_t size)
+{
+    database.BeginTransaction();
+    TalSQLiteQuery query(&database);
     TalCatalogStatements::AddTo(query, TalCatalogStatements::InsertVolume());
     query.Prepare();
     query.SetParamAsInteger("Type", 1);
@@ -30,9 +36,9 @@ std::int32_t CatalogFile::AddVolume(const std::string& name, std::int32_t folder
     query.SetParamAsString("Path", "/media/" + name + "/");
     query.SetParamAsNull("Comment");
     query.ExecSQL();
-    const std::int32_t id = _m_Database.GetLastInsertedRowIdAsInteger();
+    const std::int32_t id = database.GetLastInsertedRowIdAsInteger();
     query.Clear();
-    TalCatalogSchema::CreateVolumeTables(&_m_Database, id);
+    TalCatalogSchema::CreateVolumeTables(&database, id);
     TalCatalogStatements::AddTo(query, TalCatalogStatements::UpdateVolumeTotals(id));
     query.Prepare();
     query.SetParamAsInteger("FoldersCount", folders);
@@ -40,7 +46,7 @@ std::int32_t CatalogFile::AddVolume(const std::string& name, std::int32_t folder
     query.SetParamAsInteger64("Size", size);
     query.ExecSQL();
     query.Clear();
-    _m_Database.CommitTransaction();
+    database.CommitTransaction();
     return id;
 }
 

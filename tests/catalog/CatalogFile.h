@@ -28,6 +28,11 @@ class CatalogFile
     TalSQLiteDatabase _m_Database{3, 60000};
 };
 
+// Inserts a Volumes row with the counters set and creates its tables, the way
+// the import does, in its own transaction; returns the new Id.
+std::int32_t AddTestVolume(TalSQLiteDatabase& database, const std::string& name,
+                           std::int32_t folders, std::int32_t files, std::int64_t size);
+
 // Output of a command line (stdout only).
 std::string CommandOutput(const std::string& command);
 // Quotes a text for the shell.
