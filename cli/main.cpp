@@ -1,4 +1,5 @@
 #include "cli/CatalogCommands.h"
+#include "cli/ImportCommand.h"
 #include "cli/SearchCommand.h"
 
 #include <clocale>
@@ -14,6 +15,7 @@ int Usage()
                  "usage: quarnel-cli --version\n"
                  "       quarnel-cli new FILE NAME [--comment TEXT] [--program-folder DIR]\n"
                  "       quarnel-cli catalogs [--program-folder DIR]\n"
+                 "       quarnel-cli import CATALOG FOLDER [--name NAME] [--comment TEXT]\n"
                  "       quarnel-cli search CATALOG PATTERN [options]\n");
     return 2;
 }
@@ -27,6 +29,7 @@ struct Command
 const Command Commands[] = {
     {"new", RunNewCommand},
     {"catalogs", RunCatalogsCommand},
+    {"import", RunImportCommand},
     {"search", RunSearchCommand},
 };
 } // namespace
