@@ -9,7 +9,7 @@ qt6-base-dev qt6-base-dev-tools libgl-dev
 libsqlite3-dev sqlite3 zlib1g-dev libbz2-dev libfreeimage-dev libarchive-dev
 libavformat-dev libavcodec-dev libswscale-dev libavutil-dev libmediainfo0v5
 libgtest-dev libgmock-dev libbenchmark-dev
-media-types adwaita-icon-theme
+media-types adwaita-icon-theme python3
 xvfb xauth
 zip unzip gzip bzip2 tar xorriso libarchive-tools imagemagick ffmpeg
 poppler-utils libimage-exiftool-perl

@@ -1,0 +1,76 @@
+#include "app/TalCatalogTreeReader.h"
+
+#include "app/ProgramRelativePath.h"
+#include "storage/TalException.h"
+#include "storage/TalSQLiteDatabase.h"
+#include "storage/TalSQLiteQuery.h"
+
+#include <memory>
+#include <utility>
+
+namespace
+{
+std::string TextOf(const char* text)
+{
+    return text != nullptr ? text : "";
+}
+} // namespace
+
+TalCatalogTreeReader::TalCatalogTreeReader(TalSQLiteDatabase* masterDatabase,
+                                           TalSQLiteDatabase* catalogDatabase,
+                                           std::string programPath)
+    : _m_MasterDatabase(masterDatabase), _m_CatalogDatabase(catalogDatabase),
+      _m_ProgramPath(std::move(programPath))
+{
+}
+
+TalCatalogTreeReader::Result TalCatalogTreeReader::Read()
+{
+    Result result;
+    std::unique_ptr<TalSQLiteQuery> catalogs;
+    try
+    {
+        catalogs = std::make_unique<TalSQLiteQuery>(_m_MasterDatabase);
+        catalogs->AddSQL("select * from Catalogs order by Name");
+        catalogs->Open();
+        while (!catalogs->Eof())
+        {
+            Catalog& catalog = result.catalogs.emplace_back();
+            catalog.name = TextOf(catalogs->GetFieldAsString("Name"));
+            catalog.path =
+                ExpandProgramRelativePath(_m_ProgramPath, TextOf(catalogs->GetFieldAsString("Path")));
+            try
+            {
+                _m_CatalogDatabase->Close();
+                _m_CatalogDatabase->Open(catalog.path.c_str());
+            }
+            catch (const TalException&)
+            {
+                // A missing or foreign file only marks its catalog.
+                catalog.valid = false;
+            }
+            if (catalog.valid)
+            {
+                TalSQLiteQuery volumes(_m_CatalogDatabase);
+                volumes.AddSQL("select * from Volumes");
+                volumes.AddSQL("order by Name");
+                volumes.Open();
+                while (!volumes.Eof())
+                {
+                    Volume& volume = catalog.volumes.emplace_back();
+                    volume.id = volumes.GetFieldAsInteger("Id");
+                    volume.name = TextOf(volumes.GetFieldAsString("Name"));
+                    volume.type = volumes.GetFieldAsInteger("Type");
+                    volumes.Next();
+                }
+            }
+            catalogs->Next();
+        }
+    }
+    catch (const TalException& error)
+    {
+        result.complete = false;
+        result.error = error.GetMessage();
+    }
+    return result;
+}

@@ -1,0 +1,44 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+
+class TalSQLiteDatabase;
+
+// The Configuration table of master.db3: one row per key, read with
+// "select * from Configuration" / "where Key = '<key>'" and written with an
+// update bound to a parameter named like the key. Keys are the fixed names of
+// the application; a key holding a quote is refused rather than spliced into
+// the statement.
+class TalSettings
+{
+public:
+    explicit TalSettings(TalSQLiteDatabase* masterDatabase);
+
+    // Reads raise TalException on a database failure. A key without a row reads
+    // as 0, false or the empty text; Find... tells the missing row apart.
+    std::optional<std::int32_t> FindInteger(const char* key);
+    std::int32_t ReadInteger(const char* key);
+    bool ReadBoolean(const char* key);
+    std::string ReadString(const char* key);
+
+    // Each write runs in its own transaction. On failure the transaction is
+    // forced to stop, the message goes to ShowError and the result is false;
+    // the stored value is then unchanged. A key without a row changes nothing
+    // and is no failure (every write is an update).
+    bool WriteInteger(const char* key, std::int32_t value);
+    bool WriteBoolean(const char* key, bool value);
+    bool WriteString(const char* key, const std::string& value);
+
+private:
+    enum class Kind
+    {
+        Integer,
+        Boolean,
+        Text
+    };
+    bool Write(const char* key, Kind kind, std::int32_t number, const std::string& text);
+
+    TalSQLiteDatabase* _m_Database;
+};
