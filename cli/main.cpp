@@ -1,3 +1,5 @@
+#include "cli/ListCommand.h"
+
 #include <clocale>
 #include <cstdio>
 #include <cstring>
@@ -7,7 +9,8 @@ namespace
 {
 int Usage()
 {
-    std::fprintf(stderr, "usage: quarnel-cli --version\n");
+    std::fprintf(stderr, "usage: quarnel-cli --version\n"
+                         "       quarnel-cli list CATALOG [VOLUME [FOLDER/PATH]]\n");
     return 2;
 }
 } // namespace
@@ -24,5 +27,7 @@ int main(int argc, char** argv)
         std::printf("quarnel-cli %s\n", QUARNEL_VERSION_TEXT);
         return 0;
     }
+    if (command == "list")
+        return RunListCommand(argc, argv);
     return Usage();
 }
