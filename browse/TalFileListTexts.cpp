@@ -25,58 +25,82 @@ std::string TalFileListTexts::DateText(double value) const
     return FormatDateTimeText(value, _m_Format.DateTimeFormat);
 }
 
+std::string TalFileListTexts::Text(const VolumeItemInfo& item, int column) const
+{
+    switch (column)
+    {
+    case 0:
+        return item.Name;
+    case 1:
+        if (item.Kind == VolumeItemInfo::VolumeKind)
+            return "<VOL>";
+        return item.Kind == VolumeItemInfo::FolderKind ? "<DIR>" : item.Ext;
+    case 2:
+        return SizeText(item.Size);
+    case 3:
+        return DateText(item.Kind == VolumeItemInfo::VolumeKind ? item.CreationTime
+                                                                : item.LastWriteTime);
+    case 4:
+        return item.Kind == VolumeItemInfo::VolumeKind ? "-----"
+                                                       : AttributeCodeToText(item.Attributes);
+    default:
+        return {};
+    }
+}
+
+std::string TalFileListTexts::Text(const ArchivedItemInfo& item, int column) const
+{
+    if (item.IsParentEntry)
+        return column == 0 ? ".." : " ";
+    const bool folder = item.Kind == ArchivedItemInfo::FolderKind;
+    switch (column)
+    {
+    case 0:
+        return item.Name;
+    case 1:
+        return folder ? "<DIR>" : item.Ext;
+    case 2:
+        return folder ? std::string() : SizeText(item.Size);
+    case 3:
+        return DateText(item.FileTime);
+    case 4:
+        return AttributeCodeToText(item.Attributes);
+    default:
+        return {};
+    }
+}
+
+int TalFileListTexts::IconOf(const VolumeItemInfo& item) const
+{
+    if (item.Kind == VolumeItemInfo::VolumeKind)
+        return FirstVolumeIcon + item.Type;
+    if (item.Kind == VolumeItemInfo::FolderKind)
+        return FolderIcon;
+    return _m_IconOf ? _m_IconOf(item.Ext) : UnknownFileIcon;
+}
+
+int TalFileListTexts::IconOf(const ArchivedItemInfo& item) const
+{
+    if (item.IsParentEntry || item.Kind == ArchivedItemInfo::FolderKind)
+        return FolderIcon;
+    return _m_IconOf ? _m_IconOf(item.Ext) : UnknownFileIcon;
+}
+
 TalFileListTexts::Row TalFileListTexts::Of(const VolumeItemInfo& item) const
 {
     Row row;
-    row.Texts[0] = item.Name;
-    row.Texts[2] = SizeText(item.Size);
-    switch (item.Kind)
-    {
-    case VolumeItemInfo::VolumeKind:
-        row.Texts[1] = "<VOL>";
-        row.Texts[3] = DateText(item.CreationTime);
-        row.Texts[4] = "-----";
-        row.Icon = FirstVolumeIcon + item.Type;
-        break;
-    case VolumeItemInfo::FolderKind:
-        row.Texts[1] = "<DIR>";
-        row.Texts[3] = DateText(item.LastWriteTime);
-        row.Texts[4] = AttributeCodeToText(item.Attributes);
-        row.Icon = FolderIcon;
-        break;
-    default:
-        row.Texts[1] = item.Ext;
-        row.Texts[3] = DateText(item.LastWriteTime);
-        row.Texts[4] = AttributeCodeToText(item.Attributes);
-        row.Icon = _m_IconOf ? _m_IconOf(item.Ext) : UnknownFileIcon;
-        break;
-    }
+    for (int column = 0; column < ColumnCount; ++column)
+        row.Texts[static_cast<std::size_t>(column)] = Text(item, column);
+    row.Icon = IconOf(item);
     return row;
 }
 
 TalFileListTexts::Row TalFileListTexts::Of(const ArchivedItemInfo& item) const
 {
     Row row;
-    if (item.IsParentEntry)
-    {
-        row.Texts = {"..", " ", " ", " ", " "};
-        row.Icon = FolderIcon;
-        return row;
-    }
-    row.Texts[0] = item.Name;
-    row.Texts[3] = DateText(item.FileTime);
-    row.Texts[4] = AttributeCodeToText(item.Attributes);
-    if (item.Kind == ArchivedItemInfo::FolderKind)
-    {
-        row.Texts[1] = "<DIR>";
-        row.Icon = FolderIcon;
-    }
-    else
-    {
-        row.Texts[1] = item.Ext;
-        row.Texts[2] = SizeText(item.Size);
-        row.Icon = _m_IconOf ? _m_IconOf(item.Ext) : UnknownFileIcon;
-    }
+    for (int column = 0; column < ColumnCount; ++column)
+        row.Texts[static_cast<std::size_t>(column)] = Text(item, column);
+    row.Icon = IconOf(item);
     return row;
 }
 

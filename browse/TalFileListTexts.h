@@ -34,6 +34,12 @@ class TalFileListTexts
 
     Row Of(const VolumeItemInfo& item) const;
     Row Of(const ArchivedItemInfo& item) const;
+    // One column's text, without the icon lookup.
+    std::string Text(const VolumeItemInfo& item, int column) const;
+    std::string Text(const ArchivedItemInfo& item, int column) const;
+    // The icon; a file asks the lookup for its extension.
+    int IconOf(const VolumeItemInfo& item) const;
+    int IconOf(const ArchivedItemInfo& item) const;
 
     // PlainSizeText for a size format of 0 or less, SizeToText otherwise.
     std::string SizeText(std::int64_t size) const;
