@@ -1,5 +1,6 @@
 #include "cli/CatalogCommands.h"
 #include "cli/ImportCommand.h"
+#include "cli/ListCommand.h"
 #include "cli/SearchCommand.h"
 
 #include <clocale>
@@ -16,6 +17,7 @@ int Usage()
                  "       quarnel-cli new FILE NAME [--comment TEXT] [--program-folder DIR]\n"
                  "       quarnel-cli catalogs [--program-folder DIR]\n"
                  "       quarnel-cli import CATALOG FOLDER [--name NAME] [--comment TEXT]\n"
+                 "       quarnel-cli list CATALOG [VOLUME [FOLDER/PATH]]\n"
                  "       quarnel-cli search CATALOG PATTERN [options]\n");
     return 2;
 }
@@ -30,6 +32,7 @@ const Command Commands[] = {
     {"new", RunNewCommand},
     {"catalogs", RunCatalogsCommand},
     {"import", RunImportCommand},
+    {"list", RunListCommand},
     {"search", RunSearchCommand},
 };
 } // namespace
