@@ -33,6 +33,7 @@ TalCatalogTreeReader::Result TalCatalogTreeReader::Read()
         catalogs = std::make_unique<TalSQLiteQuery>(_m_MasterDatabase);
         catalogs->AddSQL("select * from Catalogs order by Name");
         catalogs->Open();
+        result.registerOpened = true;
         while (!catalogs->Eof())
         {
             Catalog& catalog = result.catalogs.emplace_back();

@@ -37,6 +37,8 @@ public:
         // error the message.
         bool complete = true;
         std::string error;
+        // False when the register query itself could not be opened.
+        bool registerOpened = false;
     };
 
     // programPath ends with "/".

@@ -225,6 +225,7 @@ TEST_F(SettingsTest, CatalogTreeReaderStopsAtAFileWithoutVolumes)
     TalSQLiteDatabase catalogDatabase(3, 1000);
     const auto result = TalCatalogTreeReader(&_m_Master, &catalogDatabase, ProgramPath()).Read();
     EXPECT_FALSE(result.complete);
+    EXPECT_TRUE(result.registerOpened);
     EXPECT_EQ(result.error, "[TalSQLiteQuery::Prepare] no such table: Volumes");
     ASSERT_EQ(result.catalogs.size(), 2u); // C is never reached
     EXPECT_EQ(result.catalogs[1].name, "B");
@@ -233,6 +234,7 @@ TEST_F(SettingsTest, CatalogTreeReaderStopsAtAFileWithoutVolumes)
     const auto noRegister =
         TalCatalogTreeReader(&_m_Master, &catalogDatabase, ProgramPath()).Read();
     EXPECT_FALSE(noRegister.complete);
+    EXPECT_FALSE(noRegister.registerOpened);
     EXPECT_TRUE(noRegister.catalogs.empty());
     EXPECT_NE(noRegister.error.find("no such table: Catalogs"), std::string::npos);
 }

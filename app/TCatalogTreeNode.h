@@ -1,0 +1,25 @@
+#pragma once
+
+#include "app/CatalogItemInfo.h"
+
+#include <QTreeWidgetItem>
+
+class TalImageList;
+
+// A node of the catalog tree; it owns what it stands for.
+class TCatalogTreeNode : public QTreeWidgetItem
+{
+public:
+    TCatalogTreeNode(const QString& caption, CatalogItemInfo info);
+
+    CatalogItemInfo& Info() { return _m_Info; }
+    const CatalogItemInfo& Info() const { return _m_Info; }
+
+    // The picture is image index of the tree's list; the selected picture is the same.
+    void SetImageIndex(int index, const TalImageList& images);
+    int GetImageIndex() const { return _m_ImageIndex; }
+
+private:
+    CatalogItemInfo _m_Info;
+    int _m_ImageIndex = -1;
+};

@@ -1,0 +1,102 @@
+// The catalog tree of the main window and the action states it decides.
+#include "app/TMainForm.h"
+
+#include "app/TCatalogTreeNode.h"
+#include "app/TalActionStates.h"
+#include "app/TalCatalogTreeReader.h"
+#include "app/TalListView.h"
+#include "platform/TalMessageSink.h"
+
+#include <QAction>
+#include <QTreeWidget>
+
+#include <array>
+
+bool TMainForm::LoadCatalogTree()
+{
+    TalCatalogTreeReader reader(_m_MasterDatabase.get(), _m_CatalogDatabase.get(), _m_ProgramPath);
+    const TalCatalogTreeReader::Result content = reader.Read();
+    if (!content.registerOpened)
+    {
+        // The register itself could not be read: the tree is left as it was.
+        TalMessageSink::ShowError(content.error);
+        return false;
+    }
+
+    _m_TreeRebuilding = true;
+    TVCatalogs->setUpdatesEnabled(false);
+    _m_LastClickedNode = nullptr;
+    TVCatalogs->clear();
+    for (const TalCatalogTreeReader::Catalog& catalog : content.catalogs)
+    {
+        CatalogItemInfo info;
+        info.Path = catalog.path;
+        QString caption = QString::fromStdString(catalog.name);
+        if (!catalog.valid)
+            caption += TalCatalogTreeReader::InvalidMarker;
+        auto* node = new TCatalogTreeNode(caption, info);
+        node->SetImageIndex(0, _m_ILCatalogs);
+        TVCatalogs->addTopLevelItem(node);
+        for (const TalCatalogTreeReader::Volume& volume : catalog.volumes)
+        {
+            CatalogItemInfo volumeInfo;
+            volumeInfo.Id = volume.id;
+            volumeInfo.VolumeId = volume.id;
+            volumeInfo.Kind = CatalogItemInfo::VolumeKind;
+            auto* child = new TCatalogTreeNode(QString::fromStdString(volume.name), volumeInfo);
+            child->SetImageIndex(volume.type * 2 + 2, _m_ILCatalogs);
+            node->addChild(child);
+        }
+        // A catalog whose file could not be opened has nothing to load later either.
+        node->Info().Loaded = true;
+    }
+    TVCatalogs->setUpdatesEnabled(true);
+    _m_TreeRebuilding = false;
+    if (!content.complete)
+    {
+        TalMessageSink::ShowError(content.error);
+        return false;
+    }
+    return true;
+}
+
+TCatalogTreeNode* TMainForm::SelectedNode() const
+{
+    return dynamic_cast<TCatalogTreeNode*>(TVCatalogs->currentItem());
+}
+
+void TMainForm::TVCatalogsClick()
+{
+    LVFiles->show();
+    LVArchivedFiles->hide();
+    QTreeWidgetItem* selected = TVCatalogs->currentItem();
+    if (selected == nullptr)
+        return;
+    _m_LastClickedNode = selected;
+    UpdateActionStates(TVCatalogs);
+}
+
+void TMainForm::UpdateActionStates(QObject* sender)
+{
+    TalActionStates::States states{};
+    if (sender == LVFiles || sender == LVArchivedFiles)
+    {
+        // List items carry their kind once the file lists are filled.
+        states = TalActionStates::ForList(sender == LVFiles, std::nullopt);
+    }
+    else
+    {
+        const TCatalogTreeNode* node = SelectedNode();
+        if (node == nullptr)
+            states = TalActionStates::ForTree(std::nullopt, false);
+        else
+            states = TalActionStates::ForTree(
+                node->Info().Kind, node->text(0).contains(QStringLiteral("[INVALID CATALOG]")));
+    }
+    const std::array<QAction*, TalActionStates::Count> actions = {
+        ANewCatalog,  AOpenCatalog,  ARenameCatalog, ACloseCatalog, ADeleteCatalog,
+        ACompactCatalog, AAddVolume, ARenameVolume, ADeleteVolume, ASearch,
+        AExport,      AProperties,   AOpenFromOriginalLocation};
+    for (std::size_t i = 0; i < actions.size(); ++i)
+        actions[i]->setEnabled(states[i] && _m_HandledActions.count(actions[i]) != 0);
+}

@@ -1,0 +1,156 @@
+// Start-up, settings and shutdown of the main window.
+#include "app/TMainForm.h"
+
+#include "app/TApplicationForms.h"
+#include "app/TalListView.h"
+#include "app/TalStartupSettings.h"
+#include "chrome/TalMenuTranslucency.h"
+#include "export/TExportForm.h"
+#include "import/TAddVolumeForm.h"
+#include "platform/TalMessageSink.h"
+#include "storage/TalException.h"
+#include "storage/TalSQLiteDatabase.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QLabel>
+#include <QTimer>
+#include <QToolTip>
+#include <QTreeWidget>
+
+void TMainForm::FormCreate()
+{
+    LProductName->setText(QStringLiteral("Quarnel v") + QStringLiteral(QUARNEL_VERSION_TEXT));
+    _m_FilesOrderClause = " order by Name, Ext";
+    _m_FoldersOrderClause = " order by Name";
+    _m_ArchiveOrderClause = " order by Type, Name, Ext";
+    _m_LastClickedNode = nullptr;
+    _m_SizeFormat = 0;
+
+    try
+    {
+        _m_MasterDatabase = std::make_unique<TalSQLiteDatabase>(0, BusyTimeout);
+    }
+    catch (const TalException& error)
+    {
+        Terminate(error.GetMessage());
+        return;
+    }
+    try
+    {
+        _m_MasterDatabase->Open((_m_ProgramPath + "master.db3").c_str());
+    }
+    catch (const TalException& error)
+    {
+        _m_MasterDatabase.reset();
+        Terminate(error.GetMessage());
+        return;
+    }
+    try
+    {
+        _m_CatalogDatabase = std::make_unique<TalSQLiteDatabase>(3, BusyTimeout);
+    }
+    catch (const TalException& error)
+    {
+        _m_MasterDatabase.reset();
+        Terminate(error.GetMessage());
+        return;
+    }
+    if (!LoadCatalogTree())
+    {
+        _m_MasterDatabase.reset();
+        _m_CatalogDatabase.reset();
+        Terminate("Can't load catalogs!");
+        return;
+    }
+    if (!LoadSettings())
+    {
+        _m_MasterDatabase.reset();
+        _m_CatalogDatabase.reset();
+        Terminate("Can't load settings!");
+        return;
+    }
+    ShowHidePanelTimer->start();
+    if (TVCatalogs->currentItem() == nullptr && TVCatalogs->topLevelItemCount() > 0)
+    {
+        TVCatalogs->setCurrentItem(TVCatalogs->topLevelItem(0));
+        TVCatalogsClick();
+    }
+    _m_LastClickedNode = TVCatalogs->currentItem();
+    UpdateActionStates(TVCatalogs);
+}
+
+void TMainForm::Terminate(const std::string& message)
+{
+    TalMessageSink::ShowError(message);
+    _m_Terminated = true;
+}
+
+bool TMainForm::LoadSettings()
+{
+    TalStartupSettings settings;
+    if (!settings.Load(_m_MasterDatabase.get(), _m_ProgramPath))
+        return false;
+
+    _m_ILFiles.Clear();
+    _m_ILFiles.SetSize(QSize(16, 16));
+    for (const TalStartupSettings::IconBitmaps& icon : settings.Icons)
+        _m_ILFiles.AddMasked(QByteArray::fromStdString(icon.image),
+                             QByteArray::fromStdString(icon.mask));
+    // The name column starts with the ascending mark.
+    LVFiles->SetColumnImage(0, _m_ILFiles.Icon(0));
+    LVArchivedFiles->SetColumnImage(0, _m_ILFiles.Icon(0));
+
+    ApplyViewStyle(settings.ViewStyle);
+    _m_NewCatalogDefaultPath = settings.NewCatalogDefaultPath;
+    _m_DateTimeFormat = settings.DateTimeFormat;
+    _m_ShowItemsHint = settings.ShowItemsHint;
+    _m_SizeFormat = settings.SizeFormat;
+    QString sizeCaption = "Size";
+    if (_m_SizeFormat == 2 || _m_SizeFormat == 3)
+        sizeCaption = "Size (KB)";
+    else if (_m_SizeFormat == 4 || _m_SizeFormat == 5)
+        sizeCaption = "Size (MB)";
+    LVFiles->SetColumnCaption(2, sizeCaption);
+    LVArchivedFiles->SetColumnCaption(2, sizeCaption);
+
+    if (settings.EnableMenuTranslucency)
+        TalMenuTranslucency::Install();
+    if (settings.EnableHintTranslucency)
+    {
+        // Pale yellow hints; the window class of the bubble hints comes with the hint window.
+        QPalette palette = QToolTip::palette();
+        palette.setColor(QPalette::ToolTipBase, QColor(0xFF, 0xFF, 0xE5));
+        palette.setColor(QPalette::ToolTipText, Qt::black);
+        QToolTip::setPalette(palette);
+    }
+    return true;
+}
+
+void TMainForm::ApplyViewStyle(int style)
+{
+    LVFiles->SetViewStyle(style);
+    if (style == TalListView::ReportStyle)
+        MMDetails->setChecked(true);
+    else
+        MMList->setChecked(true);
+}
+
+void TMainForm::closeEvent(QCloseEvent* event)
+{
+    FormClose();
+    QMainWindow::closeEvent(event);
+}
+
+void TMainForm::FormClose()
+{
+    if (_m_Closed)
+        return;
+    _m_Closed = true;
+    if (_m_Forms != nullptr && _m_Forms->AddVolumeForm != nullptr)
+        _m_Forms->AddVolumeForm->StoreImportOptions();
+    if (_m_Forms != nullptr && _m_Forms->ExportForm != nullptr)
+        _m_Forms->ExportForm->StoreExportOptions();
+    _m_MasterDatabase.reset();
+    _m_CatalogDatabase.reset();
+}

@@ -1,0 +1,7 @@
+#include "app/TNewCatalogForm.h"
+
+TNewCatalogForm::TNewCatalogForm(QWidget* parent) : QDialog(parent)
+{
+    setObjectName("NewCatalogForm");
+    setWindowTitle("New catalog");
+}

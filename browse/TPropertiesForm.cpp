@@ -1,0 +1,6 @@
+#include "browse/TPropertiesForm.h"
+
+TPropertiesForm::TPropertiesForm(QWidget* parent) : QDialog(parent)
+{
+    setObjectName("PropertiesForm");
+}

@@ -1,0 +1,7 @@
+#include "chrome/TOptionsRenameForm.h"
+
+TOptionsRenameForm::TOptionsRenameForm(QWidget* parent) : QDialog(parent)
+{
+    setObjectName("OptionsRenameForm");
+    setWindowTitle("Rename");
+}

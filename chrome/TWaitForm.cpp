@@ -1,0 +1,6 @@
+#include "chrome/TWaitForm.h"
+
+TWaitForm::TWaitForm(QWidget* parent) : QDialog(parent)
+{
+    setObjectName("WaitForm");
+}

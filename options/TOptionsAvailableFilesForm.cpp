@@ -1,0 +1,6 @@
+#include "options/TOptionsAvailableFilesForm.h"
+
+TOptionsAvailableFilesForm::TOptionsAvailableFilesForm(QWidget* parent) : QDialog(parent)
+{
+    setObjectName("OptionsAvailableFilesForm");
+}

@@ -1,0 +1,6 @@
+#include "options/TOptionsForm.h"
+
+TOptionsForm::TOptionsForm(QWidget* parent) : QDialog(parent)
+{
+    setObjectName("OptionsForm");
+}

@@ -1,0 +1,6 @@
+#include "options/TOptionsMimeTypeForm.h"
+
+TOptionsMimeTypeForm::TOptionsMimeTypeForm(QWidget* parent) : QDialog(parent)
+{
+    setObjectName("OptionsMimeTypeForm");
+}

@@ -1,0 +1,6 @@
+#include "search/TSearchForm.h"
+
+TSearchForm::TSearchForm(QWidget* parent) : QDialog(parent)
+{
+    setObjectName("SearchForm");
+}

@@ -1,0 +1,443 @@
+#include "app/TMainForm.h"
+#include "app/TCatalogTreeNode.h"
+#include "app/TalListView.h"
+#include "chrome/TalMenuTranslucency.h"
+#include "storage/TalSQLiteDatabase.h"
+#include "storage/TalSQLiteQuery.h"
+#include "tests/app/MasterDatabase.h"
+#include "tests/app/QtApplication.h"
+#include "tests/support/MessageRecorder.h"
+#include "tests/support/SQLiteFile.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QLabel>
+#include <QMenu>
+#include <QMenuBar>
+#include <QTest>
+#include <QTimer>
+#include <QSplitter>
+#include <QToolBar>
+#include <QToolButton>
+#include <QTreeView>
+#include <QListView>
+#include <QToolTip>
+#include <QTreeWidget>
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <memory>
+
+namespace
+{
+class TMainFormTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        EnsureApplication();
+        _m_Master = CopyMasterDatabase(_m_Dir);
+    }
+
+    std::string ProgramPath() const { return _m_Dir.Path().string() + "/"; }
+
+    std::unique_ptr<TMainForm> Start()
+    {
+        return std::make_unique<TMainForm>(ProgramPath());
+    }
+
+    std::vector<std::string> Texts() const
+    {
+        std::vector<std::string> texts;
+        for (const auto& message : _m_Messages.Messages)
+            texts.push_back(message.text);
+        return texts;
+    }
+
+    std::string SettingValue(const std::string& key)
+    {
+        TalSQLiteDatabase database(3, 1000);
+        database.Open(_m_Master.c_str());
+        TalSQLiteQuery query(&database);
+        query.AddSQL("select Value from Configuration where Key = '" + key + "'");
+        query.Open();
+        const char* value = query.GetFieldAsString("Value");
+        return value != nullptr ? value : "";
+    }
+
+    TempDir _m_Dir;
+    std::string _m_Master;
+    MessageRecorder _m_Messages;
+};
+
+std::vector<QString> ActionTexts(const QList<QAction*>& actions)
+{
+    std::vector<QString> texts;
+    for (const QAction* action : actions)
+        texts.push_back(action->isSeparator() ? QString("-") : action->text());
+    return texts;
+}
+} // namespace
+
+TEST_F(TMainFormTest, StartsWithTheSettingsInEffect)
+{
+    auto form = Start();
+    ASSERT_FALSE(form->GetTerminated());
+    EXPECT_TRUE(_m_Messages.Messages.empty()) << testing::PrintToString(Texts());
+    EXPECT_EQ(form->windowTitle(), "Quarnel v1.08");
+    EXPECT_EQ(form->LProductName->text(), "Quarnel v1.08");
+    EXPECT_EQ(form->LProductDescription->text(), "Disk cataloging software");
+    ASSERT_NE(form->GetMasterDatabase(), nullptr);
+    EXPECT_EQ(form->GetMasterDatabase()->GetFileName(), ProgramPath() + "master.db3");
+    EXPECT_NE(form->GetCatalogDatabase(), nullptr);
+    EXPECT_EQ(form->GetDateTimeFormat(), "yyyy'.'mm'.'dd hh':'nn':'ss");
+    EXPECT_EQ(form->GetSizeFormat(), 0);
+    EXPECT_TRUE(form->GetShowItemsHint());
+    EXPECT_EQ(form->GetNewCatalogDefaultPath(), ProgramPath() + "Catalogs/");
+    EXPECT_EQ(form->GetILFiles().Count(), CountRows(_m_Master, "MimeIcons"));
+    EXPECT_EQ(form->GetILCatalogs().Count(), 16);
+    EXPECT_EQ(form->LVFiles->GetViewStyle(), TalListView::ReportStyle);
+    EXPECT_TRUE(form->MMDetails->isChecked());
+    EXPECT_FALSE(form->MMList->isChecked());
+    EXPECT_EQ(form->TVCatalogs->topLevelItemCount(), 0);
+    EXPECT_EQ(form->GetLastClickedNode(), nullptr);
+    EXPECT_TRUE(TalMenuTranslucency::IsInstalled());
+    EXPECT_EQ(QToolTip::palette().color(QPalette::ToolTipBase), QColor(0xFF, 0xFF, 0xE5));
+
+    // The description panel falls back to the idle panel once the timer fired.
+    form->PGenericFileProperties->show();
+    form->ShowHidePanelTimer->start();
+    QTest::qWait(TMainForm::ShowHidePanelDelay + 100);
+    EXPECT_TRUE(form->PGenericFileProperties->isHidden());
+    EXPECT_FALSE(form->PHide->isHidden());
+}
+
+TEST_F(TMainFormTest, MissingMasterDatabaseEndsWithTheOpenError)
+{
+    std::filesystem::remove(_m_Master);
+    auto form = Start();
+    EXPECT_TRUE(form->GetTerminated());
+    EXPECT_THAT(Texts(), testing::ElementsAre("[TalSQLiteDatabase::Open] unable to open database file"));
+    EXPECT_EQ(_m_Messages.Messages[0].title, "ERROR");
+    EXPECT_EQ(form->GetMasterDatabase(), nullptr);
+    EXPECT_EQ(form->GetCatalogDatabase(), nullptr);
+    EXPECT_FALSE(std::filesystem::exists(_m_Master)); // never created
+}
+
+TEST_F(TMainFormTest, UnreadableRegisterEndsWithCantLoadCatalogs)
+{
+    // Without a version row too: the tree is read first, so its failure is what ends the start.
+    RunSQL(_m_Master, "drop table Catalogs; delete from Configuration where Key = 'Version';");
+    auto form = Start();
+    EXPECT_TRUE(form->GetTerminated());
+    EXPECT_THAT(Texts(), testing::ElementsAre(testing::HasSubstr("no such table: Catalogs"),
+                                              "Can't load catalogs!"));
+    EXPECT_EQ(form->GetMasterDatabase(), nullptr);
+    EXPECT_EQ(form->GetCatalogDatabase(), nullptr);
+}
+
+TEST_F(TMainFormTest, CatalogFileWithoutVolumesEndsTheStart)
+{
+    MakeSQLiteFile(_m_Dir, "broken.qnc", "create table Other(x);");
+    RunSQL(_m_Master, "insert into Catalogs (Name, Path) values ('Broken', './broken.qnc');");
+    auto form = Start();
+    EXPECT_TRUE(form->GetTerminated());
+    EXPECT_THAT(Texts(), testing::ElementsAre(testing::HasSubstr("no such table: Volumes"),
+                                              "Can't load catalogs!"));
+}
+
+TEST_F(TMainFormTest, VersionMessagesThenCantLoadSettings)
+{
+    const struct
+    {
+        const char* sql;
+        const char* firstLine;
+    } cases[] = {
+        {"delete from Configuration where Key = 'Version';", "Unknown master database version!"},
+        {"update Configuration set Value = 107 where Key = 'Version';",
+         "Wrong master database version!"},
+        {"update Configuration set Value = 109 where Key = 'Version';",
+         "Wrong master database version!"},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.sql);
+        CopyMasterDatabase(_m_Dir);
+        RunSQL(_m_Master, c.sql);
+        _m_Messages.Messages.clear();
+        auto form = Start();
+        EXPECT_TRUE(form->GetTerminated());
+        ASSERT_EQ(_m_Messages.Messages.size(), 2u);
+        EXPECT_EQ(_m_Messages.Messages[0].text.substr(0, _m_Messages.Messages[0].text.find('\r')),
+                  c.firstLine);
+        EXPECT_NE(_m_Messages.Messages[0].text.find("and launch Quarnel again."), std::string::npos);
+        EXPECT_EQ(_m_Messages.Messages[1].text, "Can't load settings!");
+        EXPECT_EQ(form->GetMasterDatabase(), nullptr);
+        EXPECT_EQ(form->GetCatalogDatabase(), nullptr);
+    }
+}
+
+TEST_F(TMainFormTest, TreeShowsCatalogsVolumesAndInvalidCatalogs)
+{
+    MakeSQLiteFile(_m_Dir, "music.qnc",
+                   "create table Volumes(Id integer, Name text, Type integer);"
+                   "insert into Volumes values (7, 'Vinyl rips', 1), (3, 'Audio CD', 3),"
+                   " (9, 'Share', 2);");
+    RunSQL(_m_Master, "insert into Catalogs (Name, Path) values ('Music', './music.qnc');"
+                      "insert into Catalogs (Name, Path) values ('Gone', '" +
+                          _m_Dir.File("gone.qnc") + "');");
+    auto form = Start();
+    ASSERT_FALSE(form->GetTerminated());
+    EXPECT_TRUE(_m_Messages.Messages.empty()) << testing::PrintToString(Texts());
+    ASSERT_EQ(form->TVCatalogs->topLevelItemCount(), 2);
+
+    auto* gone = dynamic_cast<TCatalogTreeNode*>(form->TVCatalogs->topLevelItem(0));
+    ASSERT_NE(gone, nullptr);
+    EXPECT_EQ(gone->text(0), "Gone [INVALID CATALOG]");
+    EXPECT_EQ(gone->GetImageIndex(), 0);
+    EXPECT_EQ(gone->childCount(), 0);
+    EXPECT_EQ(gone->Info().Kind, 0);
+    EXPECT_EQ(gone->Info().Id, -1);
+
+    auto* music = dynamic_cast<TCatalogTreeNode*>(form->TVCatalogs->topLevelItem(1));
+    ASSERT_NE(music, nullptr);
+    EXPECT_EQ(music->text(0), "Music");
+    EXPECT_EQ(music->Info().Path, ProgramPath() + "music.qnc");
+    EXPECT_TRUE(music->Info().Loaded);
+    ASSERT_EQ(music->childCount(), 3);
+    const struct
+    {
+        const char* name;
+        int id;
+        int image;
+    } volumes[] = {{"Audio CD", 3, 8}, {"Share", 9, 6}, {"Vinyl rips", 7, 4}};
+    for (int i = 0; i < 3; ++i)
+    {
+        auto* volume = dynamic_cast<TCatalogTreeNode*>(music->child(i));
+        ASSERT_NE(volume, nullptr);
+        EXPECT_EQ(volume->text(0), volumes[i].name);
+        EXPECT_EQ(volume->Info().Id, volumes[i].id);
+        EXPECT_EQ(volume->Info().VolumeId, volumes[i].id);
+        EXPECT_EQ(volume->Info().Kind, 1);
+        EXPECT_FALSE(volume->Info().Loaded);
+        EXPECT_EQ(volume->GetImageIndex(), volumes[i].image);
+    }
+    // The first catalog is selected and is the one last clicked; the catalog
+    // connection stays on the last file that opened.
+    EXPECT_EQ(form->TVCatalogs->currentItem(), gone);
+    EXPECT_EQ(form->GetLastClickedNode(), gone);
+    EXPECT_EQ(form->GetCatalogDatabase()->GetFileName(), ProgramPath() + "music.qnc");
+}
+
+TEST_F(TMainFormTest, ViewStyleTwoChecksList)
+{
+    RunSQL(_m_Master, "update Configuration set Value = 2 where Key = 'ViewStyle';");
+    auto form = Start();
+    ASSERT_FALSE(form->GetTerminated());
+    EXPECT_EQ(form->LVFiles->GetViewStyle(), TalListView::ListStyle);
+    EXPECT_TRUE(form->MMList->isChecked());
+    EXPECT_FALSE(form->MMDetails->isChecked());
+
+    // Choosing "Details" stores 3 and switches the list at once.
+    form->MMDetails->trigger();
+    EXPECT_EQ(form->LVFiles->GetViewStyle(), TalListView::ReportStyle);
+    EXPECT_TRUE(form->MMDetails->isChecked());
+    EXPECT_EQ(SettingValue("ViewStyle"), "3");
+
+    // A failed write leaves the view, its checked item and the setting.
+    RunSQL(_m_Master, "create trigger Frozen before update on Configuration "
+                      "begin select raise(abort, 'frozen'); end;");
+    form->MMList->trigger();
+    EXPECT_EQ(form->LVFiles->GetViewStyle(), TalListView::ReportStyle);
+    EXPECT_TRUE(form->MMDetails->isChecked());
+    EXPECT_FALSE(form->MMList->isChecked());
+    EXPECT_EQ(SettingValue("ViewStyle"), "3");
+    EXPECT_THAT(Texts(), testing::ElementsAre("[TalSQLiteQuery::ExecSQL] frozen"));
+}
+
+TEST_F(TMainFormTest, DefaultCatalogFolderRelativeToTheProgram)
+{
+    const struct
+    {
+        std::string stored;
+        std::string expected;
+    } cases[] = {
+        {"./Catalogs/", ProgramPath() + "Catalogs/"},
+        {"../shared/", _m_Dir.Path().parent_path().string() + "/shared/"},
+        {"/srv/catalogs/", "/srv/catalogs/"},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.stored);
+        RunSQL(_m_Master, "update Configuration set Value = '" + c.stored +
+                              "' where Key = 'NewCatalogDefaultPath';");
+        auto form = Start();
+        EXPECT_EQ(form->GetNewCatalogDefaultPath(), c.expected);
+    }
+}
+
+TEST_F(TMainFormTest, SizeFormatNamesTheSizeColumn)
+{
+    const char* captions[] = {"Size", "Size", "Size (KB)", "Size (KB)", "Size (MB)", "Size (MB)"};
+    for (int format = 0; format < 6; ++format)
+    {
+        SCOPED_TRACE(format);
+        RunSQL(_m_Master, "update Configuration set Value = " + std::to_string(format) +
+                              " where Key = 'SizeFormat';");
+        auto form = Start();
+        EXPECT_EQ(form->GetSizeFormat(), format);
+        EXPECT_EQ(form->LVFiles->GetColumnCaption(2), captions[format]);
+        EXPECT_EQ(form->LVArchivedFiles->GetColumnCaption(2), captions[format]);
+    }
+}
+
+TEST_F(TMainFormTest, ActionsCarryTheirCaptionsHintsAndShortcuts)
+{
+    auto form = Start();
+    const struct
+    {
+        QAction* action;
+        const char* name;
+        const char* caption;
+        const char* hint;
+        const char* shortcut;
+    } actions[] = {
+        {form->ANewCatalog, "ANewCatalog", "&New catalog", "Create a new catalog", "Ctrl+N"},
+        {form->AOpenCatalog, "AOpenCatalog", "&Open catalog", "Open a existing catalog", "Ctrl+O"},
+        {form->ARenameCatalog, "ARenameCatalog", "Rename catalog", "Rename a catalog", ""},
+        {form->ACloseCatalog, "ACloseCatalog", "Close catalog", "Close selected catalog", ""},
+        {form->ADeleteCatalog, "ADeleteCatalog", "Delete catalog", "Delete selected catalog", ""},
+        {form->ACompactCatalog, "ACompactCatalog", "Compact catalog", "Compact selected catalog",
+         ""},
+        {form->AAddVolume, "AAddVolume", "&Add volume", "Add a new volume in selected catalog",
+         "Shift+N"},
+        {form->ARenameVolume, "ARenameVolume", "Rename volume", "Rename a volume", ""},
+        {form->ADeleteVolume, "ADeleteVolume", "Delete volume", "Delete selected volume", ""},
+        {form->ASearch, "ASearch", "Search", "Search in selected catalog/volume/folder", "Ctrl+F"},
+        {form->AExport, "AExport", "Export", "Export selected volume/folder content", "Ctrl+E"},
+        {form->AProperties, "AProperties", "Properties", "Show the properties of selected item",
+         "Ctrl+P"},
+        {form->AOpenFromOriginalLocation, "AOpenFromOriginalLocation",
+         "Open from original location", "Open selected folder/file from original location", ""},
+        {form->AOptions, "AOptions", " Options", "Application options", ""},
+        {form->AAbout, "AAbout", "About", "About this application", ""},
+        {form->AExit, "AExit", "Exit", "Close this application", ""},
+    };
+    for (const auto& a : actions)
+    {
+        SCOPED_TRACE(a.name);
+        EXPECT_EQ(a.action->objectName(), a.name);
+        EXPECT_EQ(a.action->text(), a.caption);
+        EXPECT_EQ(a.action->statusTip(), a.hint);
+        EXPECT_EQ(a.action->toolTip(), a.hint);
+        EXPECT_EQ(a.action->shortcut(), QKeySequence(a.shortcut));
+        EXPECT_FALSE(a.action->icon().isNull());
+        // Only Exit has its work here; every other action waits for its handler.
+        EXPECT_EQ(a.action->isEnabled(), a.action == form->AExit);
+    }
+    // The File menu asks for the action states when it opens; still nothing without a handler.
+    emit form->MMFile->aboutToShow();
+    EXPECT_FALSE(form->ANewCatalog->isEnabled());
+    EXPECT_TRUE(form->AExit->isEnabled());
+}
+
+TEST_F(TMainFormTest, MenusToolBarAndPopUpsPointToTheActions)
+{
+    auto form = Start();
+    const QList<QAction*> top = form->menuBar()->actions();
+    ASSERT_EQ(top.size(), 5);
+    EXPECT_EQ(top[0]->text(), "   File ");
+    EXPECT_EQ(top[1]->text(), " Search ");
+    EXPECT_EQ(top[1]->statusTip(), "Search menu");
+    EXPECT_EQ(top[2]->text(), " Tools ");
+    EXPECT_EQ(top[2]->statusTip(), "Application options");
+    EXPECT_EQ(top[3]->text(), " View ");
+    EXPECT_EQ(top[4]->text(), " Help ");
+
+    using V = std::vector<QString>;
+    EXPECT_EQ(ActionTexts(form->MMFile->actions()),
+              (V{"&New catalog", "&Open catalog", "Rename catalog", "Close catalog",
+                 "Delete catalog", "Compact catalog", "-", "&Add volume", "Rename volume",
+                 "Delete volume", "-", "Export", "Properties", "-", "Exit"}));
+    EXPECT_EQ(ActionTexts(form->MMSearch->actions()), (V{"Search", "Show last search results"}));
+    EXPECT_EQ(form->MMShowLastSearchResults->statusTip(), "Show last search results");
+    EXPECT_EQ(ActionTexts(form->MMTools->actions()), (V{" Options"}));
+    EXPECT_EQ(ActionTexts(form->MMView->actions()), (V{"List", "Details"}));
+    EXPECT_EQ(form->MMList->statusTip(), "View as list");
+    EXPECT_EQ(form->MMDetails->statusTip(), "Detailed view");
+    EXPECT_EQ(ActionTexts(form->MMHelp->actions()), (V{"About"}));
+    EXPECT_EQ(ActionTexts(form->PMCatalogs->actions()),
+              (V{"&New catalog", "&Open catalog", "Rename catalog", "Close catalog",
+                 "Delete catalog", "Compact catalog", "-", "&Add volume", "Rename volume",
+                 "Delete volume", "-", "Search", "Export", "Properties"}));
+    EXPECT_EQ(ActionTexts(form->PMFiles->actions()),
+              (V{"Open from original location", "-", "Rename volume", "Delete volume", "-",
+                 "Export", "Search", "Properties"}));
+    EXPECT_EQ(ActionTexts(form->TBMain->actions()),
+              (V{"&New catalog", "&Open catalog", "Rename catalog", "Close catalog",
+                 "Delete catalog", "Compact catalog", "-", "&Add volume", "Rename volume",
+                 "Delete volume", "-", "Search", "Export", "Properties", "-", " Options", "-",
+                 "About", "-", "Exit"}));
+    EXPECT_EQ(form->TBMain->iconSize(), QSize(24, 24));
+    EXPECT_EQ(form->TBMain->widgetForAction(form->ANewCatalog)->size(), QSize(32, 32));
+    // The same action object stands in every place.
+    EXPECT_EQ(form->MMFile->actions()[0], form->ANewCatalog);
+    EXPECT_EQ(form->PMCatalogs->actions()[0], form->ANewCatalog);
+}
+
+TEST_F(TMainFormTest, LayoutAsDesigned)
+{
+    auto form = Start();
+    EXPECT_EQ(form->TVCatalogs->objectName(), "TVCatalogs");
+    EXPECT_EQ(form->TVCatalogs->indentation(), 19);
+    EXPECT_TRUE(form->TVCatalogs->font().bold());
+    EXPECT_FALSE(form->TVCatalogs->rootIsDecorated());
+    EXPECT_EQ(form->TVCatalogs->editTriggers(), QAbstractItemView::NoEditTriggers);
+    EXPECT_EQ(form->TVCatalogs->contextMenuPolicy(), Qt::CustomContextMenu);
+    form->show();
+    QApplication::processEvents();
+    const QList<int> sizes = form->SplitterCatalogs->sizes();
+    EXPECT_EQ(sizes[0], 217);
+    EXPECT_EQ(form->SplitterProperties->sizes()[1], 208);
+
+    const char* captions[] = {"Name", "Ext", "Size", "Date", "Attr"};
+    const int widths[] = {310, 80, 108, 132, 48};
+    for (TalListView* list : {form->LVFiles, form->LVArchivedFiles})
+    {
+        ASSERT_EQ(list->ColumnCount(), 5);
+        for (int i = 0; i < 5; ++i)
+        {
+            EXPECT_EQ(list->GetColumnCaption(i), captions[i]);
+            EXPECT_EQ(list->GetReportView()->columnWidth(i), widths[i]);
+        }
+    }
+    EXPECT_FALSE(form->LVFiles->isHidden());
+    EXPECT_TRUE(form->LVArchivedFiles->isHidden());
+    EXPECT_FALSE(form->PHide->isHidden());
+    for (QWidget* panel : {form->PGenericFileProperties, form->PImageFileProperties,
+                           form->PMediaFileProperties})
+        EXPECT_TRUE(panel->isHidden());
+    EXPECT_EQ(form->PMediaFileThumbnail->height(), 100);
+    EXPECT_EQ(form->findChild<QTreeWidget*>("TVCatalogs"), form->TVCatalogs);
+    EXPECT_EQ(form->findChild<TalListView*>("LVFiles"), form->LVFiles);
+
+    // The close button of a description panel returns to the idle panel at once.
+    form->PImageFileProperties->show();
+    form->PHide->hide();
+    form->BImageFileClose->click();
+    EXPECT_TRUE(form->PImageFileProperties->isHidden());
+    EXPECT_FALSE(form->PHide->isHidden());
+}
+
+TEST_F(TMainFormTest, ClosingFreesBothConnections)
+{
+    auto form = Start();
+    form->show();
+    form->AExit->trigger();
+    EXPECT_FALSE(form->isVisible());
+    EXPECT_EQ(form->GetMasterDatabase(), nullptr);
+    EXPECT_EQ(form->GetCatalogDatabase(), nullptr);
+    // The file is free again: another connection can write it.
+    RunSQL(_m_Master, "update Configuration set Value = 2 where Key = 'ViewStyle';");
+}
