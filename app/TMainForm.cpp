@@ -1,6 +1,10 @@
 #include "app/TMainForm.h"
 
 #include "app/TalListView.h"
+#include "browse/TalFileListModel.h"
+#include "browse/TalFileListTexts.h"
+#include "browse/TalIconCache.h"
+#include "browse/TalInfoTips.h"
 #include "storage/TalSQLiteDatabase.h"
 
 #include <QAction>
@@ -106,6 +110,7 @@ TMainForm::TMainForm(std::string programPath, TApplicationForms* forms, QWidget*
 
     ConnectAction(AExit, &TMainForm::AExitExecute);
     ConnectCatalogActions();
+    ConnectBrowsing();
     FormCreate();
 }
 
@@ -312,7 +317,6 @@ void TMainForm::CreateCatalogTree()
     connect(TVCatalogs, &QWidget::customContextMenuRequested, this, [this](const QPoint& point) {
         PMCatalogs->popup(TVCatalogs->viewport()->mapToGlobal(point));
     });
-    connect(TVCatalogs, &QTreeWidget::itemClicked, this, [this] { TVCatalogsClick(); });
 }
 
 void TMainForm::CreateFileLists()
@@ -328,6 +332,11 @@ void TMainForm::CreateFileLists()
     LVFiles->setObjectName("LVFiles");
     LVArchivedFiles = new TalListView(this);
     LVArchivedFiles->setObjectName("LVArchivedFiles");
+    // The rows' texts and tips come with the settings (PrepareFileLists).
+    _m_FilesModel = new TalVolumeItemModel(nullptr, nullptr, this);
+    _m_ArchivedFilesModel = new TalArchivedItemModel(nullptr, nullptr, this);
+    LVFiles->SetModel(_m_FilesModel);
+    LVArchivedFiles->SetModel(_m_ArchivedFilesModel);
     for (TalListView* list : {LVFiles, LVArchivedFiles})
     {
         list->SetColumns(columns);

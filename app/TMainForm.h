@@ -1,9 +1,11 @@
 #pragma once
 
 #include "app/TalImageList.h"
+#include "browse/TalFileListFiller.h"
 
 #include <QMainWindow>
 
+#include <cstdint>
 #include <memory>
 #include <set>
 #include <string>
@@ -27,7 +29,17 @@ class TNewCatalogForm;
 class TOpenCatalogForm;
 class TOptionsRenameForm;
 struct TalCatalogSelection;
+
+class TalArchivedItemModel;
+class TalFileListTexts;
+class TalIconCache;
+class TalInfoTips;
+class TalVolumeItemModel;
+class TalWaitIndicator;
+struct ArchivedItemInfo;
+struct TalArchiveListing;
 struct TApplicationForms;
+struct VolumeItemInfo;
 
 // The main window. Creating it runs the start-up: it opens master.db3 in the
 // program folder, fills the catalog tree and reads the settings; when a step
@@ -37,8 +49,10 @@ struct TApplicationForms;
 //
 // The controls are public and named as everywhere in the application (the
 // names are also their object names). Handlers live in files by subject:
-// TMainFormStartup.cpp, TMainFormCatalogTree.cpp, TMainFormView.cpp,
-// TMainFormCatalogActions.cpp; actions
+// TMainFormStartup.cpp, TMainFormCatalogTree.cpp, TMainFormView.cpp, and for
+// browsing TMainFormBrowseTree.cpp, TMainFormFileLists.cpp,
+// TMainFormArchiveList.cpp, TMainFormDescription.cpp; catalog and volume
+// actions in TMainFormCatalogActions.cpp; actions
 // get a handler through ConnectAction, and an action without one stays
 // disabled whatever the selection allows.
 class TMainForm : public QMainWindow
@@ -79,6 +93,17 @@ public:
     // selected and shows its contents (after a change to the register or to
     // a catalog's volumes).
     void RefreshCatalogView();
+
+    // Fills the file list for a tree node (null: nothing selected): a catalog's
+    // volumes, a volume's or folder's contents, an archive's top level.
+    void FillFileList(QTreeWidgetItem* node);
+    // The status-bar text after a listing.
+    void ShowFileListCounts(std::int64_t folders, std::int64_t files);
+    // The tree's click handling, for the selected node.
+    void TVCatalogsClick();
+    TalVolumeItemModel* GetFilesModel() const { return _m_FilesModel; }
+    TalArchivedItemModel* GetArchivedFilesModel() const { return _m_ArchivedFilesModel; }
+    const TalFileListClauses& GetOrderClauses() const { return _m_OrderClauses; }
 
     // Actions.
     QAction* ANewCatalog;
@@ -165,7 +190,6 @@ private:
     void ApplyViewStyle(int style);
 
     // TMainFormCatalogTree.cpp.
-    void TVCatalogsClick();
     TCatalogTreeNode* SelectedNode() const;
 
     // TMainFormCatalogActions.cpp.
@@ -186,6 +210,40 @@ private:
     void ARenameVolumeExecute();
     void ADeleteVolumeExecute();
 
+    // TMainFormBrowseTree.cpp: the tree's events and the comments it shows.
+    void ConnectBrowsing();
+    void TVCatalogsExpanded(QTreeWidgetItem* item);
+    void TVCatalogsCollapsed(QTreeWidgetItem* item);
+    void TVCatalogsChange(QTreeWidgetItem* current);
+    void ShowNodeComment(TCatalogTreeNode* node);
+    // Opens the catalog file on the catalog connection; false with its message.
+    bool OpenCatalogFile(const std::string& path, std::string& error);
+    static bool IsInvalidCatalog(const QTreeWidgetItem* node);
+
+    // TMainFormFileLists.cpp: the folder list.
+    void PrepareFileLists();
+    void LVFilesSelectItem();
+    void LVFilesDblClick();
+    void LVFilesColumnClick(int column);
+    void AOpenFromOriginalLocationExecute();
+    // Opens a listed folder or file; notFound is the message for a missing one.
+    void OpenFromOriginalLocation(const VolumeItemInfo& item, const char* notFound);
+    const VolumeItemInfo* SelectedFileItem() const;
+    TalWaitIndicator* WaitWindow() const;
+
+    // TMainFormArchiveList.cpp: the archive list.
+    void ShowArchiveListing(const TalArchiveListing& listing);
+    void LVArchivedFilesDblClick();
+    void LVArchivedFilesColumnClick(int column);
+    const ArchivedItemInfo* SelectedArchivedItem() const;
+
+    // TMainFormDescription.cpp: the description panel.
+    void ShowTextDescription(const std::string& text);
+    void ShowFileDescription(std::int32_t volumeId, std::int32_t fileId);
+    void ShowPicturePanel(std::int32_t volumeId, std::int32_t fileId, bool media,
+                          const std::string& description);
+    void CentreMediaThumbnail();
+
     // TMainFormView.cpp.
     void MMListClick();
     void MMDetailsClick();
@@ -202,10 +260,14 @@ private:
     int _m_SizeFormat = 0;
     bool _m_ShowItemsHint = false;
     QTreeWidgetItem* _m_LastClickedNode = nullptr;
-    std::string _m_FilesOrderClause;
-    std::string _m_FoldersOrderClause;
-    std::string _m_ArchiveOrderClause;
+    TalFileListClauses _m_OrderClauses;
     bool _m_TreeRebuilding = false; // the tree's tag: selection changes are ignored
+    bool _m_FilesListTag = false;   // the list's tag: selection changes are ignored
+    TalVolumeItemModel* _m_FilesModel = nullptr;
+    TalArchivedItemModel* _m_ArchivedFilesModel = nullptr;
+    std::unique_ptr<TalIconCache> _m_IconCache;
+    std::unique_ptr<TalFileListTexts> _m_FileListTexts;
+    std::unique_ptr<TalInfoTips> _m_InfoTips;
     bool _m_Terminated = false;
     bool _m_Closed = false;
     std::set<QAction*> _m_HandledActions;
@@ -215,4 +277,7 @@ private:
     TNewCatalogForm* _m_OwnNewCatalogForm = nullptr;
     TOpenCatalogForm* _m_OwnOpenCatalogForm = nullptr;
     TOptionsRenameForm* _m_OwnOptionsRenameForm = nullptr;
+
+
+    friend class TMainFormListTarget;
 };

@@ -223,11 +223,11 @@ TEST_F(TMainFormTest, TreeShowsCatalogsVolumesAndInvalidCatalogs)
         EXPECT_FALSE(volume->Info().Loaded);
         EXPECT_EQ(volume->GetImageIndex(), volumes[i].image);
     }
-    // The first catalog is selected and is the one last clicked; the catalog
-    // connection stays on the last file that opened.
+    // The first catalog is selected and is the one last clicked; selecting it
+    // turned the catalog connection to its (missing) file, silently.
     EXPECT_EQ(form->TVCatalogs->currentItem(), gone);
     EXPECT_EQ(form->GetLastClickedNode(), gone);
-    EXPECT_EQ(form->GetCatalogDatabase()->GetFileName(), ProgramPath() + "music.qnc");
+    EXPECT_EQ(form->GetCurrentCatalogPath(), _m_Dir.File("gone.qnc"));
 }
 
 TEST_F(TMainFormTest, ViewStyleTwoChecksList)
