@@ -281,7 +281,8 @@ TEST_F(TMainFormCatalogActionsTest, RenameAndDeleteVolumeFromTheTree)
     EXPECT_TRUE(_m_Messages.Messages.empty());
     EXPECT_EQ(TreeTexts(*form), (std::vector<std::string>{"Alpha", "  Disk 1", "  Photos"}));
     EXPECT_EQ(form->TVCatalogs->currentItem(), catalog) << "the catalog is selected after";
-    EXPECT_FALSE(catalog->isExpanded());
+    // The tree's click handling opens the node it selects.
+    EXPECT_TRUE(catalog->isExpanded());
 
     for (int remaining = 2; remaining > 0; --remaining)
     {
