@@ -286,7 +286,8 @@ bool TalIso9660::ReadPathTable(std::uint32_t location, std::uint32_t size, std::
     std::uint32_t done = 0;
     while (done < size)
     {
-        const std::int32_t chunk = static_cast<std::int32_t>(std::min<std::uint32_t>(size - done, 1u << 30));
+        const std::int32_t chunk =
+            static_cast<std::int32_t>(std::min<std::uint32_t>(size - done, 1u << 30));
         const std::int32_t n = _m_Stream->Read(table.data() + done, chunk);
         if (n <= 0)
             return false;
@@ -482,16 +483,14 @@ const std::string& TalIso9660::GetComment()
         std::size_t Length;
     };
     static constexpr Field fields[] = {
-        {"System Identifier: ", 8, 32},
-        {"Volume Identifier: ", 40, 32},
-        {"Volume Set Identifier: ", 190, 128},
-        {"Publisher Identifier: ", 318, 128},
-        {"Data Preparer Identifier: ", 446, 128},
-        {"Application Identifier: ", 574, 128},
+        {"System Identifier: ", 8, 32},           {"Volume Identifier: ", 40, 32},
+        {"Volume Set Identifier: ", 190, 128},    {"Publisher Identifier: ", 318, 128},
+        {"Data Preparer Identifier: ", 446, 128}, {"Application Identifier: ", 574, 128},
     };
     for (const Field& field : fields)
     {
-        const std::string text = MakeIdentifier(descriptor.data() + field.Offset, field.Length, joliet);
+        const std::string text =
+            MakeIdentifier(descriptor.data() + field.Offset, field.Length, joliet);
         if (!text.empty())
             _m_Comment += field.Label + text + "\n";
     }

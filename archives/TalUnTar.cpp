@@ -296,8 +296,8 @@ bool TalUnTar::ParseFileHeader(TalStreamReader& reader)
             // Let the stream report the data that runs past the end, as a seek would.
             const std::uint64_t farthest = static_cast<std::uint64_t>(INT64_MAX - position);
             _m_Input->SetPosition(position);
-            _m_Input->Seek(1, static_cast<std::int64_t>(
-                                  std::min(blocks, farthest / BlockSize) * BlockSize));
+            _m_Input->Seek(
+                1, static_cast<std::int64_t>(std::min(blocks, farthest / BlockSize) * BlockSize));
         }
         const std::uint64_t skip = blocks * BlockSize;
         if (_m_PaxPending)
