@@ -3,7 +3,7 @@
 #include "archives/ISO9660Directory.h"
 #include "archives/ISO9660File.h"
 #include "archives/TalStreamReader.h"
-#include "platform/TalPathSeparator.h"
+#include "platform/TalPathDelimiter.h"
 #include "storage/TalException.h"
 #include "storage/TalFileStream.h"
 
@@ -309,7 +309,7 @@ bool TalIso9660::ReadPathTable(std::uint32_t location, std::uint32_t size, std::
         folder->ParentId = static_cast<std::int32_t>(Le16(record + 6)) - 1;
         if (name == "." && _m_EntryCount == 0)
         {
-            folder->SetName(std::string(1, TalPathSeparator));
+            folder->SetName(std::string(1, TalPathDelimiter));
             AddRecord(std::move(folder));
         }
         else if (name != "." && name != "..")
@@ -454,7 +454,7 @@ bool TalIso9660::ReadFolder(TalStreamReader& reader, ISO9660Directory& folder,
         if (entry->IsDirectory() && (record.Flags & FolderFlag))
         {
             if (!ReadFolder(reader, static_cast<ISO9660Directory&>(*entry),
-                            path + record.Name + TalPathSeparator, depth + 1))
+                            path + record.Name + TalPathDelimiter, depth + 1))
                 return false;
         }
     }
