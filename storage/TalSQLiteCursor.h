@@ -9,10 +9,11 @@ class TalSQLiteQuery;
 
 // A copy of every row a cached query has stepped onto, kept in a memory
 // stream (storage 0) or a temporary file deleted with the cursor (storage 1),
-// so the query can read its rows again from the first.
+// so the query can read its rows again from the first. The temporary file
+// lies in the system's temporary folder and only its owner may read it.
 class TalSQLiteCursor
 {
-public:
+  public:
     TalSQLiteCursor(std::uint8_t storageMode, TalSQLiteQuery* ownerQuery);
     ~TalSQLiteCursor() noexcept(false);
     TalSQLiteCursor(const TalSQLiteCursor&) = delete;
@@ -22,6 +23,8 @@ public:
     void Clear();
 
     // row from 0, column below the owner's column count (the query checks both).
+    // Reads of another type than the cell's convert as SQLite's column
+    // functions do, so a kept row reads like the statement's own.
     std::int32_t GetCellAsInteger(std::int32_t row, std::int32_t column);
     std::int64_t GetCellAsInteger64(std::int32_t row, std::int32_t column);
     double GetCellAsDouble(std::int32_t row, std::int32_t column);
@@ -33,16 +36,21 @@ public:
 
     std::int32_t GetRowsCount() const { return _m_RowsCount; }
 
-private:
+  private:
     struct Cell
     {
-        std::uint32_t offset = 0;
+        std::uint64_t offset = 0; // 64-bit: file storage may pass 4 GiB
         std::uint32_t size = 0;
         std::uint8_t type = 0;
         std::uint16_t textLength = 0;
     };
 
     const Cell& CellAt(std::int32_t row, std::int32_t column) const;
+    // The cell's stored bytes, zero where the stream has none.
+    void ReadCell(const Cell& cell, void* target, std::uint32_t count);
+    // A text or blob cell's bytes, or the text form of a number, in the read
+    // buffer (with a terminating zero); null when there are none.
+    const char* CellText(std::int32_t row, std::int32_t column);
 
     std::unique_ptr<TalStream> _m_Storage;
     TalSQLiteQuery* _m_OwnerQuery = nullptr;
@@ -50,4 +58,5 @@ private:
     std::int32_t _m_ColumnCount = 0;
     std::vector<Cell> _m_Cells;
     std::vector<char> _m_ReadBuffer;
+    std::uint64_t _m_DataEnd = 0;
 };

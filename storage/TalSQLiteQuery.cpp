@@ -4,9 +4,8 @@
 #include "storage/TalSQLiteCursor.h"
 #include "storage/TalSQLiteDatabase.h"
 
-#include <sqlite3.h>
-
 #include <cstring>
+#include <sqlite3.h>
 #include <strings.h>
 
 TalSQLiteQuery::TalSQLiteQuery(TalSQLiteDatabase* database) : _m_Database(database)
@@ -17,7 +16,15 @@ TalSQLiteQuery::TalSQLiteQuery(TalSQLiteDatabase* database) : _m_Database(databa
 
 TalSQLiteQuery::~TalSQLiteQuery()
 {
-    Close();
+    // Close can only fail on a temporary cursor file it could not delete;
+    // a destructor has nobody to tell.
+    try
+    {
+        Close();
+    }
+    catch (const TalException&)
+    {
+    }
 }
 
 void TalSQLiteQuery::AddSQL(const char* text)
@@ -86,11 +93,9 @@ void TalSQLiteQuery::Open()
         const char* name = sqlite3_column_name(_m_Statement, index);
         _m_ColumnNames[index] = name != nullptr ? name : "";
     }
-    if (_m_Cursor)
-    {
-        _m_Cursor->Clear();
-        _m_Cursor.reset();
-    }
+    // Deleted by hand (the destructor clears it): a temporary file that cannot
+    // be removed is reported, where unique_ptr's noexcept reset would abort.
+    delete _m_Cursor.release();
     _m_Opened = true;
     if (_m_CursorType == 1)
     {
@@ -132,11 +137,7 @@ void TalSQLiteQuery::Close()
     }
     _m_ColumnNames.clear();
     _m_ParamNames.clear();
-    if (_m_Cursor)
-    {
-        _m_Cursor->Clear();
-        _m_Cursor.reset();
-    }
+    std::unique_ptr<TalSQLiteCursor> cursor = std::move(_m_Cursor);
     _m_ColumnCount = 0;
     _m_RowsFetched = 0;
     _m_RecNo = 0;
@@ -146,6 +147,9 @@ void TalSQLiteQuery::Close()
     _m_AllRowsFetched = true;
     _m_EofFlag = true;
     _m_BofFlag = true;
+    // Last, with the query already idle: the cursor reports a temporary file
+    // it could not delete.
+    delete cursor.release();
 }
 
 void TalSQLiteQuery::First()
@@ -257,7 +261,8 @@ bool TalSQLiteQuery::SetParamAsDouble(const char* name, double value)
     const std::int32_t index = ParamIndex(name);
     if (index == 0)
         return false;
-    CheckBind(sqlite3_bind_double(_m_Statement, index, value), "[TalSQLiteQuery::SetParamAsDouble] ");
+    CheckBind(sqlite3_bind_double(_m_Statement, index, value),
+              "[TalSQLiteQuery::SetParamAsDouble] ");
     return true;
 }
 

@@ -1,5 +1,17 @@
 #include "app/TMainForm.h"
+#include "app/TNewCatalogForm.h"
+#include "app/TOpenCatalogForm.h"
 #include "app/TalProgram.h"
+#include "browse/TPropertiesForm.h"
+#include "chrome/TAboutForm.h"
+#include "chrome/TOptionsRenameForm.h"
+#include "chrome/TWaitForm.h"
+#include "export/TExportForm.h"
+#include "import/TAddVolumeForm.h"
+#include "options/TOptionsAvailableFilesForm.h"
+#include "options/TOptionsForm.h"
+#include "options/TOptionsMimeTypeForm.h"
+#include "search/TSearchForm.h"
 #include "tests/app/MasterDatabase.h"
 #include "tests/app/QtApplication.h"
 #include "tests/support/MessageRecorder.h"
@@ -9,6 +21,27 @@
 #include <QTimer>
 
 #include <gtest/gtest.h>
+
+namespace
+{
+// The window class of a dialog, whether or not its class declares Q_OBJECT.
+std::string ClassOf(QDialog* dialog)
+{
+    if (dynamic_cast<TWaitForm*>(dialog)) return "TWaitForm";
+    if (dynamic_cast<TAddVolumeForm*>(dialog)) return "TAddVolumeForm";
+    if (dynamic_cast<TExportForm*>(dialog)) return "TExportForm";
+    if (dynamic_cast<TOpenCatalogForm*>(dialog)) return "TOpenCatalogForm";
+    if (dynamic_cast<TNewCatalogForm*>(dialog)) return "TNewCatalogForm";
+    if (dynamic_cast<TPropertiesForm*>(dialog)) return "TPropertiesForm";
+    if (dynamic_cast<TSearchForm*>(dialog)) return "TSearchForm";
+    if (dynamic_cast<TOptionsForm*>(dialog)) return "TOptionsForm";
+    if (dynamic_cast<TOptionsAvailableFilesForm*>(dialog)) return "TOptionsAvailableFilesForm";
+    if (dynamic_cast<TOptionsMimeTypeForm*>(dialog)) return "TOptionsMimeTypeForm";
+    if (dynamic_cast<TAboutForm*>(dialog)) return "TAboutForm";
+    if (dynamic_cast<TOptionsRenameForm*>(dialog)) return "TOptionsRenameForm";
+    return dialog->metaObject()->className();
+}
+} // namespace
 
 TEST(TalProgram, CreatesTheWindowsInOrderAndRunsUntilTheMainWindowCloses)
 {
@@ -29,10 +62,7 @@ TEST(TalProgram, CreatesTheWindowsInOrderAndRunsUntilTheMainWindowCloses)
                 probe.stop();
                 mainShown = main->isVisible();
                 for (QDialog* dialog : main->findChildren<QDialog*>(Qt::FindDirectChildrenOnly))
-                {
-                    dialogs.push_back(std::string(dialog->metaObject()->className()) +
-                                      (dialog->isVisible() ? " shown" : ""));
-                }
+                    dialogs.push_back(ClassOf(dialog) + (dialog->isVisible() ? " shown" : ""));
                 cursorHidden = QApplication::overrideCursor() != nullptr;
                 main->close();
             }

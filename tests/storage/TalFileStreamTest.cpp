@@ -210,5 +210,5 @@ TEST(TalFileStream, SaveToStreamBetweenFileAndMemory)
         TalFileStream output(target.c_str(), false, 2, 2, 2);
         memory.SaveToStream(&output);
     }
-    EXPECT_EQ(ReadWholeFile(target), data);
+    EXPECT_TRUE(ReadWholeFile(target) == data);
 }

@@ -11,12 +11,6 @@
 namespace
 {
 
-std::string Content(TalMemoryStream& stream)
-{
-    return std::string(static_cast<const char*>(stream.GetMemory()),
-                       static_cast<std::size_t>(stream.GetSize()));
-}
-
 // Records every Read so the copy loop's chunking can be checked.
 class CountingMemoryStream : public TalMemoryStream
 {
@@ -50,18 +44,18 @@ TEST(TalMemoryStream, GrowsInBlockStepsAndSetSizeOnlyCuts)
     EXPECT_EQ(stream.GetCapacity(), 16384u);
     EXPECT_EQ(stream.GetSize(), 10000);
     EXPECT_EQ(stream.GetPosition(), 10000);
-    EXPECT_EQ(Content(stream), data);
+    EXPECT_TRUE(MemoryContent(stream) == data);
 
     stream.SetSize(20000); // reserves room, the size stays
     EXPECT_EQ(stream.GetSize(), 10000);
     EXPECT_EQ(stream.GetCapacity(), 24576u);
-    EXPECT_EQ(Content(stream), data);
+    EXPECT_TRUE(MemoryContent(stream) == data);
 
     stream.SetSize(5);
     EXPECT_EQ(stream.GetSize(), 5);
     EXPECT_EQ(stream.GetPosition(), 5);
     EXPECT_EQ(stream.GetCapacity(), 8192u);
-    EXPECT_EQ(Content(stream), data.substr(0, 5));
+    EXPECT_EQ(MemoryContent(stream), data.substr(0, 5));
 
     const struct
     {
@@ -90,7 +84,7 @@ TEST(TalMemoryStream, ManySmallWritesKeepEveryByte)
         const auto n = static_cast<std::int32_t>(std::min<std::size_t>(97, data.size() - at));
         ASSERT_EQ(stream.Write(data.data() + at, n), n);
     }
-    EXPECT_EQ(Content(stream), data);
+    EXPECT_TRUE(MemoryContent(stream) == data);
     EXPECT_EQ(stream.GetCapacity() % 8192, 0u);
     EXPECT_GT(stream.GetCapacity(), 100000u);
 
@@ -142,7 +136,7 @@ TEST(TalMemoryStream, WriteAfterSeekingBeyondTheEndFillsTheGapWithZeros)
     EXPECT_EQ(stream.Read(&byte, 1), 0);
     EXPECT_EQ(stream.Write("z", 1), 1);
     EXPECT_EQ(stream.GetSize(), 20001);
-    const std::string content = Content(stream);
+    const std::string content = MemoryContent(stream);
     EXPECT_EQ(content.substr(0, 3), "abc");
     EXPECT_EQ(content.substr(3, 19997), std::string(19997, '\0'));
     EXPECT_EQ(content.back(), 'z');
@@ -154,9 +148,9 @@ TEST(TalMemoryStream, SizeBeyondFourGigabytesIsRefusedAndTheStreamStaysUsable)
     stream.Write("keep", 4);
     EXPECT_EQ(MessageOf([&] { stream.SetSize(0xFFFFF000); }),
               "[TalMemoryStream::SetSize] Can't allocate enough memory!");
-    EXPECT_EQ(Content(stream), "keep");
+    EXPECT_EQ(MemoryContent(stream), "keep");
     stream.Write("!", 1);
-    EXPECT_EQ(Content(stream), "keep!");
+    EXPECT_EQ(MemoryContent(stream), "keep!");
 }
 
 TEST(TalStream, SaveToStreamCopiesInChunksOf65535)
@@ -174,7 +168,7 @@ TEST(TalStream, SaveToStreamCopiesInChunksOf65535)
     EXPECT_EQ(source.reads, (std::vector<std::int32_t>{65535, 65535, 65535, 3395}));
     EXPECT_EQ(source.GetPosition(), 200000);
     EXPECT_EQ(destination.GetPosition(), 200004);
-    EXPECT_EQ(Content(destination), "head" + data);
+    EXPECT_TRUE(MemoryContent(destination) == "head" + data);
 }
 
 TEST(TalStream, SaveToStreamOfAnEmptyStreamWritesNothing)
