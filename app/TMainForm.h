@@ -3,7 +3,6 @@
 #include "app/TalImageList.h"
 
 #include <QMainWindow>
-
 #include <memory>
 #include <set>
 #include <string>
@@ -39,7 +38,7 @@ class TMainForm : public QMainWindow
 {
     Q_OBJECT
 
-public:
+  public:
     static constexpr int BusyTimeout = 60000;
     static constexpr int ShowHidePanelDelay = 150;
 
@@ -128,10 +127,10 @@ public:
     QLabel* SBText; // the status bar's one simple text
     QTimer* ShowHidePanelTimer;
 
-protected:
+  protected:
     void closeEvent(QCloseEvent* event) override;
 
-private:
+  private:
     // TMainForm.cpp: controls and actions.
     QAction* CreateAction(const char* name, const QString& caption, const QString& hint,
                           const QKeySequence& shortcut, const QString& picture);

@@ -38,14 +38,16 @@ void TalListView::Prepare(QAbstractItemView* view)
         palette.setColor(QPalette::Inactive, role, palette.color(QPalette::Active, role));
     view->setPalette(palette);
     view->setContextMenuPolicy(Qt::CustomContextMenu);
-    connect(view, &QWidget::customContextMenuRequested, this, [this, view](const QPoint& point) {
-        emit ContextMenuRequested(view->viewport()->mapToGlobal(point));
-    });
+    connect(view, &QWidget::customContextMenuRequested, this,
+            [this, view](const QPoint& point)
+            { emit ContextMenuRequested(view->viewport()->mapToGlobal(point)); });
 }
 
 void TalListView::SetColumns(const QList<Column>& columns)
 {
-    _m_Model->setColumnCount(static_cast<int>(columns.size()));
+    if (auto* items = qobject_cast<QStandardItemModel*>(_m_Model))
+        items->setColumnCount(static_cast<int>(columns.size()));
+    _m_Widths.clear();
     for (int i = 0; i < columns.size(); ++i)
     {
         _m_Model->setHeaderData(i, Qt::Horizontal, columns[i].caption, Qt::DisplayRole);
@@ -53,7 +55,18 @@ void TalListView::SetColumns(const QList<Column>& columns)
                                 QVariant::fromValue(columns[i].alignment | Qt::AlignVCenter),
                                 Qt::TextAlignmentRole);
         _m_ReportView->setColumnWidth(i, columns[i].width);
+        _m_Widths.push_back(columns[i].width);
     }
+}
+
+void TalListView::SetModel(QAbstractItemModel* model)
+{
+    _m_Model = model;
+    _m_ReportView->setModel(model);
+    _m_ListView->setModel(model);
+    _m_ListView->setSelectionModel(_m_ReportView->selectionModel());
+    for (int i = 0; i < _m_Widths.size(); ++i)
+        _m_ReportView->setColumnWidth(i, _m_Widths[i]);
 }
 
 int TalListView::ColumnCount() const

@@ -5,6 +5,7 @@
 #include <QString>
 #include <QWidget>
 
+class QAbstractItemModel;
 class QAbstractItemView;
 class QListView;
 class QStandardItemModel;
@@ -19,7 +20,7 @@ class TalListView : public QWidget
 {
     Q_OBJECT
 
-public:
+  public:
     static constexpr int IconStyle = 0;
     static constexpr int SmallIconStyle = 1;
     static constexpr int ListStyle = 2;
@@ -44,20 +45,26 @@ public:
     void SetViewStyle(int style);
     int GetViewStyle() const { return _m_ViewStyle; }
 
+    // Shows another model's rows (owned elsewhere) in both styles, with one
+    // selection; column widths and captions then apply to it.
+    void SetModel(QAbstractItemModel* model);
+    QAbstractItemModel* GetModel() const { return _m_Model; }
+
+    // Removes every row of the model.
     void Clear();
-    QStandardItemModel* GetModel() const { return _m_Model; }
     QTreeView* GetReportView() const { return _m_ReportView; }
     QListView* GetListView() const { return _m_ListView; }
     QAbstractItemView* GetCurrentView() const;
 
-signals:
+  signals:
     // A pop-up menu is asked for at a global position.
     void ContextMenuRequested(const QPoint& globalPosition);
 
-private:
+  private:
     void Prepare(QAbstractItemView* view);
 
-    QStandardItemModel* _m_Model;
+    QAbstractItemModel* _m_Model;
+    QList<int> _m_Widths;
     QTreeView* _m_ReportView;
     QListView* _m_ListView;
     QStackedLayout* _m_Layout;

@@ -7,6 +7,6 @@ class TSearchForm : public QDialog
 {
     Q_OBJECT
 
-public:
+  public:
     explicit TSearchForm(QWidget* parent = nullptr);
 };

@@ -1,7 +1,8 @@
+#include "app/TalProgram.h"
+
 #include "app/TMainForm.h"
 #include "app/TNewCatalogForm.h"
 #include "app/TOpenCatalogForm.h"
-#include "app/TalProgram.h"
 #include "browse/TPropertiesForm.h"
 #include "chrome/TAboutForm.h"
 #include "chrome/TOptionsRenameForm.h"
@@ -19,7 +20,6 @@
 #include <QApplication>
 #include <QDialog>
 #include <QTimer>
-
 #include <gtest/gtest.h>
 
 namespace
@@ -27,18 +27,30 @@ namespace
 // The window class of a dialog, whether or not its class declares Q_OBJECT.
 std::string ClassOf(QDialog* dialog)
 {
-    if (dynamic_cast<TWaitForm*>(dialog)) return "TWaitForm";
-    if (dynamic_cast<TAddVolumeForm*>(dialog)) return "TAddVolumeForm";
-    if (dynamic_cast<TExportForm*>(dialog)) return "TExportForm";
-    if (dynamic_cast<TOpenCatalogForm*>(dialog)) return "TOpenCatalogForm";
-    if (dynamic_cast<TNewCatalogForm*>(dialog)) return "TNewCatalogForm";
-    if (dynamic_cast<TPropertiesForm*>(dialog)) return "TPropertiesForm";
-    if (dynamic_cast<TSearchForm*>(dialog)) return "TSearchForm";
-    if (dynamic_cast<TOptionsForm*>(dialog)) return "TOptionsForm";
-    if (dynamic_cast<TOptionsAvailableFilesForm*>(dialog)) return "TOptionsAvailableFilesForm";
-    if (dynamic_cast<TOptionsMimeTypeForm*>(dialog)) return "TOptionsMimeTypeForm";
-    if (dynamic_cast<TAboutForm*>(dialog)) return "TAboutForm";
-    if (dynamic_cast<TOptionsRenameForm*>(dialog)) return "TOptionsRenameForm";
+    if (dynamic_cast<TWaitForm*>(dialog))
+        return "TWaitForm";
+    if (dynamic_cast<TAddVolumeForm*>(dialog))
+        return "TAddVolumeForm";
+    if (dynamic_cast<TExportForm*>(dialog))
+        return "TExportForm";
+    if (dynamic_cast<TOpenCatalogForm*>(dialog))
+        return "TOpenCatalogForm";
+    if (dynamic_cast<TNewCatalogForm*>(dialog))
+        return "TNewCatalogForm";
+    if (dynamic_cast<TPropertiesForm*>(dialog))
+        return "TPropertiesForm";
+    if (dynamic_cast<TSearchForm*>(dialog))
+        return "TSearchForm";
+    if (dynamic_cast<TOptionsForm*>(dialog))
+        return "TOptionsForm";
+    if (dynamic_cast<TOptionsAvailableFilesForm*>(dialog))
+        return "TOptionsAvailableFilesForm";
+    if (dynamic_cast<TOptionsMimeTypeForm*>(dialog))
+        return "TOptionsMimeTypeForm";
+    if (dynamic_cast<TAboutForm*>(dialog))
+        return "TAboutForm";
+    if (dynamic_cast<TOptionsRenameForm*>(dialog))
+        return "TOptionsRenameForm";
     return dialog->metaObject()->className();
 }
 } // namespace
@@ -55,18 +67,22 @@ TEST(TalProgram, CreatesTheWindowsInOrderAndRunsUntilTheMainWindowCloses)
     // Looks for the main window once the message loop runs (the splash pumps events before).
     QTimer probe;
     probe.setInterval(10);
-    QObject::connect(&probe, &QTimer::timeout, [&] {
-        for (QWidget* widget : QApplication::topLevelWidgets())
-            if (auto* main = qobject_cast<TMainForm*>(widget); main != nullptr && main->isVisible())
-            {
-                probe.stop();
-                mainShown = main->isVisible();
-                for (QDialog* dialog : main->findChildren<QDialog*>(Qt::FindDirectChildrenOnly))
-                    dialogs.push_back(ClassOf(dialog) + (dialog->isVisible() ? " shown" : ""));
-                cursorHidden = QApplication::overrideCursor() != nullptr;
-                main->close();
-            }
-    });
+    QObject::connect(
+        &probe, &QTimer::timeout,
+        [&]
+        {
+            for (QWidget* widget : QApplication::topLevelWidgets())
+                if (auto* main = qobject_cast<TMainForm*>(widget);
+                    main != nullptr && main->isVisible())
+                {
+                    probe.stop();
+                    mainShown = main->isVisible();
+                    for (QDialog* dialog : main->findChildren<QDialog*>(Qt::FindDirectChildrenOnly))
+                        dialogs.push_back(ClassOf(dialog) + (dialog->isVisible() ? " shown" : ""));
+                    cursorHidden = QApplication::overrideCursor() != nullptr;
+                    main->close();
+                }
+        });
     probe.start();
     // Should the window never appear, end the loop rather than hang.
     QTimer::singleShot(20000, qApp, [] { QApplication::exit(99); });
@@ -74,10 +90,18 @@ TEST(TalProgram, CreatesTheWindowsInOrderAndRunsUntilTheMainWindowCloses)
     EXPECT_TRUE(mainShown);
     EXPECT_FALSE(cursorHidden);
     EXPECT_TRUE(messages.Messages.empty());
-    const std::vector<std::string> order = {
-        "TWaitForm",      "TAddVolumeForm", "TExportForm",     "TOpenCatalogForm",
-        "TNewCatalogForm", "TPropertiesForm", "TSearchForm",    "TOptionsForm",
-        "TOptionsAvailableFilesForm", "TOptionsMimeTypeForm", "TAboutForm", "TOptionsRenameForm"};
+    const std::vector<std::string> order = {"TWaitForm",
+                                            "TAddVolumeForm",
+                                            "TExportForm",
+                                            "TOpenCatalogForm",
+                                            "TNewCatalogForm",
+                                            "TPropertiesForm",
+                                            "TSearchForm",
+                                            "TOptionsForm",
+                                            "TOptionsAvailableFilesForm",
+                                            "TOptionsMimeTypeForm",
+                                            "TAboutForm",
+                                            "TOptionsRenameForm"};
     EXPECT_EQ(dialogs, order);
 }
 
