@@ -1,6 +1,10 @@
 #include "app/TMainForm.h"
 
 #include "app/TalListView.h"
+#include "browse/TalFileListModel.h"
+#include "browse/TalFileListTexts.h"
+#include "browse/TalIconCache.h"
+#include "browse/TalInfoTips.h"
 #include "storage/TalSQLiteDatabase.h"
 
 #include <QAction>
@@ -105,6 +109,8 @@ TMainForm::TMainForm(std::string programPath, TApplicationForms* forms, QWidget*
     SplitterProperties->setSizes({674 - 208, 208});
 
     ConnectAction(AExit, &TMainForm::AExitExecute);
+    ConnectCatalogActions();
+    ConnectBrowsing();
     FormCreate();
 }
 
@@ -149,10 +155,10 @@ void TMainForm::CreateActions()
         CreateAction("ARenameCatalog", "Rename catalog", "Rename a catalog", {}, "rename-catalog");
     ACloseCatalog = CreateAction("ACloseCatalog", "Close catalog", "Close selected catalog", {},
                                  "close-catalog");
-    ADeleteCatalog = CreateAction("ADeleteCatalog", "Delete catalog", "Delete selected catalog", {},
-                                  "delete-catalog");
-    ACompactCatalog = CreateAction("ACompactCatalog", "Compact catalog", "Compact selected catalog",
-                                   {}, "compact-catalog");
+    ADeleteCatalog = CreateAction("ADeleteCatalog", "Delete catalog", "Delete selected catalog",
+                                  {}, "delete-catalog");
+    ACompactCatalog = CreateAction("ACompactCatalog", "Compact catalog",
+                                   "Compact selected catalog", {}, "compact-catalog");
     AAddVolume = CreateAction("AAddVolume", "&Add volume", "Add a new volume in selected catalog",
                               QKeySequence("Shift+N"), "add-volume");
     ARenameVolume =
@@ -295,8 +301,7 @@ void TMainForm::CreateCatalogTree()
     TVCatalogs->setTextElideMode(Qt::ElideNone);
     TVCatalogs->setEditTriggers(QAbstractItemView::NoEditTriggers);
     TVCatalogs->setRootIsDecorated(false);
-    TVCatalogs->setExpandsOnDoubleClick(
-        false); // a click toggles, as the tree's click handling says
+    TVCatalogs->setExpandsOnDoubleClick(false); // a click toggles, as the tree's click handling says
     TVCatalogs->setIndentation(19);
     TVCatalogs->setIconSize(_m_ILCatalogs.GetSize());
     // No expand buttons, no lines: the pictures show what is open.
@@ -309,23 +314,29 @@ void TMainForm::CreateCatalogTree()
         palette.setColor(QPalette::Inactive, role, palette.color(QPalette::Active, role));
     TVCatalogs->setPalette(palette);
     TVCatalogs->setContextMenuPolicy(Qt::CustomContextMenu);
-    connect(TVCatalogs, &QWidget::customContextMenuRequested, this,
-            [this](const QPoint& point)
-            { PMCatalogs->popup(TVCatalogs->viewport()->mapToGlobal(point)); });
-    connect(TVCatalogs, &QTreeWidget::itemClicked, this, [this] { TVCatalogsClick(); });
+    connect(TVCatalogs, &QWidget::customContextMenuRequested, this, [this](const QPoint& point) {
+        PMCatalogs->popup(TVCatalogs->viewport()->mapToGlobal(point));
+    });
 }
 
 void TMainForm::CreateFileLists()
 {
     const QList<TalListView::Column> columns = {
-        {"Name", 310, Qt::AlignLeft},   {"Ext", 80, Qt::AlignHCenter},
-        {"Size", 108, Qt::AlignRight},  {"Date", 132, Qt::AlignHCenter},
+        {"Name", 310, Qt::AlignLeft},
+        {"Ext", 80, Qt::AlignHCenter},
+        {"Size", 108, Qt::AlignRight},
+        {"Date", 132, Qt::AlignHCenter},
         {"Attr", 48, Qt::AlignHCenter},
     };
     LVFiles = new TalListView(this);
     LVFiles->setObjectName("LVFiles");
     LVArchivedFiles = new TalListView(this);
     LVArchivedFiles->setObjectName("LVArchivedFiles");
+    // The rows' texts and tips come with the settings (PrepareFileLists).
+    _m_FilesModel = new TalVolumeItemModel(nullptr, nullptr, this);
+    _m_ArchivedFilesModel = new TalArchivedItemModel(nullptr, nullptr, this);
+    LVFiles->SetModel(_m_FilesModel);
+    LVArchivedFiles->SetModel(_m_ArchivedFilesModel);
     for (TalListView* list : {LVFiles, LVArchivedFiles})
     {
         list->SetColumns(columns);
@@ -369,8 +380,7 @@ void TMainForm::CreateDescriptionPanel()
     idle->addWidget(LProductDescription);
     idle->addStretch();
 
-    auto closeButton = [this](const char* name, QWidget* parent)
-    {
+    auto closeButton = [this](const char* name, QWidget* parent) {
         auto* button = new QToolButton(parent);
         button->setObjectName(name);
         button->setText("X");
@@ -414,8 +424,7 @@ void TMainForm::CreateDescriptionPanel()
     media->addWidget(MMediaFileDescription, 1, 0, 1, 2);
 
     // The four panels share one place; one is visible at a time.
-    for (QWidget* panel :
-         {PHide, PGenericFileProperties, PImageFileProperties, PMediaFileProperties})
+    for (QWidget* panel : {PHide, PGenericFileProperties, PImageFileProperties, PMediaFileProperties})
         stack->addWidget(panel, 0, 0);
     PGenericFileProperties->hide();
     PImageFileProperties->hide();

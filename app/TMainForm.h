@@ -1,8 +1,11 @@
 #pragma once
 
 #include "app/TalImageList.h"
+#include "browse/TalFileListFiller.h"
 
 #include <QMainWindow>
+
+#include <cstdint>
 #include <memory>
 #include <set>
 #include <string>
@@ -21,7 +24,22 @@ class QTreeWidgetItem;
 class TalListView;
 class TalSQLiteDatabase;
 class TCatalogTreeNode;
+class TalCatalogManager;
+class TNewCatalogForm;
+class TOpenCatalogForm;
+class TOptionsRenameForm;
+struct TalCatalogSelection;
+
+class TalArchivedItemModel;
+class TalFileListTexts;
+class TalIconCache;
+class TalInfoTips;
+class TalVolumeItemModel;
+class TalWaitIndicator;
+struct ArchivedItemInfo;
+struct TalArchiveListing;
 struct TApplicationForms;
+struct VolumeItemInfo;
 
 // The main window. Creating it runs the start-up: it opens master.db3 in the
 // program folder, fills the catalog tree and reads the settings; when a step
@@ -31,14 +49,17 @@ struct TApplicationForms;
 //
 // The controls are public and named as everywhere in the application (the
 // names are also their object names). Handlers live in files by subject:
-// TMainFormStartup.cpp, TMainFormCatalogTree.cpp, TMainFormView.cpp; actions
+// TMainFormStartup.cpp, TMainFormCatalogTree.cpp, TMainFormView.cpp, and for
+// browsing TMainFormBrowseTree.cpp, TMainFormFileLists.cpp,
+// TMainFormArchiveList.cpp, TMainFormDescription.cpp; catalog and volume
+// actions in TMainFormCatalogActions.cpp; actions
 // get a handler through ConnectAction, and an action without one stays
 // disabled whatever the selection allows.
 class TMainForm : public QMainWindow
 {
     Q_OBJECT
 
-  public:
+public:
     static constexpr int BusyTimeout = 60000;
     static constexpr int ShowHidePanelDelay = 150;
 
@@ -68,6 +89,21 @@ class TMainForm : public QMainWindow
     // Enables the actions for the selection of the tree (sender: the tree, a
     // menu) or of a file list (sender: LVFiles or LVArchivedFiles).
     void UpdateActionStates(QObject* sender);
+    // Fills the tree again, selects the first catalog when nothing is
+    // selected and shows its contents (after a change to the register or to
+    // a catalog's volumes).
+    void RefreshCatalogView();
+
+    // Fills the file list for a tree node (null: nothing selected): a catalog's
+    // volumes, a volume's or folder's contents, an archive's top level.
+    void FillFileList(QTreeWidgetItem* node);
+    // The status-bar text after a listing.
+    void ShowFileListCounts(std::int64_t folders, std::int64_t files);
+    // The tree's click handling, for the selected node.
+    void TVCatalogsClick();
+    TalVolumeItemModel* GetFilesModel() const { return _m_FilesModel; }
+    TalArchivedItemModel* GetArchivedFilesModel() const { return _m_ArchivedFilesModel; }
+    const TalFileListClauses& GetOrderClauses() const { return _m_OrderClauses; }
 
     // Actions.
     QAction* ANewCatalog;
@@ -127,10 +163,10 @@ class TMainForm : public QMainWindow
     QLabel* SBText; // the status bar's one simple text
     QTimer* ShowHidePanelTimer;
 
-  protected:
+protected:
     void closeEvent(QCloseEvent* event) override;
 
-  private:
+private:
     // TMainForm.cpp: controls and actions.
     QAction* CreateAction(const char* name, const QString& caption, const QString& hint,
                           const QKeySequence& shortcut, const QString& picture);
@@ -154,8 +190,59 @@ class TMainForm : public QMainWindow
     void ApplyViewStyle(int style);
 
     // TMainFormCatalogTree.cpp.
-    void TVCatalogsClick();
     TCatalogTreeNode* SelectedNode() const;
+
+    // TMainFormCatalogActions.cpp.
+    void ConnectCatalogActions();
+    TalCatalogSelection CatalogSelection() const;
+    std::unique_ptr<TalCatalogManager> MakeCatalogManager();
+    void SyncCurrentCatalogPath();
+    bool SelectVolumeTarget(TalCatalogManager& manager, bool forRename);
+    TNewCatalogForm* NewCatalogForm();
+    TOpenCatalogForm* OpenCatalogForm();
+    TOptionsRenameForm* OptionsRenameForm();
+    void ANewCatalogExecute();
+    void AOpenCatalogExecute();
+    void ARenameCatalogExecute();
+    void ACloseCatalogExecute();
+    void ADeleteCatalogExecute();
+    void ACompactCatalogExecute();
+    void ARenameVolumeExecute();
+    void ADeleteVolumeExecute();
+
+    // TMainFormBrowseTree.cpp: the tree's events and the comments it shows.
+    void ConnectBrowsing();
+    void TVCatalogsExpanded(QTreeWidgetItem* item);
+    void TVCatalogsCollapsed(QTreeWidgetItem* item);
+    void TVCatalogsChange(QTreeWidgetItem* current);
+    void ShowNodeComment(TCatalogTreeNode* node);
+    // Opens the catalog file on the catalog connection; false with its message.
+    bool OpenCatalogFile(const std::string& path, std::string& error);
+    static bool IsInvalidCatalog(const QTreeWidgetItem* node);
+
+    // TMainFormFileLists.cpp: the folder list.
+    void PrepareFileLists();
+    void LVFilesSelectItem();
+    void LVFilesDblClick();
+    void LVFilesColumnClick(int column);
+    void AOpenFromOriginalLocationExecute();
+    // Opens a listed folder or file; notFound is the message for a missing one.
+    void OpenFromOriginalLocation(const VolumeItemInfo& item, const char* notFound);
+    const VolumeItemInfo* SelectedFileItem() const;
+    TalWaitIndicator* WaitWindow() const;
+
+    // TMainFormArchiveList.cpp: the archive list.
+    void ShowArchiveListing(const TalArchiveListing& listing);
+    void LVArchivedFilesDblClick();
+    void LVArchivedFilesColumnClick(int column);
+    const ArchivedItemInfo* SelectedArchivedItem() const;
+
+    // TMainFormDescription.cpp: the description panel.
+    void ShowTextDescription(const std::string& text);
+    void ShowFileDescription(std::int32_t volumeId, std::int32_t fileId);
+    void ShowPicturePanel(std::int32_t volumeId, std::int32_t fileId, bool media,
+                          const std::string& description);
+    void CentreMediaThumbnail();
 
     // TMainFormView.cpp.
     void MMListClick();
@@ -173,13 +260,24 @@ class TMainForm : public QMainWindow
     int _m_SizeFormat = 0;
     bool _m_ShowItemsHint = false;
     QTreeWidgetItem* _m_LastClickedNode = nullptr;
-    std::string _m_FilesOrderClause;
-    std::string _m_FoldersOrderClause;
-    std::string _m_ArchiveOrderClause;
+    TalFileListClauses _m_OrderClauses;
     bool _m_TreeRebuilding = false; // the tree's tag: selection changes are ignored
+    bool _m_FilesListTag = false;   // the list's tag: selection changes are ignored
+    TalVolumeItemModel* _m_FilesModel = nullptr;
+    TalArchivedItemModel* _m_ArchivedFilesModel = nullptr;
+    std::unique_ptr<TalIconCache> _m_IconCache;
+    std::unique_ptr<TalFileListTexts> _m_FileListTexts;
+    std::unique_ptr<TalInfoTips> _m_InfoTips;
     bool _m_Terminated = false;
     bool _m_Closed = false;
     std::set<QAction*> _m_HandledActions;
     TalImageList _m_ILFiles;
     TalImageList _m_ILCatalogs;
+    // The catalog windows made here when the program entry gave none (tests).
+    TNewCatalogForm* _m_OwnNewCatalogForm = nullptr;
+    TOpenCatalogForm* _m_OwnOpenCatalogForm = nullptr;
+    TOptionsRenameForm* _m_OwnOptionsRenameForm = nullptr;
+
+
+    friend class TMainFormListTarget;
 };

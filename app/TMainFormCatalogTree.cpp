@@ -4,6 +4,7 @@
 #include "app/TalActionStates.h"
 #include "app/TalCatalogTreeReader.h"
 #include "app/TalListView.h"
+#include "browse/VolumeItemInfo.h"
 #include "platform/TalMessageSink.h"
 
 #include <QAction>
@@ -63,24 +64,15 @@ TCatalogTreeNode* TMainForm::SelectedNode() const
     return dynamic_cast<TCatalogTreeNode*>(TVCatalogs->currentItem());
 }
 
-void TMainForm::TVCatalogsClick()
-{
-    LVFiles->show();
-    LVArchivedFiles->hide();
-    QTreeWidgetItem* selected = TVCatalogs->currentItem();
-    if (selected == nullptr)
-        return;
-    _m_LastClickedNode = selected;
-    UpdateActionStates(TVCatalogs);
-}
-
 void TMainForm::UpdateActionStates(QObject* sender)
 {
     TalActionStates::States states{};
     if (sender == LVFiles || sender == LVArchivedFiles)
     {
-        // List items carry their kind once the file lists are filled.
-        states = TalActionStates::ForList(sender == LVFiles, std::nullopt);
+        const VolumeItemInfo* item = sender == LVFiles ? SelectedFileItem() : nullptr;
+        states = TalActionStates::ForList(sender == LVFiles,
+                                          item != nullptr ? std::optional<std::uint8_t>(item->Kind)
+                                                          : std::nullopt);
     }
     else
     {

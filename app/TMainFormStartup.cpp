@@ -20,9 +20,7 @@
 void TMainForm::FormCreate()
 {
     LProductName->setText(QStringLiteral("Quarnel v") + QStringLiteral(QUARNEL_VERSION_TEXT));
-    _m_FilesOrderClause = " order by Name, Ext";
-    _m_FoldersOrderClause = " order by Name";
-    _m_ArchiveOrderClause = " order by Type, Name, Ext";
+    _m_OrderClauses = TalFileListClauses();
     _m_LastClickedNode = nullptr;
     _m_SizeFormat = 0;
 
@@ -77,6 +75,7 @@ void TMainForm::FormCreate()
     }
     _m_LastClickedNode = TVCatalogs->currentItem();
     UpdateActionStates(TVCatalogs);
+    FillFileList(TVCatalogs->currentItem());
 }
 
 void TMainForm::Terminate(const std::string& message)
@@ -97,8 +96,8 @@ bool TMainForm::LoadSettings()
         _m_ILFiles.AddMasked(QByteArray::fromStdString(icon.image),
                              QByteArray::fromStdString(icon.mask));
     // The name column starts with the ascending mark.
-    LVFiles->SetColumnImage(0, _m_ILFiles.Icon(0));
-    LVArchivedFiles->SetColumnImage(0, _m_ILFiles.Icon(0));
+    LVFiles->SetSortMark(0, 0);
+    LVArchivedFiles->SetSortMark(0, 0);
 
     ApplyViewStyle(settings.ViewStyle);
     _m_NewCatalogDefaultPath = settings.NewCatalogDefaultPath;
@@ -112,6 +111,7 @@ bool TMainForm::LoadSettings()
         sizeCaption = "Size (MB)";
     LVFiles->SetColumnCaption(2, sizeCaption);
     LVArchivedFiles->SetColumnCaption(2, sizeCaption);
+    PrepareFileLists();
 
     if (settings.EnableMenuTranslucency)
         TalMenuTranslucency::Install();

@@ -14,6 +14,8 @@ class TalCatalogManager;
 // is a catalog. Registering it is the caller's next step.
 class TNewCatalogForm : public QDialog
 {
+    Q_OBJECT
+
   public:
     // Asks for a file to save to; an empty text when the user cancels.
     using FileChooser = std::function<QString(QWidget* parent, const QString& folder)>;

@@ -12,6 +12,8 @@ class TalCatalogManager;
 // and closes with OK when that name is free; registering is the caller's.
 class TOpenCatalogForm : public QDialog
 {
+    Q_OBJECT
+
   public:
     // Asks for an existing file; an empty text when the user cancels.
     using FileChooser = std::function<QString(QWidget* parent, const QString& folder)>;

@@ -1,25 +1,26 @@
 #include "app/TalListView.h"
 
+#include "browse/TalFileListModel.h"
+
 #include <QHeaderView>
 #include <QListView>
 #include <QStackedLayout>
-#include <QStandardItemModel>
 #include <QTreeView>
 
 TalListView::TalListView(QWidget* parent)
-    : QWidget(parent), _m_Model(new QStandardItemModel(this)), _m_ReportView(new QTreeView(this)),
-      _m_ListView(new QListView(this)), _m_Layout(new QStackedLayout(this))
+    : QWidget(parent), _m_ReportView(new QTreeView(this)), _m_ListView(new QListView(this)),
+      _m_Layout(new QStackedLayout(this))
 {
-    _m_ReportView->setModel(_m_Model);
     _m_ReportView->setRootIsDecorated(false);
     _m_ReportView->setItemsExpandable(false);
     _m_ReportView->setUniformRowHeights(true);
     _m_ReportView->setAllColumnsShowFocus(true);
     _m_ReportView->header()->setStretchLastSection(false);
     _m_ReportView->header()->setSectionsMovable(false);
-    _m_ListView->setModel(_m_Model);
-    // One selection whatever the style shows.
-    _m_ListView->setSelectionModel(_m_ReportView->selectionModel());
+    _m_ReportView->header()->setSectionsClickable(true);
+    // Long lists lay out in steps in list style, so a large folder shows at once.
+    _m_ListView->setLayoutMode(QListView::Batched);
+    _m_ListView->setBatchSize(500);
     Prepare(_m_ReportView);
     Prepare(_m_ListView);
     _m_Layout->setContentsMargins(0, 0, 0, 0);
@@ -38,55 +39,60 @@ void TalListView::Prepare(QAbstractItemView* view)
         palette.setColor(QPalette::Inactive, role, palette.color(QPalette::Active, role));
     view->setPalette(palette);
     view->setContextMenuPolicy(Qt::CustomContextMenu);
-    connect(view, &QWidget::customContextMenuRequested, this,
-            [this, view](const QPoint& point)
-            { emit ContextMenuRequested(view->viewport()->mapToGlobal(point)); });
+    connect(view, &QWidget::customContextMenuRequested, this, [this, view](const QPoint& point) {
+        emit ContextMenuRequested(view->viewport()->mapToGlobal(point));
+    });
 }
 
-void TalListView::SetColumns(const QList<Column>& columns)
-{
-    if (auto* items = qobject_cast<QStandardItemModel*>(_m_Model))
-        items->setColumnCount(static_cast<int>(columns.size()));
-    _m_Widths.clear();
-    for (int i = 0; i < columns.size(); ++i)
-    {
-        _m_Model->setHeaderData(i, Qt::Horizontal, columns[i].caption, Qt::DisplayRole);
-        _m_Model->setHeaderData(i, Qt::Horizontal,
-                                QVariant::fromValue(columns[i].alignment | Qt::AlignVCenter),
-                                Qt::TextAlignmentRole);
-        _m_ReportView->setColumnWidth(i, columns[i].width);
-        _m_Widths.push_back(columns[i].width);
-    }
-}
-
-void TalListView::SetModel(QAbstractItemModel* model)
+void TalListView::SetModel(TalFileListModel* model)
 {
     _m_Model = model;
     _m_ReportView->setModel(model);
     _m_ListView->setModel(model);
+    // One selection whatever the style shows.
+    QItemSelectionModel* previous = _m_ListView->selectionModel();
     _m_ListView->setSelectionModel(_m_ReportView->selectionModel());
-    for (int i = 0; i < _m_Widths.size(); ++i)
-        _m_ReportView->setColumnWidth(i, _m_Widths[i]);
+    if (previous != nullptr && previous != _m_ReportView->selectionModel())
+        previous->deleteLater();
+}
+
+void TalListView::SetColumns(const QList<Column>& columns)
+{
+    for (int i = 0; i < columns.size(); ++i)
+    {
+        if (_m_Model != nullptr)
+            _m_Model->SetColumnCaption(i, columns[i].caption);
+        _m_ReportView->setColumnWidth(i, columns[i].width);
+    }
 }
 
 int TalListView::ColumnCount() const
 {
-    return _m_Model->columnCount();
+    return _m_Model != nullptr ? _m_Model->columnCount() : 0;
 }
 
 void TalListView::SetColumnCaption(int column, const QString& caption)
 {
-    _m_Model->setHeaderData(column, Qt::Horizontal, caption, Qt::DisplayRole);
+    if (_m_Model != nullptr)
+        _m_Model->SetColumnCaption(column, caption);
 }
 
 QString TalListView::GetColumnCaption(int column) const
 {
+    if (_m_Model == nullptr)
+        return {};
     return _m_Model->headerData(column, Qt::Horizontal, Qt::DisplayRole).toString();
 }
 
-void TalListView::SetColumnImage(int column, const QIcon& image)
+void TalListView::SetSortMark(int column, int mark)
 {
-    _m_Model->setHeaderData(column, Qt::Horizontal, image, Qt::DecorationRole);
+    if (_m_Model != nullptr)
+        _m_Model->SetSortMark(column, mark);
+}
+
+int TalListView::GetSortMark(int column) const
+{
+    return _m_Model != nullptr ? _m_Model->GetSortMark(column) : -1;
 }
 
 void TalListView::SetViewStyle(int style)
@@ -115,7 +121,8 @@ void TalListView::SetViewStyle(int style)
 
 void TalListView::Clear()
 {
-    _m_Model->removeRows(0, _m_Model->rowCount());
+    if (_m_Model != nullptr)
+        _m_Model->Clear();
 }
 
 QAbstractItemView* TalListView::GetCurrentView() const

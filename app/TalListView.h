@@ -5,22 +5,22 @@
 #include <QString>
 #include <QWidget>
 
-class QAbstractItemModel;
 class QAbstractItemView;
 class QListView;
-class QStandardItemModel;
 class QStackedLayout;
 class QTreeView;
+class TalFileListModel;
 
 // A list of rows with columns, shown either as a table with headers (report
 // style 3) or as the first column only (list style 2; 0 large icons, 1 small
 // icons), over one model and one selection. Read-only, whole rows selected,
-// the selection stays visible without the focus.
+// the selection stays visible without the focus. The rows, captions and sort
+// marks live in the file-list model the list is given.
 class TalListView : public QWidget
 {
     Q_OBJECT
 
-  public:
+public:
     static constexpr int IconStyle = 0;
     static constexpr int SmallIconStyle = 1;
     static constexpr int ListStyle = 2;
@@ -35,36 +35,35 @@ class TalListView : public QWidget
 
     explicit TalListView(QWidget* parent = nullptr);
 
+    // Shows the model in both styles with one selection; the list does not own it.
+    void SetModel(TalFileListModel* model);
+    // Captions and widths; the model keeps the captions.
     void SetColumns(const QList<Column>& columns);
     int ColumnCount() const;
     void SetColumnCaption(int column, const QString& caption);
     QString GetColumnCaption(int column) const;
-    // The picture beside a header caption (the sort marks); a null icon clears it.
-    void SetColumnImage(int column, const QIcon& image);
+    // The sort mark beside a header caption: an icon index of the model's
+    // icons, -1 for none.
+    void SetSortMark(int column, int mark);
+    int GetSortMark(int column) const;
 
     void SetViewStyle(int style);
     int GetViewStyle() const { return _m_ViewStyle; }
 
-    // Shows another model's rows (owned elsewhere) in both styles, with one
-    // selection; column widths and captions then apply to it.
-    void SetModel(QAbstractItemModel* model);
-    QAbstractItemModel* GetModel() const { return _m_Model; }
-
-    // Removes every row of the model.
     void Clear();
+    TalFileListModel* GetModel() const { return _m_Model; }
     QTreeView* GetReportView() const { return _m_ReportView; }
     QListView* GetListView() const { return _m_ListView; }
     QAbstractItemView* GetCurrentView() const;
 
-  signals:
+signals:
     // A pop-up menu is asked for at a global position.
     void ContextMenuRequested(const QPoint& globalPosition);
 
-  private:
+private:
     void Prepare(QAbstractItemView* view);
 
-    QAbstractItemModel* _m_Model;
-    QList<int> _m_Widths;
+    TalFileListModel* _m_Model = nullptr;
     QTreeView* _m_ReportView;
     QListView* _m_ListView;
     QStackedLayout* _m_Layout;

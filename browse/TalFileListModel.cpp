@@ -99,6 +99,8 @@ QVariant TalFileListModel::data(const QModelIndex& index, int role) const
     switch (role)
     {
     case Qt::DisplayRole:
+        if (_m_Texts == nullptr)
+            return {};
         return DisplayText(RowText(index.row(), index.column()));
     case Qt::DecorationRole:
         if (index.column() == 0 && _m_Icons)
@@ -141,7 +143,8 @@ QVariant TalFileListModel::headerData(int section, Qt::Orientation orientation, 
 
 void TalVolumeItemModel::Add(const VolumeItemInfo& item)
 {
-    const int icon = _m_Texts->IconOf(item);
+    const int icon =
+        _m_Texts != nullptr ? _m_Texts->IconOf(item) : TalFileListTexts::UnknownFileIcon;
     if (!GetUpdating())
         beginInsertRows(QModelIndex(), Count(), Count());
     _m_Items.push_back(item);
@@ -168,7 +171,8 @@ std::string TalVolumeItemModel::RowTip(int row) const
 
 void TalArchivedItemModel::Add(const ArchivedItemInfo& item)
 {
-    const int icon = _m_Texts->IconOf(item);
+    const int icon =
+        _m_Texts != nullptr ? _m_Texts->IconOf(item) : TalFileListTexts::UnknownFileIcon;
     if (!GetUpdating())
         beginInsertRows(QModelIndex(), Count(), Count());
     _m_Items.push_back(item);

@@ -10,6 +10,8 @@ class QPushButton;
 // closes it without a change.
 class TOptionsRenameForm : public QDialog
 {
+    Q_OBJECT
+
   public:
     explicit TOptionsRenameForm(QWidget* parent = nullptr);
 

@@ -15,6 +15,8 @@ class QTimer;
 // windows while it is up, so the running action is not started twice.
 class TWaitForm : public QDialog, public TalWaitIndicator
 {
+    Q_OBJECT
+
   public:
     static constexpr int ClientWidth = 370;
     static constexpr int ClientHeight = 81;

@@ -221,11 +221,11 @@ TEST_F(TMainFormTest, TreeShowsCatalogsVolumesAndInvalidCatalogs)
         EXPECT_FALSE(volume->Info().Loaded);
         EXPECT_EQ(volume->GetImageIndex(), volumes[i].image);
     }
-    // The first catalog is selected and is the one last clicked; the catalog
-    // connection stays on the last file that opened.
+    // The first catalog is selected and is the one last clicked; selecting it
+    // turned the catalog connection to its (missing) file, silently.
     EXPECT_EQ(form->TVCatalogs->currentItem(), gone);
     EXPECT_EQ(form->GetLastClickedNode(), gone);
-    EXPECT_EQ(form->GetCatalogDatabase()->GetFileName(), ProgramPath() + "music.qnc");
+    EXPECT_EQ(form->GetCurrentCatalogPath(), _m_Dir.File("gone.qnc"));
 }
 
 TEST_F(TMainFormTest, ViewStyleTwoChecksList)
@@ -331,12 +331,16 @@ TEST_F(TMainFormTest, ActionsCarryTheirCaptionsHintsAndShortcuts)
         EXPECT_EQ(a.action->toolTip(), a.hint);
         EXPECT_EQ(a.action->shortcut(), QKeySequence(a.shortcut));
         EXPECT_FALSE(a.action->icon().isNull());
-        // Only Exit has its work here; every other action waits for its handler.
-        EXPECT_EQ(a.action->isEnabled(), a.action == form->AExit);
+        // With an empty tree only New, Open and Exit have a handler and an allowing
+        // selection; every other action waits for its handler or a selection.
+        EXPECT_EQ(a.action->isEnabled(), a.action == form->AExit ||
+                                             a.action == form->ANewCatalog ||
+                                             a.action == form->AOpenCatalog);
     }
     // The File menu asks for the action states when it opens; still nothing without a handler.
     emit form->MMFile->aboutToShow();
-    EXPECT_FALSE(form->ANewCatalog->isEnabled());
+    EXPECT_FALSE(form->ASearch->isEnabled());
+    EXPECT_TRUE(form->ANewCatalog->isEnabled());
     EXPECT_TRUE(form->AExit->isEnabled());
 }
 

@@ -1,48 +1,42 @@
 #include "app/TalListView.h"
-
+#include "browse/TalFileListModel.h"
 #include "tests/app/QtApplication.h"
 
-#include <QItemSelectionModel>
 #include <QListView>
-#include <QStackedLayout>
-#include <QStandardItemModel>
 #include <QTreeView>
-#include <gtest/gtest.h>
 
-namespace
-{
-QStandardItemModel* Rows(QObject* parent, int count)
-{
-    auto* model = new QStandardItemModel(0, 5, parent);
-    for (int i = 0; i < count; ++i)
-        model->appendRow({new QStandardItem(QString("file%1").arg(i)), new QStandardItem("txt")});
-    return model;
-}
-} // namespace
+#include <gtest/gtest.h>
 
 TEST(TalListView, StylesShareOneModelAndOneSelection)
 {
     EnsureApplication();
+    TalDisplayFormat format;
+    TalFileListTexts texts{format, [](const std::string&) { return 7; }};
+    TalInfoTips tips{format.DateTimeFormat, true};
+    TalVolumeItemModel model{&texts, &tips, nullptr};
+    for (const char* name : {"a", "b", "c"})
+    {
+        VolumeItemInfo item;
+        item.Kind = VolumeItemInfo::FileKind;
+        item.Name = name;
+        model.Add(item);
+    }
+
     TalListView list;
+    list.SetModel(&model);
     list.SetColumns({{"Name", 310, Qt::AlignLeft}, {"Ext", 80, Qt::AlignHCenter}});
     EXPECT_EQ(list.GetCurrentView(), list.GetReportView());
+    EXPECT_EQ(list.GetReportView()->model(), &model);
+    EXPECT_EQ(list.GetListView()->model(), &model);
+    EXPECT_EQ(list.GetReportView()->columnWidth(0), 310);
 
-    auto* model = Rows(&list, 3);
-    list.SetModel(model);
-    EXPECT_EQ(list.GetReportView()->model(), model);
-    EXPECT_EQ(list.GetListView()->model(), model);
-    EXPECT_EQ(list.GetReportView()->columnWidth(0), 310); // widths survive the new model
-    EXPECT_EQ(list.GetReportView()->columnWidth(1), 80);
-
-    list.GetReportView()->setCurrentIndex(model->index(2, 0));
+    // The row selected in the table is the one the list shows selected.
+    list.GetReportView()->setCurrentIndex(model.index(2, 0));
     list.SetViewStyle(TalListView::ListStyle);
     EXPECT_EQ(list.GetCurrentView(), list.GetListView());
     EXPECT_EQ(list.GetListView()->currentIndex().row(), 2);
     EXPECT_EQ(list.GetListView()->flow(), QListView::TopToBottom);
     EXPECT_EQ(list.GetListView()->editTriggers(), QAbstractItemView::NoEditTriggers);
-
-    list.SetColumnCaption(1, "Type");
-    EXPECT_EQ(list.GetColumnCaption(1), "Type");
-    list.Clear();
-    EXPECT_EQ(model->rowCount(), 0);
+    list.SetViewStyle(TalListView::ReportStyle);
+    EXPECT_EQ(list.GetCurrentView(), list.GetReportView());
 }

@@ -1,6 +1,7 @@
 #include "app/TNewCatalogForm.h"
 #include "app/TOpenCatalogForm.h"
 #include "app/TalCatalogManager.h"
+#include "tests/app/QtApplication.h"
 #include "tests/catalog/ManagerFixture.h"
 
 #include <QApplication>
@@ -15,15 +16,6 @@
 
 namespace
 {
-void EnsureQtApplication()
-{
-    static int argc = 1;
-    static char name[] = "catalog_window_tests";
-    static char* argv[] = {name, nullptr};
-    if (QApplication::instance() == nullptr)
-        new QApplication(argc, argv);
-}
-
 // Runs the dialog modally while steps drive it from inside its event loop.
 int RunModal(QDialog& dialog, const std::function<void()>& steps)
 {
@@ -36,7 +28,7 @@ class CatalogFormsTest : public ManagerFixture
   protected:
     void SetUp() override
     {
-        EnsureQtApplication();
+        EnsureApplication();
         ManagerFixture::SetUp();
     }
 };
