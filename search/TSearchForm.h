@@ -31,7 +31,7 @@ class TSearchForm : public QDialog
 {
     Q_OBJECT
 
-public:
+  public:
     explicit TSearchForm(QWidget* parent = nullptr);
 
     // What the main window hands over before a search.
