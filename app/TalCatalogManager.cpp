@@ -382,20 +382,8 @@ std::string TalCatalogManager::CompactReport(std::int64_t sizeBefore, std::int64
 
 bool TalCatalogManager::CompactCatalog(const TalCatalogSelection& selection)
 {
-    if (selection.NodeLevel != TalCatalogSelection::Level::Catalog)
-    {
-        TalMessageSink::ShowError("Select a catalog!");
+    if (!UseSelectedCatalog(selection))
         return false;
-    }
-    try
-    {
-        UseCatalog(selection.CatalogPath);
-    }
-    catch (const TalException& failure)
-    {
-        TalMessageSink::ShowError(failure.what());
-        return false;
-    }
     const std::string path = _m_Catalog->GetFileName();
     ShowWait();
     const std::int64_t before = SizeOf(path);
@@ -418,19 +406,24 @@ bool TalCatalogManager::CompactCatalog(const TalCatalogSelection& selection)
 
 bool TalCatalogManager::CanAddVolume(const TalCatalogSelection& selection)
 {
+    // The import writes through the catalog connection: it must hold this catalog.
+    return UseSelectedCatalog(selection);
+}
+
+bool TalCatalogManager::UseSelectedCatalog(const TalCatalogSelection& selection)
+{
     if (selection.NodeLevel != TalCatalogSelection::Level::Catalog)
     {
         TalMessageSink::ShowError("Select a catalog!");
         return false;
     }
-    // The import writes through the catalog connection: it must hold this catalog.
     try
     {
         UseCatalog(selection.CatalogPath);
     }
-    catch (const TalException& error)
+    catch (const TalException& failure)
     {
-        TalMessageSink::ShowError(error.what());
+        TalMessageSink::ShowError(failure.what());
         return false;
     }
     return true;

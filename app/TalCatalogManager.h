@@ -78,6 +78,8 @@ class TalCatalogManager
     std::string ResolvedPath(const std::string& typed) const;
     // Re-opens the catalog connection on the selected catalog when it holds another file.
     void UseCatalog(const std::string& path);
+    // "Select a catalog!" unless a catalog node is selected; then its file on the connection.
+    bool UseSelectedCatalog(const TalCatalogSelection& selection);
     void ShowWait();
     void HideWait();
 

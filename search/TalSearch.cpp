@@ -14,6 +14,19 @@ std::string Text(const char* value)
     return value != nullptr ? value : "";
 }
 
+// The columns folder and file rows share.
+void ReadCommonFields(TalSQLiteQuery& query, TalSearchResult& result)
+{
+    result.id = query.GetFieldAsInteger("Id");
+    result.parentId = query.GetFieldAsInteger("ParentId");
+    result.name = Text(query.GetFieldAsString("Name"));
+    result.creationTime = query.GetFieldAsDouble("CreationTime");
+    result.lastAccessTime = query.GetFieldAsDouble("LastAccessTime");
+    result.lastWriteTime = query.GetFieldAsDouble("LastWriteTime");
+    result.attributes = query.GetFieldAsInteger("Attributes");
+    result.size = query.GetFieldAsInteger64("Size");
+}
+
 struct Volume
 {
     std::int32_t id = 0;
@@ -84,19 +97,12 @@ TalSearch::Counts TalSearch::Run(const TalSearchCriteria& criteria, TalSearchObs
                     TalSearchResult result;
                     result.kind = TalSearchResult::FolderKind;
                     result.volumeId = volume.id;
-                    result.id = itemQuery.GetFieldAsInteger("Id");
-                    result.parentId = itemQuery.GetFieldAsInteger("ParentId");
-                    result.name = Text(itemQuery.GetFieldAsString("Name"));
+                    ReadCommonFields(itemQuery, result);
                     result.path = Text(itemQuery.GetFieldAsString("Path"));
                     result.shownPath = result.path;
                     result.volumeName = volume.name;
-                    result.creationTime = itemQuery.GetFieldAsDouble("CreationTime");
-                    result.lastAccessTime = itemQuery.GetFieldAsDouble("LastAccessTime");
-                    result.lastWriteTime = itemQuery.GetFieldAsDouble("LastWriteTime");
-                    result.attributes = itemQuery.GetFieldAsInteger("Attributes");
                     result.foldersCount = itemQuery.GetFieldAsInteger("FoldersCount");
                     result.filesCount = itemQuery.GetFieldAsInteger("FilesCount");
-                    result.size = itemQuery.GetFieldAsInteger64("Size");
                     ++counts.folders;
                     observer.OnResult(result);
                     itemQuery.Next();
@@ -113,9 +119,7 @@ TalSearch::Counts TalSearch::Run(const TalSearchCriteria& criteria, TalSearchObs
                 TalSearchResult result;
                 result.kind = TalSearchResult::FileKind;
                 result.volumeId = volume.id;
-                result.id = itemQuery.GetFieldAsInteger("Id");
-                result.parentId = itemQuery.GetFieldAsInteger("ParentId");
-                result.name = Text(itemQuery.GetFieldAsString("Name"));
+                ReadCommonFields(itemQuery, result);
                 result.ext = Text(itemQuery.GetFieldAsString("Ext"));
                 result.shownPath = Text(itemQuery.GetFieldAsString("ParentPath")) +
                                    Text(itemQuery.GetFieldAsString("ParentName")) +
@@ -123,11 +127,6 @@ TalSearch::Counts TalSearch::Run(const TalSearchCriteria& criteria, TalSearchObs
                 if (result.shownPath == TalPathDelimiterText)
                     result.shownPath = volume.path; // a file at the top of the volume
                 result.volumeName = volume.name;
-                result.creationTime = itemQuery.GetFieldAsDouble("CreationTime");
-                result.lastAccessTime = itemQuery.GetFieldAsDouble("LastAccessTime");
-                result.lastWriteTime = itemQuery.GetFieldAsDouble("LastWriteTime");
-                result.attributes = itemQuery.GetFieldAsInteger("Attributes");
-                result.size = itemQuery.GetFieldAsInteger64("Size");
                 ++counts.files;
                 observer.OnResult(result);
                 itemQuery.Next();
