@@ -109,6 +109,7 @@ TMainForm::TMainForm(std::string programPath, TApplicationForms* forms, QWidget*
     SplitterProperties->setSizes({674 - 208, 208});
 
     ConnectAction(AExit, &TMainForm::AExitExecute);
+    ConnectCatalogActions();
     ConnectBrowsing();
     FormCreate();
 }

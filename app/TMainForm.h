@@ -24,6 +24,12 @@ class QTreeWidgetItem;
 class TalListView;
 class TalSQLiteDatabase;
 class TCatalogTreeNode;
+class TalCatalogManager;
+class TNewCatalogForm;
+class TOpenCatalogForm;
+class TOptionsRenameForm;
+struct TalCatalogSelection;
+
 class TalArchivedItemModel;
 class TalFileListTexts;
 class TalIconCache;
@@ -45,7 +51,8 @@ struct VolumeItemInfo;
 // names are also their object names). Handlers live in files by subject:
 // TMainFormStartup.cpp, TMainFormCatalogTree.cpp, TMainFormView.cpp, and for
 // browsing TMainFormBrowseTree.cpp, TMainFormFileLists.cpp,
-// TMainFormArchiveList.cpp, TMainFormDescription.cpp; actions
+// TMainFormArchiveList.cpp, TMainFormDescription.cpp; catalog and volume
+// actions in TMainFormCatalogActions.cpp; actions
 // get a handler through ConnectAction, and an action without one stays
 // disabled whatever the selection allows.
 class TMainForm : public QMainWindow
@@ -82,6 +89,10 @@ public:
     // Enables the actions for the selection of the tree (sender: the tree, a
     // menu) or of a file list (sender: LVFiles or LVArchivedFiles).
     void UpdateActionStates(QObject* sender);
+    // Fills the tree again, selects the first catalog when nothing is
+    // selected and shows its contents (after a change to the register or to
+    // a catalog's volumes).
+    void RefreshCatalogView();
 
     // Fills the file list for a tree node (null: nothing selected): a catalog's
     // volumes, a volume's or folder's contents, an archive's top level.
@@ -181,6 +192,24 @@ private:
     // TMainFormCatalogTree.cpp.
     TCatalogTreeNode* SelectedNode() const;
 
+    // TMainFormCatalogActions.cpp.
+    void ConnectCatalogActions();
+    TalCatalogSelection CatalogSelection() const;
+    std::unique_ptr<TalCatalogManager> MakeCatalogManager();
+    void SyncCurrentCatalogPath();
+    bool SelectVolumeTarget(TalCatalogManager& manager, bool forRename);
+    TNewCatalogForm* NewCatalogForm();
+    TOpenCatalogForm* OpenCatalogForm();
+    TOptionsRenameForm* OptionsRenameForm();
+    void ANewCatalogExecute();
+    void AOpenCatalogExecute();
+    void ARenameCatalogExecute();
+    void ACloseCatalogExecute();
+    void ADeleteCatalogExecute();
+    void ACompactCatalogExecute();
+    void ARenameVolumeExecute();
+    void ADeleteVolumeExecute();
+
     // TMainFormBrowseTree.cpp: the tree's events and the comments it shows.
     void ConnectBrowsing();
     void TVCatalogsExpanded(QTreeWidgetItem* item);
@@ -244,6 +273,11 @@ private:
     std::set<QAction*> _m_HandledActions;
     TalImageList _m_ILFiles;
     TalImageList _m_ILCatalogs;
+    // The catalog windows made here when the program entry gave none (tests).
+    TNewCatalogForm* _m_OwnNewCatalogForm = nullptr;
+    TOpenCatalogForm* _m_OwnOpenCatalogForm = nullptr;
+    TOptionsRenameForm* _m_OwnOptionsRenameForm = nullptr;
+
 
     friend class TMainFormListTarget;
 };

@@ -1,12 +1,27 @@
 #pragma once
 
 #include <QDialog>
+#include <string>
 
-// The rename window; created hidden at start-up.
+class QLineEdit;
+class QPushButton;
+
+// The rename window: one value, refused while it is blank. Escape or Cancel
+// closes it without a change.
 class TOptionsRenameForm : public QDialog
 {
     Q_OBJECT
 
-public:
+  public:
     explicit TOptionsRenameForm(QWidget* parent = nullptr);
+
+    // Shows the window modally holding value; true after OK, with the value
+    // as typed (UTF-8) in value.
+    bool Execute(std::string& value);
+
+    void BOKClick();
+
+    QLineEdit* EName;
+    QPushButton* BOK;
+    QPushButton* BCancel;
 };

@@ -1,14 +1,430 @@
 #include "import/TAddVolumeForm.h"
 
+#include "import/TalFolderList.h"
+#include "import/TalUpDown.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QEvent>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPainter>
+#include <QPlainTextEdit>
+#include <QPolygon>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace
+{
+constexpr int HeaderHeight = 18;
+constexpr int OpenGroupHeight = 176;
+
+// A small triangle: down for a closed group (it opens downwards), up for an open one.
+QPixmap Arrow(bool open, const QColor& color)
+{
+    QPixmap pixmap(12, 12);
+    pixmap.fill(Qt::transparent);
+    QPainter painter(&pixmap);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(color);
+    const QPolygon triangle = open ? QPolygon({QPoint(1, 9), QPoint(11, 9), QPoint(6, 3)})
+                                   : QPolygon({QPoint(1, 3), QPoint(11, 3), QPoint(6, 9)});
+    painter.drawPolygon(triangle);
+    return pixmap;
+}
+
+QLabel* Label(QWidget* parent, const char* caption)
+{
+    return new QLabel(QString::fromUtf8(caption), parent);
+}
+} // namespace
+
 TAddVolumeForm::TAddVolumeForm(QWidget* parent) : QDialog(parent)
 {
     setObjectName("AddVolumeForm");
     setWindowTitle("Add new volume");
+    setWindowFlag(Qt::Tool);
+    setModal(true);
+    CreateControls();
+    ExpandOptionGroup(PDescription, GroupArrows[0]);
+    SetIdle(true);
 }
 
-void TAddVolumeForm::StoreImportOptions()
+TAddVolumeForm::~TAddVolumeForm() = default;
+
+QCheckBox* TAddVolumeForm::CreateCheckBox(QWidget* parent, const char* name, const char* caption,
+                                          const char* hint)
 {
-    // Options that were never loaded into the window are not written back.
-    if (!_m_OptionsLoaded)
+    auto* box = new QCheckBox(QString::fromUtf8(caption), parent);
+    box->setObjectName(name);
+    box->setToolTip(QString::fromUtf8(hint));
+    box->setChecked(true);
+    return box;
+}
+
+QLineEdit* TAddVolumeForm::CreateNumberEdit(QWidget* parent, const char* name, const char* hint,
+                                            const TalImportOptions::Limits& limits,
+                                            TalUpDown*& upDown, const char* upDownName,
+                                            const char* upDownHint)
+{
+    auto* edit = new QLineEdit(parent);
+    edit->setObjectName(name);
+    edit->setToolTip(QString::fromUtf8(hint));
+    edit->setFixedWidth(44);
+    edit->installEventFilter(this);
+    upDown = new TalUpDown(edit, limits.Minimum, limits.Maximum, limits.Initial, parent);
+    upDown->setObjectName(upDownName);
+    upDown->setToolTip(QString::fromUtf8(upDownHint));
+    return edit;
+}
+
+QWidget* TAddVolumeForm::CreateGroup(QWidget* parent, const char* name, const char* caption,
+                                     std::size_t index, QWidget*& content)
+{
+    auto* group = new QWidget(parent);
+    group->setObjectName(name);
+    auto* layout = new QVBoxLayout(group);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+
+    auto* header = new QFrame(group);
+    header->setObjectName(QString(name) + "Header");
+    header->setFrameShape(QFrame::StyledPanel);
+    header->setFixedHeight(HeaderHeight);
+    header->setFocusPolicy(Qt::StrongFocus);
+    header->setAutoFillBackground(true);
+    header->setBackgroundRole(QPalette::Button);
+    auto* headerLayout = new QHBoxLayout(header);
+    headerLayout->setContentsMargins(4, 0, 4, 0);
+    auto* title = Label(header, caption);
+    title->setAlignment(Qt::AlignCenter);
+    auto* arrow = new QLabel(header);
+    arrow->setObjectName(QString(name) + "Arrow");
+    arrow->setFixedSize(12, 12);
+    headerLayout->addSpacing(12);
+    headerLayout->addWidget(title, 1);
+    headerLayout->addWidget(arrow);
+    for (QObject* part : {static_cast<QObject*>(header), static_cast<QObject*>(title),
+                          static_cast<QObject*>(arrow)})
+        part->installEventFilter(this);
+    layout->addWidget(header);
+
+    content = new QWidget(group);
+    layout->addWidget(content, 1);
+
+    _m_Groups[index] = group;
+    _m_GroupContents[index] = content;
+    _m_GroupHeaders[index] = header;
+    GroupArrows[index] = arrow;
+    return group;
+}
+
+void TAddVolumeForm::CreateControls()
+{
+    ILArrows = {Arrow(false, palette().color(QPalette::ButtonText)),
+                Arrow(true, palette().color(QPalette::ButtonText))};
+
+    auto* main = new QHBoxLayout(this);
+    main->setSizeConstraint(QLayout::SetFixedSize);
+
+    // Left: where to import from.
+    auto* left = new QVBoxLayout;
+    left->addWidget(Label(this, "Chose a disk or directory:"));
+    DCB = new QComboBox(this);
+    DCB->setObjectName("DCB");
+    DCB->setToolTip("Select disk");
+    DCB->setFixedWidth(240);
+    left->addWidget(DCB);
+    DLB = new TalFolderList(this);
+    DLB->setObjectName("DLB");
+    DLB->setToolTip("Chose folder");
+    DLB->setFixedSize(240, 380);
+    left->addWidget(DLB, 1);
+    main->addLayout(left);
+
+    // Right: name, options, buttons and progress.
+    auto* right = new QVBoxLayout;
+    right->addWidget(Label(this, "Volume name:"));
+    EVolumeName = new QLineEdit(this);
+    EVolumeName->setObjectName("EVolumeName");
+    EVolumeName->setToolTip("Enter volume name");
+    right->addWidget(EVolumeName);
+    right->addWidget(Label(this, "Import options:"));
+
+    GBImportOptions = new QGroupBox(this);
+    GBImportOptions->setObjectName("GBImportOptions");
+    GBImportOptions->setFixedWidth(330);
+    auto* groups = new QVBoxLayout(GBImportOptions);
+    groups->setContentsMargins(2, 2, 2, 2);
+    groups->setSpacing(0);
+    QWidget* content = nullptr;
+
+    PDescription = CreateGroup(GBImportOptions, "PDescription", "Volume description", 0, content);
+    {
+        auto* layout = new QVBoxLayout(content);
+        layout->setContentsMargins(0, 0, 0, 0);
+        MVolumeComment = new QPlainTextEdit(content);
+        MVolumeComment->setObjectName("MVolumeComment");
+        MVolumeComment->setToolTip("Enter volume description");
+        MVolumeComment->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+        layout->addWidget(MVolumeComment);
+    }
+    groups->addWidget(PDescription);
+
+    PImage = CreateGroup(GBImportOptions, "PImage", "Image files", 1, content);
+    {
+        auto* layout = new QGridLayout(content);
+        CBImageDescription =
+            CreateCheckBox(content, "CBImageDescription", "Import image description",
+                           "When checked images description will be imported");
+        CBImageThumbnail = CreateCheckBox(content, "CBImageThumbnail", "Import image thumbnail",
+                                          "When checked image thumbnail will be imported");
+        EImageThumbnailSize =
+            CreateNumberEdit(content, "EImageThumbnailSize", "Thumbnail size in pixels",
+                             TalImportOptions::ImageThumbnailSizeLimits, UDImageThumbnailSize,
+                             "UDImageThumbnailSize", "Increase/decrease thumbnail size");
+        LImageThumbnailSize = Label(content, "x128 pixels");
+        LImageThumbnailSize->setObjectName("LImageThumbnailSize");
+        layout->addWidget(CBImageDescription, 0, 0, 1, 4);
+        layout->addWidget(CBImageThumbnail, 1, 0, 1, 4);
+        layout->addWidget(Label(content, "Maximum thumbnail size:"), 2, 0);
+        layout->addWidget(EImageThumbnailSize, 2, 1);
+        layout->addWidget(UDImageThumbnailSize, 2, 2);
+        layout->addWidget(LImageThumbnailSize, 2, 3);
+        layout->setRowStretch(3, 1);
+        layout->setColumnStretch(3, 1);
+    }
+    groups->addWidget(PImage);
+
+    PMedia = CreateGroup(GBImportOptions, "PMedia", "Media files", 2, content);
+    {
+        auto* layout = new QGridLayout(content);
+        CBMediaDescription =
+            CreateCheckBox(content, "CBMediaDescription", "Import media file description",
+                           "When checked movie description will be imported");
+        CBMediaThumbnail = CreateCheckBox(content, "CBMediaThumbnail", "Import movies thumbnails",
+                                          "Import few frames from avi files (only if the "
+                                          "coresponding codecs are properly registered)");
+        EMediaThumbnailCount =
+            CreateNumberEdit(content, "EMediaThumbnailCount", "Number of frames to be imported",
+                             TalImportOptions::MediaThumbnailCountLimits, UDMediaThumbnailCount,
+                             "UDMediaThumbnailCount", "Increase/decrease number of frames");
+        EMediaThumbnailSize =
+            CreateNumberEdit(content, "EMediaThumbnailSize", "Frame thumbnail size in pixels",
+                             TalImportOptions::MediaThumbnailSizeLimits, UDMediaThumbnailSize,
+                             "UDMediaThumbnailSize", "Increase/decrease frame thumbnail size");
+        LMediaThumbnailSize = Label(content, "x128 pixels");
+        LMediaThumbnailSize->setObjectName("LMediaThumbnailSize");
+        layout->addWidget(CBMediaDescription, 0, 0, 1, 4);
+        layout->addWidget(CBMediaThumbnail, 1, 0, 1, 4);
+        layout->addWidget(Label(content, "Import "), 2, 0);
+        layout->addWidget(EMediaThumbnailCount, 2, 1);
+        layout->addWidget(UDMediaThumbnailCount, 2, 2);
+        layout->addWidget(Label(content, "frames from movie"), 2, 3);
+        layout->addWidget(Label(content, "Maximum thumbnail size:"), 3, 0);
+        layout->addWidget(EMediaThumbnailSize, 3, 1);
+        layout->addWidget(UDMediaThumbnailSize, 3, 2);
+        layout->addWidget(LMediaThumbnailSize, 3, 3);
+        layout->setRowStretch(4, 1);
+        layout->setColumnStretch(3, 1);
+    }
+    groups->addWidget(PMedia);
+
+    PText = CreateGroup(GBImportOptions, "PText", "Text files", 3, content);
+    {
+        auto* layout = new QGridLayout(content);
+        CBTextDescription =
+            CreateCheckBox(content, "CBTextDescription", "Import text file content",
+                           "When checked a few lines from text files will be imported");
+        ETextLines = CreateNumberEdit(content, "ETextLines", "Number of lines to be imported",
+                                      TalImportOptions::TextLinesLimits, UDTextLines, "UDTextLines",
+                                      "Increase/decrease number of lines");
+        layout->addWidget(CBTextDescription, 0, 0, 1, 4);
+        layout->addWidget(Label(content, "Import"), 1, 0);
+        layout->addWidget(ETextLines, 1, 1);
+        layout->addWidget(UDTextLines, 1, 2);
+        layout->addWidget(Label(content, "lines of text"), 1, 3);
+        layout->setRowStretch(2, 1);
+        layout->setColumnStretch(3, 1);
+    }
+    groups->addWidget(PText);
+
+    PPdf = CreateGroup(GBImportOptions, "PPdf", "Pdf files", 4, content);
+    {
+        auto* layout = new QVBoxLayout(content);
+        CBPdfDescription =
+            CreateCheckBox(content, "CBPdfDescription", "Import pdf file informations",
+                           "When checked pdf description will be imported");
+        layout->addWidget(CBPdfDescription);
+        layout->addStretch(1);
+    }
+    groups->addWidget(PPdf);
+
+    PApp = CreateGroup(GBImportOptions, "PApp", "Application files", 5, content);
+    {
+        auto* layout = new QVBoxLayout(content);
+        CBApplicationDescription = CreateCheckBox(
+            content, "CBApplicationDescription", "Import application file version informations",
+            "When checked executable description will be imported");
+        layout->addWidget(CBApplicationDescription);
+        layout->addStretch(1);
+    }
+    groups->addWidget(PApp);
+
+    PHtml = CreateGroup(GBImportOptions, "PHtml", "Html files", 6, content);
+    {
+        auto* layout = new QGridLayout(content);
+        CBHtmlDescription =
+            CreateCheckBox(content, "CBHtmlDescription", "Import html file content",
+                           "When checked a few lines from html files will be imported");
+        EHtmlLines = CreateNumberEdit(content, "EHtmlLines", "Number of lines to be imported",
+                                      TalImportOptions::HtmlLinesLimits, UDHtmlLines, "UDHtmlLines",
+                                      "Increase/decrease number of lines");
+        layout->addWidget(CBHtmlDescription, 0, 0, 1, 4);
+        layout->addWidget(Label(content, "Import"), 1, 0);
+        layout->addWidget(EHtmlLines, 1, 1);
+        layout->addWidget(UDHtmlLines, 1, 2);
+        layout->addWidget(Label(content, "lines of text"), 1, 3);
+        layout->setRowStretch(2, 1);
+        layout->setColumnStretch(3, 1);
+    }
+    groups->addWidget(PHtml);
+
+    PArchive = CreateGroup(GBImportOptions, "PArchive", "Archive files", 7, content);
+    {
+        auto* layout = new QVBoxLayout(content);
+        CBArchiveComment =
+            CreateCheckBox(content, "CBArchiveComment", "Import archive file comment",
+                           "When checked archive comment will be imported");
+        CBZipArchive = CreateCheckBox(content, "CBZipArchive", "Zip/Jar archives",
+                                      "Import zip and jar archives");
+        CBRarArchive =
+            CreateCheckBox(content, "CBRarArchive", "Rar archives", "Import rar archives");
+        CBIsoArchive =
+            CreateCheckBox(content, "CBIsoArchive", "Iso archives", "Import iso archives");
+        CBTarArchive =
+            CreateCheckBox(content, "CBTarArchive", "Tar archives", "Import tar archives");
+        layout->addWidget(CBArchiveComment);
+        layout->addWidget(Label(content, "Import files list for:"));
+        for (QCheckBox* box : {CBZipArchive, CBRarArchive, CBIsoArchive, CBTarArchive})
+        {
+            auto* row = new QHBoxLayout;
+            row->addSpacing(16);
+            row->addWidget(box);
+            layout->addLayout(row);
+        }
+        layout->addStretch(1);
+    }
+    groups->addWidget(PArchive);
+    groups->addStretch(1);
+    GBImportOptions->setFixedHeight(7 * HeaderHeight + OpenGroupHeight + 6);
+    right->addWidget(GBImportOptions);
+
+    auto* buttons = new QHBoxLayout;
+    BStart = new QPushButton("Start", this);
+    BStart->setObjectName("BStart");
+    BStart->setToolTip("Start volume import");
+    BStop = new QPushButton("Stop", this);
+    BStop->setObjectName("BStop");
+    BStop->setToolTip("Stop import");
+    BClose = new QPushButton("Close", this);
+    BClose->setObjectName("BClose");
+    BClose->setToolTip("Close this window");
+    for (QPushButton* button : {BStart, BStop, BClose})
+    {
+        // Return in an edit must not start an import.
+        button->setAutoDefault(false);
+        buttons->addWidget(button);
+    }
+    right->addLayout(buttons);
+
+    LFile = new QLabel("Ready...", this);
+    LFile->setObjectName("LFile");
+    LFile->setToolTip("Show scaned file/folder");
+    right->addWidget(LFile);
+    PB = new QProgressBar(this);
+    PB->setObjectName("PB");
+    PB->setToolTip("Show import progress");
+    PB->setTextVisible(false);
+    PB->setRange(0, 1);
+    PB->setValue(0);
+    right->addWidget(PB);
+    right->addStretch(1);
+    main->addLayout(right);
+
+    // Enabling rules run on clicks and on changes the program makes.
+    connect(CBImageDescription, &QCheckBox::toggled, this, [this] { CBImageDescriptionClick(); });
+    connect(CBImageThumbnail, &QCheckBox::toggled, this, [this] { CBImageThumbnailClick(); });
+    connect(CBMediaDescription, &QCheckBox::toggled, this, [this] { CBMediaDescriptionClick(); });
+    connect(CBMediaThumbnail, &QCheckBox::toggled, this, [this] { CBMediaThumbnailClick(); });
+    connect(CBTextDescription, &QCheckBox::toggled, this, [this] { CBTextDescriptionClick(); });
+    connect(CBHtmlDescription, &QCheckBox::toggled, this, [this] { CBHtmlDescriptionClick(); });
+    connect(CBArchiveComment, &QCheckBox::toggled, this, [this] { CBArchiveCommentClick(); });
+    connect(EImageThumbnailSize, &QLineEdit::textChanged, this,
+            [this](const QString& text) { LImageThumbnailSize->setText("x" + text + " pixels"); });
+    connect(EMediaThumbnailSize, &QLineEdit::textChanged, this,
+            [this](const QString& text) { LMediaThumbnailSize->setText("x" + text + " pixels"); });
+
+    connect(DCB, &QComboBox::currentIndexChanged, this, [this] { DCBChange(); });
+    DLB->OnChange = [this] { DLBChange(); };
+    connect(BStart, &QPushButton::clicked, this, [this] { BStartClick(); });
+    connect(BStop, &QPushButton::clicked, this, [this] { BStopClick(); });
+    connect(BClose, &QPushButton::clicked, this, [this] { reject(); });
+}
+
+bool TAddVolumeForm::eventFilter(QObject* watched, QEvent* event)
+{
+    for (std::size_t i = 0; i < _m_Groups.size(); ++i)
+    {
+        const bool header = watched == _m_GroupHeaders[i];
+        const bool part = header || (watched->parent() == _m_GroupHeaders[i]);
+        if (!part)
+            continue;
+        if ((header && event->type() == QEvent::FocusIn) ||
+            event->type() == QEvent::MouseButtonPress)
+            ExpandOptionGroup(_m_Groups[i], GroupArrows[i]);
+        return QDialog::eventFilter(watched, event);
+    }
+    if (event->type() == QEvent::FocusOut)
+    {
+        if (watched == EImageThumbnailSize)
+            ValidateNumberEdit(EImageThumbnailSize, UDImageThumbnailSize,
+                               TalImportOptions::ImageThumbnailSizeLimits);
+        else if (watched == EMediaThumbnailCount)
+            ValidateNumberEdit(EMediaThumbnailCount, UDMediaThumbnailCount,
+                               TalImportOptions::MediaThumbnailCountLimits);
+        else if (watched == EMediaThumbnailSize)
+            ValidateNumberEdit(EMediaThumbnailSize, UDMediaThumbnailSize,
+                               TalImportOptions::MediaThumbnailSizeLimits);
+        else if (watched == ETextLines)
+            ValidateNumberEdit(ETextLines, UDTextLines, TalImportOptions::TextLinesLimits);
+        else if (watched == EHtmlLines)
+            ValidateNumberEdit(EHtmlLines, UDHtmlLines, TalImportOptions::HtmlLinesLimits);
+    }
+    return QDialog::eventFilter(watched, event);
+}
+
+void TAddVolumeForm::ExpandOptionGroup(QWidget* group, QLabel* arrow)
+{
+    if (arrow == _m_OpenArrow)
         return;
+    for (std::size_t i = 0; i < _m_Groups.size(); ++i)
+    {
+        GroupArrows[i]->setPixmap(ILArrows[0]);
+        _m_Groups[i]->setFixedHeight(HeaderHeight);
+        // A closed group's controls are out of reach of the Tab key too.
+        _m_GroupContents[i]->setVisible(false);
+        if (_m_Groups[i] == group)
+        {
+            _m_Groups[i]->setFixedHeight(OpenGroupHeight);
+            _m_GroupContents[i]->setVisible(true);
+        }
+    }
+    arrow->setPixmap(ILArrows[1]);
+    _m_OpenArrow = arrow;
 }

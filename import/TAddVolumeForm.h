@@ -1,19 +1,169 @@
 #pragma once
 
+#include "import/TalExtensionLists.h"
+#include "import/TalImportOptions.h"
+#include "import/TalScanObserver.h"
+
 #include <QDialog>
+#include <QPixmap>
+#include <array>
+#include <cstdint>
+#include <string>
 
-// The add-volume window; created hidden at start-up.
-class TAddVolumeForm : public QDialog
+class QCheckBox;
+class QComboBox;
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+class QPlainTextEdit;
+class QProgressBar;
+class QPushButton;
+class TalFileDescriber;
+class TalFolderList;
+class TalSQLiteDatabase;
+class TalUpDown;
+class TalVolumeScanner;
+
+// "Add new volume": the user picks a place, names the volume, chooses which
+// descriptions to store and presses "Start". The window only gathers and
+// shows; the walk is TalVolumeScanner's, the options TalImportOptions'. It is
+// created once and kept, so its controls keep what the user set.
+//
+// The caller ("Add volume") sets both databases, calls LoadImportOptions,
+// clears MVolumeComment, calls RefreshDrives, clears VolumeCreated and shows
+// the window modally; afterwards GetVolumeCreated tells whether to refresh.
+class TAddVolumeForm : public QDialog, private TalScanObserver
 {
-    Q_OBJECT
-
-public:
+  public:
     explicit TAddVolumeForm(QWidget* parent = nullptr);
+    ~TAddVolumeForm() override;
 
-    // Called when the main window closes: writes the import options when they
-    // were loaded in this run and "SaveImportOptions" is on.
+    // Not owned. Imports write to the catalog database only.
+    void SetMasterDatabase(TalSQLiteDatabase* database) { _m_MasterDatabase = database; }
+    void SetCatalogDatabase(TalSQLiteDatabase* database) { _m_CatalogDatabase = database; }
+    // Describes each imported file; null (the default) stores none. Not owned.
+    void SetDescriber(TalFileDescriber* describer) { _m_Describer = describer; }
+
+    // Reads the extension lists and, when "SaveImportOptions" is on, the stored
+    // options, once per run; a failure is shown and the next call tries again.
+    void LoadImportOptions();
+    // Writes the options when they were loaded and "SaveImportOptions" is on.
     void StoreImportOptions();
+    void RefreshDrives();
+    void DLBChange();
+    void BStartClick();
+    void BStopClick();
+    // Opens one option group and closes the others.
+    void ExpandOptionGroup(QWidget* group, QLabel* arrow);
 
-private:
+    // The option controls as a value, for the import and its descriptions.
+    TalImportOptions GetImportOptions() const;
+    void SetImportOptions(const TalImportOptions& options);
+    const TalExtensionLists& GetExtensionLists() const { return _m_ExtensionLists; }
+    bool GetOptionsLoaded() const { return _m_OptionsLoaded; }
+    bool GetVolumeCreated() const { return _m_VolumeCreated; }
+    void SetVolumeCreated(bool created) { _m_VolumeCreated = created; }
+    std::uint32_t GetVolumeSerial() const { return _m_VolumeSerial; }
+    bool GetImporting() const { return _m_Scanner != nullptr; }
+
+    // Controls, named as everywhere in the application (also their object names).
+    QComboBox* DCB;
+    TalFolderList* DLB;
+    QLineEdit* EVolumeName;
+    QGroupBox* GBImportOptions;
+    QPushButton* BStart;
+    QPushButton* BStop;
+    QPushButton* BClose;
+    QLabel* LFile;
+    QProgressBar* PB;
+
+    QWidget* PDescription;
+    QWidget* PImage;
+    QWidget* PMedia;
+    QWidget* PText;
+    QWidget* PPdf;
+    QWidget* PApp;
+    QWidget* PHtml;
+    QWidget* PArchive;
+    // The arrow image at the right of each group's header, in the same order.
+    std::array<QLabel*, 8> GroupArrows{};
+    // Image 0 closed, image 1 open.
+    std::array<QPixmap, 2> ILArrows;
+
+    QPlainTextEdit* MVolumeComment;
+    QCheckBox* CBImageDescription;
+    QCheckBox* CBImageThumbnail;
+    QLineEdit* EImageThumbnailSize;
+    TalUpDown* UDImageThumbnailSize;
+    QLabel* LImageThumbnailSize;
+    QCheckBox* CBMediaDescription;
+    QCheckBox* CBMediaThumbnail;
+    QLineEdit* EMediaThumbnailCount;
+    TalUpDown* UDMediaThumbnailCount;
+    QLineEdit* EMediaThumbnailSize;
+    TalUpDown* UDMediaThumbnailSize;
+    QLabel* LMediaThumbnailSize;
+    QCheckBox* CBTextDescription;
+    QLineEdit* ETextLines;
+    TalUpDown* UDTextLines;
+    QCheckBox* CBPdfDescription;
+    QCheckBox* CBApplicationDescription;
+    QCheckBox* CBHtmlDescription;
+    QLineEdit* EHtmlLines;
+    TalUpDown* UDHtmlLines;
+    QCheckBox* CBArchiveComment;
+    QCheckBox* CBZipArchive;
+    QCheckBox* CBRarArchive;
+    QCheckBox* CBIsoArchive;
+    QCheckBox* CBTarArchive;
+
+  protected:
+    void reject() override;
+    void closeEvent(QCloseEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+  private:
+    // TAddVolumeForm.cpp: the controls.
+    void CreateControls();
+    QWidget* CreateGroup(QWidget* parent, const char* name, const char* caption, std::size_t index,
+                         QWidget*& content);
+    QCheckBox* CreateCheckBox(QWidget* parent, const char* name, const char* caption,
+                              const char* hint);
+    QLineEdit* CreateNumberEdit(QWidget* parent, const char* name, const char* hint,
+                                const TalImportOptions::Limits& limits, TalUpDown*& upDown,
+                                const char* upDownName, const char* upDownHint);
+
+    // TAddVolumeFormOptions.cpp: enabling rules and validation.
+    void CBImageDescriptionClick();
+    void CBImageThumbnailClick();
+    void CBMediaDescriptionClick();
+    void CBMediaThumbnailClick();
+    void CBTextDescriptionClick();
+    void CBHtmlDescriptionClick();
+    void CBArchiveCommentClick();
+    void ValidateNumberEdit(QLineEdit* edit, TalUpDown* upDown,
+                            const TalImportOptions::Limits& limits);
+
+    // TAddVolumeFormImport.cpp: the import and what it shows.
+    void SetIdle(bool idle);
+    void DCBChange();
+    void ImportStarted() override;
+    void SetProgressMaximum(std::int32_t maximum) override;
+    void SetProgressPosition(std::int32_t position) override;
+    void StepProgress() override;
+    void SetStatusText(const std::string& text) override;
+    void ProcessEvents() override;
+
+    TalSQLiteDatabase* _m_MasterDatabase = nullptr;
+    TalSQLiteDatabase* _m_CatalogDatabase = nullptr;
+    TalFileDescriber* _m_Describer = nullptr;
+    TalVolumeScanner* _m_Scanner = nullptr; // while an import runs
+    TalExtensionLists _m_ExtensionLists;
     bool _m_OptionsLoaded = false;
+    bool _m_VolumeCreated = false;
+    std::uint32_t _m_VolumeSerial = 0;
+    QLabel* _m_OpenArrow = nullptr;
+    std::array<QWidget*, 8> _m_Groups{};
+    std::array<QWidget*, 8> _m_GroupContents{};
+    std::array<QWidget*, 8> _m_GroupHeaders{};
 };

@@ -333,12 +333,16 @@ TEST_F(TMainFormTest, ActionsCarryTheirCaptionsHintsAndShortcuts)
         EXPECT_EQ(a.action->toolTip(), a.hint);
         EXPECT_EQ(a.action->shortcut(), QKeySequence(a.shortcut));
         EXPECT_FALSE(a.action->icon().isNull());
-        // Only Exit has its work here; every other action waits for its handler.
-        EXPECT_EQ(a.action->isEnabled(), a.action == form->AExit);
+        // With an empty tree only New, Open and Exit have a handler and an allowing
+        // selection; every other action waits for its handler or a selection.
+        EXPECT_EQ(a.action->isEnabled(), a.action == form->AExit ||
+                                             a.action == form->ANewCatalog ||
+                                             a.action == form->AOpenCatalog);
     }
     // The File menu asks for the action states when it opens; still nothing without a handler.
     emit form->MMFile->aboutToShow();
-    EXPECT_FALSE(form->ANewCatalog->isEnabled());
+    EXPECT_FALSE(form->ASearch->isEnabled());
+    EXPECT_TRUE(form->ANewCatalog->isEnabled());
     EXPECT_TRUE(form->AExit->isEnabled());
 }
 

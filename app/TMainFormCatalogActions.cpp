@@ -1,0 +1,272 @@
+// The catalog and volume actions of the main window. The checks, questions,
+// messages and writes are TalCatalogManager's; this file copies the selection
+// out of the tree and the list, shows the small windows and refreshes the view.
+#include "app/FileListItemData.h"
+#include "app/ProcessMessages.h"
+#include "app/TApplicationForms.h"
+#include "app/TCatalogTreeNode.h"
+#include "app/TMainForm.h"
+#include "app/TNewCatalogForm.h"
+#include "app/TOpenCatalogForm.h"
+#include "app/TalCatalogManager.h"
+#include "app/TalCatalogSelection.h"
+#include "app/TalCatalogTreeReader.h"
+#include "app/TalListView.h"
+#include "chrome/TOptionsRenameForm.h"
+#include "chrome/TWaitForm.h"
+#include "storage/TalSQLiteDatabase.h"
+
+#include <QAbstractItemView>
+#include <QAction>
+#include <QApplication>
+#include <QStandardItemModel>
+#include <QTreeWidget>
+
+namespace
+{
+// Depth of a tree node: 0 for a catalog.
+int LevelOf(const QTreeWidgetItem* node)
+{
+    int level = 0;
+    for (const QTreeWidgetItem* up = node->parent(); up != nullptr; up = up->parent())
+        ++level;
+    return level;
+}
+
+QTreeWidgetItem* RootOf(QTreeWidgetItem* node)
+{
+    while (node->parent() != nullptr)
+        node = node->parent();
+    return node;
+}
+
+void CollapseWithDescendants(QTreeWidgetItem* node)
+{
+    for (int i = 0; i < node->childCount(); ++i)
+        CollapseWithDescendants(node->child(i));
+    node->setExpanded(false);
+}
+} // namespace
+
+void TMainForm::ConnectCatalogActions()
+{
+    ConnectAction(ANewCatalog, &TMainForm::ANewCatalogExecute);
+    ConnectAction(AOpenCatalog, &TMainForm::AOpenCatalogExecute);
+    ConnectAction(ARenameCatalog, &TMainForm::ARenameCatalogExecute);
+    ConnectAction(ACloseCatalog, &TMainForm::ACloseCatalogExecute);
+    ConnectAction(ADeleteCatalog, &TMainForm::ADeleteCatalogExecute);
+    ConnectAction(ACompactCatalog, &TMainForm::ACompactCatalogExecute);
+    ConnectAction(ARenameVolume, &TMainForm::ARenameVolumeExecute);
+    ConnectAction(ADeleteVolume, &TMainForm::ADeleteVolumeExecute);
+}
+
+TalCatalogSelection TMainForm::CatalogSelection() const
+{
+    TalCatalogSelection selection;
+    QTreeWidgetItem* node = TVCatalogs->currentItem();
+    if (node == nullptr)
+        return selection;
+    const int level = LevelOf(node);
+    selection.NodeLevel = level == 0   ? TalCatalogSelection::Level::Catalog
+                          : level == 1 ? TalCatalogSelection::Level::Volume
+                                       : TalCatalogSelection::Level::Folder;
+    selection.NodeText = node->text(0).toStdString();
+    if (const auto* root = dynamic_cast<const TCatalogTreeNode*>(RootOf(node)))
+        selection.CatalogPath = root->Info().Path;
+    if (const auto* item = dynamic_cast<const TCatalogTreeNode*>(node))
+        selection.VolumeId = item->Info().VolumeId;
+    return selection;
+}
+
+TNewCatalogForm* TMainForm::NewCatalogForm()
+{
+    if (_m_Forms != nullptr && _m_Forms->NewCatalogForm != nullptr)
+        return _m_Forms->NewCatalogForm;
+    if (_m_OwnNewCatalogForm == nullptr)
+        _m_OwnNewCatalogForm = new TNewCatalogForm(this);
+    return _m_OwnNewCatalogForm;
+}
+
+TOpenCatalogForm* TMainForm::OpenCatalogForm()
+{
+    if (_m_Forms != nullptr && _m_Forms->OpenCatalogForm != nullptr)
+        return _m_Forms->OpenCatalogForm;
+    if (_m_OwnOpenCatalogForm == nullptr)
+        _m_OwnOpenCatalogForm = new TOpenCatalogForm(this);
+    return _m_OwnOpenCatalogForm;
+}
+
+TOptionsRenameForm* TMainForm::OptionsRenameForm()
+{
+    if (_m_Forms != nullptr && _m_Forms->OptionsRenameForm != nullptr)
+        return _m_Forms->OptionsRenameForm;
+    if (_m_OwnOptionsRenameForm == nullptr)
+        _m_OwnOptionsRenameForm = new TOptionsRenameForm(this);
+    return _m_OwnOptionsRenameForm;
+}
+
+std::unique_ptr<TalCatalogManager> TMainForm::MakeCatalogManager()
+{
+    auto manager = std::make_unique<TalCatalogManager>(_m_MasterDatabase.get(),
+                                                       _m_CatalogDatabase.get(), _m_ProgramPath);
+    manager->SetProgressRoutine(ProcessMessagesRoutine);
+    if (_m_Forms != nullptr && _m_Forms->WaitForm != nullptr)
+        manager->SetWaitIndicator(_m_Forms->WaitForm);
+    return manager;
+}
+
+void TMainForm::SyncCurrentCatalogPath()
+{
+    // An action may have re-opened or closed the catalog connection.
+    _m_CurrentCatalogPath =
+        _m_CatalogDatabase->GetHandle() != nullptr ? _m_CatalogDatabase->GetFileName() : "";
+}
+
+void TMainForm::RefreshCatalogView()
+{
+    LoadCatalogTree();
+    if (TVCatalogs->currentItem() == nullptr && TVCatalogs->topLevelItemCount() > 0)
+    {
+        TVCatalogs->setCurrentItem(TVCatalogs->topLevelItem(0));
+        TVCatalogsClick();
+    }
+    _m_LastClickedNode = TVCatalogs->currentItem();
+    UpdateActionStates(TVCatalogs);
+}
+
+void TMainForm::ANewCatalogExecute()
+{
+    TNewCatalogForm* form = NewCatalogForm();
+    const std::unique_ptr<TalCatalogManager> manager = MakeCatalogManager();
+    form->SetManager(manager.get());
+    form->Prepare(_m_NewCatalogDefaultPath);
+    const bool created = form->exec() == QDialog::Accepted;
+    form->SetManager(nullptr);
+    if (created && manager->RegisterCatalog(form->CatalogName(), form->CatalogFileName()))
+        RefreshCatalogView();
+    SyncCurrentCatalogPath();
+}
+
+void TMainForm::AOpenCatalogExecute()
+{
+    TOpenCatalogForm* form = OpenCatalogForm();
+    const std::unique_ptr<TalCatalogManager> manager = MakeCatalogManager();
+    form->SetManager(manager.get());
+    form->Prepare(_m_NewCatalogDefaultPath);
+    const bool accepted = form->exec() == QDialog::Accepted;
+    form->SetManager(nullptr);
+    if (accepted && manager->RegisterCatalog(form->CatalogName(), form->CatalogFileName()))
+        RefreshCatalogView();
+    SyncCurrentCatalogPath();
+}
+
+void TMainForm::ACloseCatalogExecute()
+{
+    if (MakeCatalogManager()->CloseCatalog(CatalogSelection()))
+        RefreshCatalogView();
+    SyncCurrentCatalogPath();
+}
+
+void TMainForm::ADeleteCatalogExecute()
+{
+    if (MakeCatalogManager()->DeleteCatalog(CatalogSelection()))
+        RefreshCatalogView();
+    SyncCurrentCatalogPath();
+}
+
+void TMainForm::ARenameCatalogExecute()
+{
+    const std::unique_ptr<TalCatalogManager> manager = MakeCatalogManager();
+    const TalCatalogSelection selection = CatalogSelection();
+    if (!manager->CanRenameCatalog(selection))
+        return;
+    QTreeWidgetItem* node = TVCatalogs->currentItem();
+    const bool invalid = node->text(0).contains(QStringLiteral("[INVALID CATALOG]"));
+    // The window offers the name alone, never the invalid-catalog marker.
+    std::string value = TalCatalogManager::RegisterNameOfNodeText(selection.NodeText);
+    TOptionsRenameForm* form = OptionsRenameForm();
+    if (!form->Execute(value))
+        return;
+    if (manager->RenameCatalog(selection, value))
+    {
+        QString caption = QString::fromStdString(TalCatalogManager::RegisterNameOfNodeText(value));
+        if (invalid)
+            caption += TalCatalogTreeReader::InvalidMarker;
+        node->setText(0, caption);
+    }
+    SyncCurrentCatalogPath();
+}
+
+void TMainForm::ACompactCatalogExecute()
+{
+    MakeCatalogManager()->CompactCatalog(CatalogSelection());
+    SyncCurrentCatalogPath();
+}
+
+bool TMainForm::SelectVolumeTarget(TalCatalogManager& manager, bool forRename)
+{
+    const TalCatalogManager::VolumeAction action = forRename
+                                                       ? TalCatalogManager::VolumeAction::Rename
+                                                       : TalCatalogManager::VolumeAction::Delete;
+    QAbstractItemView* view = LVFiles->GetCurrentView();
+    const bool fromList = LVFiles->isVisible() && view->hasFocus();
+    if (fromList)
+    {
+        const QModelIndex index = view->currentIndex();
+        const bool hasItem = index.isValid() && view->selectionModel()->isSelected(index);
+        const QModelIndex first = index.siblingAtColumn(0);
+        const int kind = first.data(FileListKindRole).toInt();
+        if (!manager.CheckVolumeListItem(hasItem, kind, action))
+            return false;
+        // The tree follows the item: its catalog, then the volume with the item's Id.
+        const int volumeId = first.data(FileListVolumeIdRole).toInt();
+        QTreeWidgetItem* node = TVCatalogs->currentItem();
+        if (node != nullptr)
+        {
+            QTreeWidgetItem* root = RootOf(node);
+            TVCatalogs->setCurrentItem(root);
+            for (int i = 0; i < root->childCount(); ++i)
+            {
+                const auto* child = dynamic_cast<const TCatalogTreeNode*>(root->child(i));
+                if (child != nullptr && child->Info().Id == volumeId)
+                {
+                    TVCatalogs->setCurrentItem(root->child(i));
+                    break;
+                }
+            }
+        }
+    }
+    return manager.CheckVolumeNode(CatalogSelection(), action);
+}
+
+void TMainForm::ARenameVolumeExecute()
+{
+    const std::unique_ptr<TalCatalogManager> manager = MakeCatalogManager();
+    const bool fromList = LVFiles->isVisible() && LVFiles->GetCurrentView()->hasFocus();
+    if (!SelectVolumeTarget(*manager, true))
+        return;
+    QTreeWidgetItem* node = TVCatalogs->currentItem();
+    std::string value = node->text(0).toStdString();
+    TOptionsRenameForm* form = OptionsRenameForm();
+    if (!form->Execute(value))
+        return;
+    if (manager->RenameVolume(CatalogSelection(), value))
+    {
+        node->setText(0, QString::fromStdString(value));
+        QTreeWidgetItem* catalog = node->parent();
+        TVCatalogs->setCurrentItem(catalog);
+        CollapseWithDescendants(catalog);
+        if (fromList)
+            _m_LastClickedNode = nullptr;
+        TVCatalogsClick();
+    }
+    SyncCurrentCatalogPath();
+}
+
+void TMainForm::ADeleteVolumeExecute()
+{
+    const std::unique_ptr<TalCatalogManager> manager = MakeCatalogManager();
+    if (SelectVolumeTarget(*manager, false) && manager->DeleteVolume(CatalogSelection()))
+        RefreshCatalogView();
+    SyncCurrentCatalogPath();
+}

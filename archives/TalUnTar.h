@@ -1,0 +1,87 @@
+#pragma once
+
+#include "archives/TalArchiveEntryList.h"
+#include "archives/TalArchiveTime.h"
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+
+class TalBzip2;
+class TalFileStream;
+class TalStreamReader;
+class TalTarChunkStream;
+class TalZlib;
+
+// Lists a TAR archive, plain or compressed with gzip or bzip2, from its
+// 512-byte headers. Compressed archives are parsed while they are being
+// decompressed, which stops at the end-of-archive block; entry data is
+// skipped, never kept.
+class TalUnTar
+{
+  public:
+    enum Kind
+    {
+        Gzip = 0,
+        Bzip2 = 1,
+        Plain = 2
+    };
+
+    // Either path may be null; both wrappers are linked, so they are only passed on.
+    TalUnTar(const char* zlibPath = nullptr, const char* bzip2Path = nullptr);
+    ~TalUnTar();
+    TalUnTar(const TalUnTar&) = delete;
+    TalUnTar& operator=(const TalUnTar&) = delete;
+
+    // False for a name without a TAR extension or a file that cannot be opened.
+    // Corrupt compressed data and a plain archive whose data runs past its
+    // end raise the stream's or wrapper's TalException.
+    bool Open(const char* fileName);
+    // Always empty; throws when no archive is open.
+    const std::string& GetComment() const;
+    TalArchiveEntry* GetFileList() { return _m_Entries.GetSentinel(); }
+    void Close();
+
+    // Kinds 1 and 2 give 10000 plus the attribute digits; any other 10000.
+    static std::int32_t GetAttributeCode(std::uint32_t attributes, std::int32_t kind);
+    static bool SplitUnixTime(std::int32_t unixTime, TalArchiveTimeFields& fields)
+    {
+        return TalArchiveTime::SplitUnixTime(unixTime, fields);
+    }
+
+    // Extended headers larger than this are skipped unread.
+    static constexpr std::uint64_t MaxPaxHeaderSize = 64 * 1024;
+
+  private:
+    // False at the end of the archive or at a block that is no TAR header.
+    bool ParseHeaderBlock(const unsigned char* block);
+    // File mode: one header of the plain archive.
+    bool ParseFileHeader(TalStreamReader& reader);
+    // Memory mode: one header from the decompressed bytes at *position;
+    // needMore when the bytes held do not reach the next header yet.
+    bool ParseMemoryHeader(std::uint32_t& position, bool& needMore);
+    // The chunk callback's work: parses what the memory stream holds and
+    // keeps only the bytes not parsed yet. True when the archive has ended.
+    bool ParseChunk();
+    void ReadPaxSize(const unsigned char* data, std::uint64_t length);
+
+    static bool ParseChunkOf(void* owner);
+    static int ZlibChunk(TalZlib* sender, void* owner);
+    static int Bzip2Chunk(TalBzip2* sender, void* owner);
+
+    std::string _m_FileName;
+    std::string _m_Comment;
+    std::optional<std::string> _m_ZlibPath;
+    std::optional<std::string> _m_Bzip2Path;
+    std::unique_ptr<TalFileStream> _m_Input;
+    std::unique_ptr<TalTarChunkStream> _m_Buffer;
+    TalArchiveEntryList _m_Entries;
+    Kind _m_Kind = Plain;
+    std::uint64_t _m_DataToSkip = 0;
+    // An extended header's data is read (for its size record) instead of skipped.
+    bool _m_PaxPending = false;
+    std::optional<std::uint64_t> _m_PaxSize;
+    std::unique_ptr<TalZlib> _m_Zlib;
+    std::unique_ptr<TalBzip2> _m_Bzip2;
+};

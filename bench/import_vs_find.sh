@@ -1,0 +1,128 @@
+#!/bin/sh
+# Import speed and memory against an anchor doing the same minimal work with
+# standard tools. For each size a tree of N files in N/20 folders is generated
+# on tmpfs, then, alternately and REPEAT times each:
+#   quarnel-cli import  (descriptions off: today every file is stored without one)
+#   find -printf name, size, times | sqlite3 .import into a table with the
+#   columns and the five indexes of FilesN, in one transaction.
+# Reports the median wall time, the median processor time (user + system, all
+# processes of the pipeline) and the peak resident memory (/usr/bin/time -v).
+# On a busy machine the processor time is the steadier of the two.
+#
+# usage: bench/import_vs_find.sh [BUILD_DIR] [SIZES...]   (default: build 50000 200000)
+set -eu
+cd "$(dirname "$0")/.."
+BUILD_DIR=${1:-build}
+[ $# -gt 0 ] && shift
+SIZES=${*:-"50000 200000"}
+REPEAT=${REPEAT:-3}
+CLI="$BUILD_DIR/bin/quarnel-cli"
+MAKE_CATALOG="$BUILD_DIR/bin/bench_make_catalog"
+for tool in "$CLI" "$MAKE_CATALOG" /usr/bin/time sqlite3 find python3; do
+    command -v "$tool" >/dev/null || { echo "missing: $tool" >&2; exit 1; }
+done
+
+BASE=/dev/shm
+[ -d "$BASE" ] && [ -w "$BASE" ] || BASE=${TMPDIR:-/tmp}
+WORK=$(mktemp -d "$BASE/quarnel-bench-XXXXXX")
+trap 'rm -rf "$WORK"' EXIT INT TERM
+
+# N files, 20 per folder, folders two levels deep; sizes 0..4095 (sparse on tmpfs).
+make_tree() {
+    python3 - "$1" "$2" <<'PY'
+import math, os, sys
+root, files = sys.argv[1], int(sys.argv[2])
+folders = max(1, files // 20)
+top = max(1, int(math.sqrt(folders)))
+made, index = 0, 0
+os.makedirs(root)
+paths = []
+for t in range(top):
+    if made == folders:
+        break
+    p = os.path.join(root, "d%04d" % t)
+    os.mkdir(p); paths.append(p); made += 1
+for t in range(top):
+    for s in range(folders):
+        if made == folders:
+            break
+        if s >= folders // top:
+            break
+        p = os.path.join(root, "d%04d" % t, "s%04d" % s)
+        os.mkdir(p); paths.append(p); made += 1
+for i in range(files):
+    p = os.path.join(paths[i % len(paths)], "file%06d.%s" % (i, ("txt", "jpg", "dat", "c")[i % 4]))
+    with open(p, "wb") as f:
+        f.truncate((i * 7919) % 4096)
+print(len(paths))
+PY
+}
+
+ANCHOR_SQL='create table Anchor (
+[ParentId] int NOT NULL, [Name] varchar(256) NOT NULL COLLATE NOCASE,
+[Ext] varchar(256) COLLATE NOCASE, [CreationTime] datetime NOT NULL,
+[LastAccessTime] datetime NOT NULL, [LastWriteTime] datetime NOT NULL,
+[Attributes] int NOT NULL, [Size] bigint NOT NULL, [FileType] int NOT NULL, [Comment] blob);
+CREATE INDEX [Anchor_p] ON [Anchor] ([ParentId]);
+CREATE INDEX [Anchor_n] ON [Anchor] ([Name]);
+CREATE INDEX [Anchor_e] ON [Anchor] ([Ext]);
+CREATE INDEX [Anchor_w] ON [Anchor] ([LastWriteTime]);
+CREATE INDEX [Anchor_s] ON [Anchor] ([Size]);'
+
+# Runs a command under /usr/bin/time; prints "wall_s peak_kb cpu_s".
+measure() {
+    /usr/bin/time -v -o "$WORK/time.txt" "$@" >"$WORK/out.txt" 2>&1 || {
+        cat "$WORK/out.txt" >&2
+        exit 1
+    }
+    awk -F': ' '/Elapsed \(wall clock\)/ {
+            n = split($2, p, ":"); s = 0; for (i = 1; i <= n; i++) s = s * 60 + p[i]; t = s }
+        /Maximum resident set size/ { m = $2 }
+        /User time|System time/ { c += $2 }
+        END { printf "%.3f %d %.3f\n", t, m, c }' "$WORK/time.txt"
+}
+
+run_import() {
+    rm -f "$WORK/catalog.qnc"
+    "$MAKE_CATALOG" "$WORK/catalog.qnc" bench
+    measure "$CLI" import "$WORK/catalog.qnc" "$1" --name bench
+}
+
+run_anchor() {
+    rm -f "$WORK/anchor.db"
+    sqlite3 "$WORK/anchor.db" "$ANCHOR_SQL"
+    measure sh -c "find '$1' -mindepth 1 -printf '%d\t%f\t\t%B@\t%A@\t%T@\t%m\t%s\t0\t\n' |
+        sqlite3 -cmd '.separator \"\t\" \"\n\"' '$WORK/anchor.db' \
+            'BEGIN' '.import /dev/stdin Anchor' 'COMMIT'"
+}
+
+median() { sort -n | awk '{ v[NR] = $1 } END { print v[int((NR + 1) / 2)] }'; }
+
+printf '%-8s %-8s %9s %9s %6s %9s %9s %6s %10s %10s\n' files folders wall_imp wall_anc ratio \
+    cpu_imp cpu_anc ratio peak_kb_i peak_kb_a
+for n in $SIZES; do
+    tree="$WORK/tree$n"
+    folders=$(make_tree "$tree" "$n")
+    find "$tree" >/dev/null # same warm cache for both
+    : >"$WORK/import.txt"
+    : >"$WORK/anchor.txt"
+    i=0
+    while [ $i -lt "$REPEAT" ]; do
+        run_import "$tree" >>"$WORK/import.txt"
+        run_anchor "$tree" >>"$WORK/anchor.txt"
+        i=$((i + 1))
+    done
+    rows=$(sqlite3 "$WORK/anchor.db" 'select count(*) from Anchor')
+    files=$(sqlite3 "$WORK/catalog.qnc" 'select FilesCount + FoldersCount from Volumes')
+    [ "$rows" = "$files" ] || { echo "row counts differ: anchor $rows, import $files" >&2; exit 1; }
+    it=$(cut -d' ' -f1 "$WORK/import.txt" | median)
+    at=$(cut -d' ' -f1 "$WORK/anchor.txt" | median)
+    im=$(cut -d' ' -f2 "$WORK/import.txt" | sort -n | tail -1)
+    am=$(cut -d' ' -f2 "$WORK/anchor.txt" | sort -n | tail -1)
+    ic=$(cut -d' ' -f3 "$WORK/import.txt" | median)
+    ac=$(cut -d' ' -f3 "$WORK/anchor.txt" | median)
+    ratio() { awk -v a="$1" -v b="$2" 'BEGIN { printf "%.2f", a / b }'; }
+    printf '%-8s %-8s %9s %9s %6s %9s %9s %6s %10s %10s\n' "$n" "$folders" "$it" "$at" \
+        "$(ratio "$it" "$at")" "$ic" "$ac" "$(ratio "$ic" "$ac")" "$im" "$am"
+    rm -rf "$tree"
+done

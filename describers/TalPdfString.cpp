@@ -1,0 +1,204 @@
+#include "describers/TalPdfString.h"
+
+#include <cstring>
+
+namespace TALPDFSTRING
+{
+
+namespace
+{
+constexpr std::size_t MaxToken = 31;
+constexpr std::size_t MaxValue = 4096;
+
+bool IsOctal(char c)
+{
+    return c >= '0' && c <= '7';
+}
+
+// The byte of a backslash escape; any other character stands for itself.
+char EscapedByte(char c)
+{
+    switch (c)
+    {
+    case 'n':
+        return '\n';
+    case 'r':
+        return '\r';
+    case 't':
+        return '\t';
+    case 'b':
+        return '\b';
+    case 'f':
+        return '\f';
+    default:
+        return c;
+    }
+}
+
+int HexValue(char c)
+{
+    if (c >= '0' && c <= '9')
+        return c - '0';
+    if (c >= 'a' && c <= 'f')
+        return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F')
+        return c - 'A' + 10;
+    return -1;
+}
+
+} // namespace
+
+bool TalPdfString::IsWhite(char c)
+{
+    return c == '\0' || c == '\t' || c == '\n' || c == '\f' || c == '\r' || c == ' ';
+}
+
+bool TalPdfString::IsDelimiter(char c)
+{
+    return c != '\0' && std::strchr("()<>[]{}/%", c) != nullptr;
+}
+
+std::string TalPdfString::Decode(const std::string& text, std::size_t at, std::size_t& resume)
+{
+    std::size_t p = at;
+    while (p < text.size() && (!IsDelimiter(text[p]) || text[p] == '/'))
+        ++p;
+    resume = p;
+    // Anything but a string (an indirect reference, a number) is passed over:
+    // the next string in the dictionary is taken, as the value's decoder always did.
+    if (p >= text.size() || (text[p] != '(' && text[p] != '<'))
+        return {};
+    const bool hex = text[p] == '<';
+    ++p;
+
+    std::string out;
+    auto put = [&out](char c)
+    {
+        if (out.size() < MaxValue)
+            out += c;
+    };
+    if (hex)
+    {
+        int high = -1;
+        for (; p < text.size() && !IsDelimiter(text[p]); ++p)
+        {
+            const int digit = HexValue(text[p]);
+            if (digit < 0)
+                continue; // white space, or damage, between the digits means nothing
+            if (high < 0)
+                high = digit;
+            else
+            {
+                put(static_cast<char>(high * 16 + digit));
+                high = -1;
+            }
+        }
+        if (high >= 0)
+            put(static_cast<char>(high * 16)); // an odd last digit is followed by 0
+    }
+    else
+    {
+        // Balanced parentheses belong to the string; only the unbalanced ")"
+        // ends it. Other delimiters ("/", "%", "<", "[") are ordinary text here.
+        int depth = 0;
+        for (; p < text.size(); ++p)
+        {
+            const char c = text[p];
+            if (c == ')' && depth == 0)
+                break;
+            if (c != '\\')
+            {
+                depth += c == '(' ? 1 : c == ')' ? -1 : 0;
+                put(c);
+                continue;
+            }
+            if (++p >= text.size())
+                break;
+            const char e = text[p];
+            if (IsOctal(e))
+            {
+                unsigned value = static_cast<unsigned>(e - '0');
+                for (int more = 0; more < 2 && p + 1 < text.size() && IsOctal(text[p + 1]); ++more)
+                    value = value * 8 + static_cast<unsigned>(text[++p] - '0');
+                put(static_cast<char>(value & 0xFF));
+            }
+            else if (e == '\r' || e == '\n')
+            {
+                if (e == '\r' && p + 1 < text.size() && text[p + 1] == '\n')
+                    ++p; // a line continued after a backslash
+            }
+            else
+                put(EscapedByte(e));
+        }
+    }
+    resume = p;
+
+    // A UTF-16 big-endian string keeps the low byte of each unit (our 8-bit text).
+    if (out.size() >= 2 && static_cast<unsigned char>(out[0]) == 0xFE &&
+        static_cast<unsigned char>(out[1]) == 0xFF)
+    {
+        std::string low;
+        for (std::size_t i = 3; i < out.size(); i += 2)
+            low += out[i];
+        out = low;
+    }
+    else if (out.compare(0, 3, "\xEF\xBB\xBF") == 0)
+        out.erase(0, 3); // a UTF-8 string keeps its bytes
+    // Line breaks and form feeds are not kept in a one-line value; a zero byte
+    // would end the whole description as the caller sees it.
+    std::string kept;
+    for (char c : out)
+        if (c != '\0' && c != '\n' && c != '\r' && c != '\f')
+            kept += c;
+    return kept;
+}
+
+std::string TalPdfString::FormatDate(const std::string& value)
+{
+    std::size_t p = value.compare(0, 2, "D:") == 0 ? 2 : 0;
+    std::string out = value.substr(p, 4);
+    p += 4;
+    static const char* const Separators = "-- ::";
+    for (int part = 0; part < 5 && p < value.size(); ++part, p += 2)
+    {
+        out += Separators[part];
+        out += value.substr(p, 2);
+    }
+    return out;
+}
+
+std::string TalPdfString::Field(const std::string& text, std::size_t at, int index)
+{
+    std::size_t p = at;
+    for (int field = 1; p < text.size(); ++field)
+    {
+        while (p < text.size() && IsWhite(text[p]))
+            ++p;
+        const std::size_t start = p;
+        while (p < text.size() && !IsWhite(text[p]))
+            ++p;
+        if (p == start)
+            break;
+        if (field == index)
+            return text.substr(start, p - start < MaxToken ? p - start : MaxToken);
+    }
+    return {};
+}
+
+std::int32_t TalPdfString::Number(const std::string& token)
+{
+    std::size_t p = 0;
+    const bool negative = !token.empty() && token[0] == '-';
+    if (negative)
+        p = 1;
+    std::int64_t value = 0;
+    for (; p < token.size() && token[p] >= '0' && token[p] <= '9'; ++p)
+    {
+        value = value * 10 + (token[p] - '0');
+        if (value > 0x7FFFFFFF)
+            return -1;
+    }
+    return static_cast<std::int32_t>(negative ? -value : value);
+}
+
+} // namespace TALPDFSTRING

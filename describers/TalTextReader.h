@@ -1,0 +1,50 @@
+#pragma once
+
+#include "storage/TalStream.h"
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+namespace TALTEXTREADER
+{
+
+// The head of a text file: at most the line limit (10 unless set) and 1024
+// characters, as 8-bit text. UTF-16 files, recognised by their byte-order
+// mark, give the low byte of each code unit; other bytes pass unchanged.
+class TalTextReader
+{
+  public:
+    static constexpr std::uint32_t MaxChars = 1024;
+    static constexpr std::uint32_t DefaultMaxLines = 10;
+
+    TalTextReader() = default;
+    ~TalTextReader();
+    TalTextReader(const TalTextReader&) = delete;
+    TalTextReader& operator=(const TalTextReader&) = delete;
+
+    // Taken when 1 <= count <= 64, ignored otherwise.
+    void SetMaxLines(std::uint32_t count);
+    std::uint32_t GetMaxLines() const { return _m_MaxLines; }
+
+    // False when the file cannot be opened; only a null name raises.
+    bool Open(const char* fileName);
+    // The same over a stream the reader then owns (tests, data already in memory).
+    bool OpenStream(std::unique_ptr<TalStream> stream);
+    // The head, zero-terminated, owned by the reader and valid until the next
+    // GetHead, Open or Close. Each call reads the head from the file's start.
+    const char* GetHead();
+    void Close();
+
+  private:
+    bool DetectEncoding();
+
+    std::string _m_FileName;
+    std::string _m_Head;
+    std::uint32_t _m_MaxChars = MaxChars;
+    std::uint32_t _m_MaxLines = DefaultMaxLines;
+    int _m_Encoding = 0; // 0 8-bit, 1 UTF-16 little-endian, 2 UTF-16 big-endian
+    std::unique_ptr<TalStream> _m_Stream;
+};
+
+} // namespace TALTEXTREADER

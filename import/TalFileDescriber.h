@@ -1,0 +1,35 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+class TalSQLiteDatabase;
+class TalSQLiteQuery;
+
+// The description of each imported file, called by the scanner right after
+// the file's row was written. The scanner owns the queries it lends here; they
+// live from BeginImport to EndImport.
+class TalFileDescriber
+{
+  public:
+    struct Context
+    {
+        TalSQLiteDatabase* Catalog = nullptr;
+        std::int32_t VolumeId = 0;
+        TalSQLiteQuery* WorkQuery = nullptr;      // one-off statements
+        TalSQLiteQuery* FileDataInsert = nullptr; // prepared thumbnail insert
+        TalSQLiteQuery* ArchiveInsert = nullptr;  // prepared archive entry insert
+    };
+
+    virtual ~TalFileDescriber() = default;
+
+    // Before the walk, inside the import's transaction; a TalException here
+    // rolls the import back and its message is shown.
+    virtual void BeginImport(const Context& context) = 0;
+    // fullPath is the file on disk, matchKey its extension key (empty when it
+    // has none), fileId its row. False stops the walk and rolls the import back.
+    virtual bool DescribeFile(const std::string& fullPath, const std::string& matchKey,
+                              std::int32_t fileId) = 0;
+    // After the walk, whatever its outcome.
+    virtual void EndImport() = 0;
+};

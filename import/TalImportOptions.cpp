@@ -1,0 +1,165 @@
+#include "import/TalImportOptions.h"
+
+#include "app/TalSettings.h"
+#include "import/TalCommaText.h"
+#include "storage/TalException.h"
+#include "storage/TalSQLiteDatabase.h"
+#include "storage/TalSQLiteQuery.h"
+
+#include <vector>
+
+namespace
+{
+std::string Flag(bool value)
+{
+    return value ? "1" : "0";
+}
+
+std::string Trimmed(const std::string& text)
+{
+    std::size_t first = 0;
+    std::size_t last = text.size();
+    while (first < last && static_cast<unsigned char>(text[first]) <= ' ')
+        ++first;
+    while (last > first && static_cast<unsigned char>(text[last - 1]) <= ' ')
+        --last;
+    return text.substr(first, last - first);
+}
+
+void ApplyNumber(const std::string& item, const TalImportOptions::Limits& limits,
+                 std::string& field)
+{
+    std::int32_t value = 0;
+    if (!TalImportOptions::ParseNumber(item, value))
+        return;
+    if (value < limits.Minimum)
+        value = limits.Minimum;
+    if (value > limits.Maximum)
+        value = limits.Maximum;
+    field = std::to_string(value);
+}
+} // namespace
+
+std::string TalImportOptions::ToCommaText() const
+{
+    return TalCommaText::Join({
+        "ImageDescription=" + Flag(ImageDescription),
+        "ImageThumbnail=" + Flag(ImageThumbnail),
+        "ImageThumbnailSize=" + Trimmed(ImageThumbnailSize),
+        "MediaDescription=" + Flag(MediaDescription),
+        "MediaThumbnail=" + Flag(MediaThumbnail),
+        "MediaThumbnailCount=" + Trimmed(MediaThumbnailCount),
+        "MediaThumbnailSize=" + Trimmed(MediaThumbnailSize),
+        "TextDescription=" + Flag(TextDescription),
+        "TextLines=" + Trimmed(TextLines),
+        "PdfDescription=" + Flag(PdfDescription),
+        "AppVersion=" + Flag(AppVersion),
+        "HtmlDescription=" + Flag(HtmlDescription),
+        "HtmlLines=" + Trimmed(HtmlLines),
+        "ArchiveComment=" + Flag(ArchiveComment),
+        "ZipArchive=" + Flag(ZipArchive),
+        "RarArchive=" + Flag(RarArchive),
+        "IsoArchive=" + Flag(IsoArchive),
+        "TarArchive=" + Flag(TarArchive),
+    });
+}
+
+void TalImportOptions::ApplyCommaText(const std::string& text)
+{
+    const std::vector<std::string> items = TalCommaText::Split(text);
+    const auto item = [&items](const char* name) { return TalCommaText::Value(items, name); };
+    ImageDescription = item("ImageDescription") == "1";
+    ImageThumbnail = item("ImageThumbnail") == "1";
+    ApplyNumber(item("ImageThumbnailSize"), ImageThumbnailSizeLimits, ImageThumbnailSize);
+    MediaDescription = item("MediaDescription") == "1";
+    MediaThumbnail = item("MediaThumbnail") == "1";
+    ApplyNumber(item("MediaThumbnailCount"), MediaThumbnailCountLimits, MediaThumbnailCount);
+    ApplyNumber(item("MediaThumbnailSize"), MediaThumbnailSizeLimits, MediaThumbnailSize);
+    TextDescription = item("TextDescription") == "1";
+    ApplyNumber(item("TextLines"), TextLinesLimits, TextLines);
+    PdfDescription = item("PdfDescription") == "1";
+    AppVersion = item("AppVersion") == "1";
+    HtmlDescription = item("HtmlDescription") == "1";
+    ApplyNumber(item("HtmlLines"), HtmlLinesLimits, HtmlLines);
+    ArchiveComment = item("ArchiveComment") == "1";
+    ZipArchive = item("ZipArchive") == "1";
+    RarArchive = item("RarArchive") == "1";
+    IsoArchive = item("IsoArchive") == "1";
+    TarArchive = item("TarArchive") == "1";
+}
+
+bool TalImportOptions::ParseNumber(const std::string& text, std::int32_t& value)
+{
+    std::size_t i = 0;
+    while (i < text.size() && text[i] == ' ')
+        ++i;
+    bool negative = false;
+    if (i < text.size() && (text[i] == '+' || text[i] == '-'))
+        negative = text[i++] == '-';
+    if (i == text.size())
+        return false;
+    std::int64_t magnitude = 0;
+    for (; i < text.size(); ++i)
+    {
+        if (text[i] < '0' || text[i] > '9')
+            return false;
+        magnitude = magnitude * 10 + (text[i] - '0');
+        if (magnitude > std::int64_t{2147483648})
+            return false;
+    }
+    const std::int64_t signedValue = negative ? -magnitude : magnitude;
+    if (signedValue > std::int64_t{2147483647})
+        return false;
+    value = static_cast<std::int32_t>(signedValue);
+    return true;
+}
+
+std::int32_t TalImportOptions::NumberOf(const std::string& text, std::int32_t fallback)
+{
+    std::int32_t value = 0;
+    return ParseNumber(text, value) ? value : fallback;
+}
+
+std::string TalImportOptions::ValidateNumberText(const std::string& text, const Limits& limits)
+{
+    if (NumberOf(text, limits.Minimum - 1) < limits.Minimum)
+        return std::to_string(limits.Minimum);
+    if (NumberOf(text, limits.Maximum + 1) > limits.Maximum)
+        return std::to_string(limits.Maximum);
+    return text;
+}
+
+bool TalImportOptions::Load(TalSQLiteDatabase* master)
+{
+    TalSettings settings(master);
+    if (!settings.ReadBoolean("SaveImportOptions"))
+        return false;
+    ApplyCommaText(settings.ReadString("ImportOptions"));
+    return true;
+}
+
+void TalImportOptions::Store(TalSQLiteDatabase* master) const
+{
+    if (!TalSettings(master).ReadBoolean("SaveImportOptions"))
+        return;
+    const std::string text = ToCommaText();
+    master->BeginTransaction();
+    try
+    {
+        TalSQLiteQuery query(master);
+        query.AddSQL("update Configuration");
+        query.AddSQL("set Value = :ImportOptions");
+        query.AddSQL("where Key = 'ImportOptions'");
+        query.Prepare();
+        query.SetParamAsString("ImportOptions", text);
+        query.ExecSQL();
+        query.Close();
+        master->CommitTransaction();
+    }
+    catch (const TalException&)
+    {
+        // Leaving the transaction open would hold the settings file locked until shutdown.
+        master->ForceTransactionToStop();
+        throw;
+    }
+}

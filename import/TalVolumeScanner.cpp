@@ -1,0 +1,421 @@
+#include "import/TalVolumeScanner.h"
+
+#include "app/AttributeCode.h"
+#include "app/DateTimeValue.h"
+#include "app/DriveType.h"
+#include "catalog/TalCatalogFileName.h"
+#include "catalog/TalCatalogSchema.h"
+#include "catalog/TalCatalogStatements.h"
+#include "catalog/TalCatalogTotals.h"
+#include "import/TalExtensionLists.h"
+#include "import/TalFileDescriber.h"
+#include "import/TalScanObserver.h"
+#include "platform/TalCompactPath.h"
+#include "platform/TalDirectoryLister.h"
+#include "platform/TalMessageSink.h"
+#include "platform/TalPathDelimiter.h"
+#include "storage/TalException.h"
+#include "storage/TalSQLiteDatabase.h"
+#include "storage/TalSQLiteQuery.h"
+
+#include <cerrno>
+#include <cstring>
+#include <ctime>
+
+namespace
+{
+// The width of the status line that shows the file being recorded, counting
+// a terminating zero as the system routine did.
+constexpr std::size_t StatusPathWidth = 50;
+
+TalScanObserver& Quiet()
+{
+    static TalScanObserver observer;
+    return observer;
+}
+
+std::string Trimmed(const std::string& text)
+{
+    std::size_t first = 0;
+    std::size_t last = text.size();
+    while (first < last && static_cast<unsigned char>(text[first]) <= ' ')
+        ++first;
+    while (last > first && static_cast<unsigned char>(text[last - 1]) <= ' ')
+        --last;
+    return text.substr(first, last - first);
+}
+
+// A file system without a listable root ("" for "/") is listed by its root.
+std::string ListingPath(const std::string& path)
+{
+    return path.empty() ? std::string(TalPathDelimiterText) : path;
+}
+
+// Running out of handles or memory is no unreadable folder: recording the
+// folder as empty would lose its content without a word.
+bool IsResourceFailure(int error)
+{
+    return error == EMFILE || error == ENFILE || error == ENOMEM;
+}
+
+double LocalDateTime(const TalDirectoryEntry::Time& time)
+{
+    return time.Known ? FileTimeToLocalDateTime(time.Seconds, time.Nanoseconds) : 0;
+}
+
+double NowAsDateTime()
+{
+    timespec now{};
+    clock_gettime(CLOCK_REALTIME, &now);
+    return FileTimeToLocalDateTime(now.tv_sec, now.tv_nsec);
+}
+
+void Prepare(std::unique_ptr<TalSQLiteQuery>& query, TalSQLiteDatabase* database,
+             const TalCatalogStatements::Lines& lines)
+{
+    query.reset();
+    query = std::make_unique<TalSQLiteQuery>(database);
+    TalCatalogStatements::AddTo(*query, lines);
+    query->Prepare();
+}
+} // namespace
+
+TalVolumeScanner::TalVolumeScanner(TalSQLiteDatabase* catalog, TalScanObserver* observer,
+                                   TalFileDescriber* describer)
+    : _m_Catalog(catalog), _m_Observer(observer != nullptr ? observer : &Quiet()),
+      _m_Describer(describer)
+{
+}
+
+TalVolumeScanner::~TalVolumeScanner()
+{
+    EndImport();
+}
+
+void TalVolumeScanner::EndImport()
+{
+    _m_WorkQuery.reset();
+    _m_FolderInsert.reset();
+    _m_FileInsert.reset();
+    _m_FileDataInsert.reset();
+    _m_ArchiveInsert.reset();
+    if (_m_DescriberActive)
+    {
+        _m_DescriberActive = false;
+        _m_Describer->EndImport();
+    }
+}
+
+TalVolumeScanner::Result TalVolumeScanner::Import(const Request& request)
+{
+    Result result;
+    _m_StopRequested = false;
+    _m_Observer->SetProgressPosition(0);
+
+    const std::string name = Trimmed(request.Name);
+    if (name.empty())
+    {
+        TalMessageSink::ShowError("No volume name!");
+        result.outcome = Outcome::NoName;
+        return result;
+    }
+
+    // The name check runs before any transaction, so a refusal writes nothing.
+    try
+    {
+        _m_WorkQuery = std::make_unique<TalSQLiteQuery>(_m_Catalog);
+        _m_WorkQuery->AddSQL("select * from Volumes");
+        _m_WorkQuery->AddSQL("where Name = :Name");
+        _m_WorkQuery->Prepare();
+        _m_WorkQuery->SetParamAsString("Name", name);
+        _m_WorkQuery->Open();
+        if (_m_WorkQuery->GetRecNo() >= 1)
+        {
+            EndImport();
+            TalMessageSink::ShowError("Volume name already exists!");
+            result.outcome = Outcome::NameExists;
+            return result;
+        }
+        _m_WorkQuery->Close();
+    }
+    catch (const TalException& error)
+    {
+        EndImport();
+        TalMessageSink::ShowError(error.GetMessage());
+        result.outcome = Outcome::Failed;
+        return result;
+    }
+
+    try
+    {
+        _m_Catalog->BeginTransaction();
+    }
+    catch (const TalException& error)
+    {
+        EndImport();
+        TalMessageSink::ShowError(error.GetMessage());
+        result.outcome = Outcome::Failed;
+        return result;
+    }
+
+    try
+    {
+        BeginVolume(request, name);
+    }
+    catch (const std::exception& error)
+    {
+        EndImport();
+        _m_Catalog->ForceTransactionToStop();
+        TalMessageSink::ShowError(error.what());
+        result.outcome = Outcome::Failed;
+        return result;
+    }
+
+    _m_Observer->ImportStarted();
+    std::string root = request.Folder;
+    while (!root.empty() && root.back() == TalPathDelimiter)
+        root.pop_back();
+
+    Counters totals;
+    bool ok = false;
+    try
+    {
+        std::int32_t files = 0;
+        std::int32_t folders = 0;
+        CountEntries(root, files, folders);
+        _m_Observer->SetProgressMaximum(files + folders);
+        ok = ScanFolder(root, totals, 0, true);
+    }
+    catch (const std::exception& error)
+    {
+        // Anything the walk does not handle itself (memory, a describer's
+        // stray error) ends the import like a failing statement.
+        TalMessageSink::ShowError(error.what());
+        ok = false;
+    }
+
+    if (ok)
+    {
+        try
+        {
+            _m_Catalog->CommitTransaction();
+        }
+        catch (const TalException& error)
+        {
+            TalMessageSink::ShowError(error.GetMessage());
+            ok = false;
+        }
+    }
+    if (ok)
+    {
+        result.outcome = Outcome::Created;
+        result.VolumeId = _m_ImportVolumeId;
+        result.FoldersCount = totals.Folders;
+        result.FilesCount = totals.Files;
+        result.Size = totals.Bytes;
+    }
+    else
+    {
+        _m_Catalog->ForceTransactionToStop();
+        result.outcome = Outcome::NotCreated;
+    }
+    EndImport();
+    _m_Observer->ImportFinished();
+    TalMessageSink::ShowInfo(ok ? "Volume created!" : "Volume not created!");
+    return result;
+}
+
+void TalVolumeScanner::BeginVolume(const Request& request, const std::string& name)
+{
+    std::string path = request.Folder;
+    if (path.empty() || path.back() != TalPathDelimiter)
+        path += TalPathDelimiter;
+    const std::string comment = Trimmed(request.Comment);
+
+    _m_WorkQuery->Clear();
+    TalCatalogStatements::AddTo(*_m_WorkQuery, TalCatalogStatements::InsertVolume());
+    _m_WorkQuery->Prepare();
+    _m_WorkQuery->SetParamAsInteger("Type", DriveTypeOfPath(path));
+    _m_WorkQuery->SetParamAsInteger("Serial", static_cast<std::int32_t>(request.Serial));
+    _m_WorkQuery->SetParamAsString("Name", name);
+    _m_WorkQuery->SetParamAsDouble("CreationTime", NowAsDateTime());
+    _m_WorkQuery->SetParamAsString("Path", path);
+    if (comment.empty())
+        _m_WorkQuery->SetParamAsNull("Comment");
+    else
+        _m_WorkQuery->SetParamAsString("Comment", comment);
+    _m_WorkQuery->ExecSQL();
+    _m_WorkQuery->Close();
+    _m_ImportVolumeId = _m_Catalog->GetLastInsertedRowIdAsInteger();
+
+    TalCatalogSchema::CreateVolumeTables(_m_Catalog, _m_ImportVolumeId);
+
+    Prepare(_m_FolderInsert, _m_Catalog, TalCatalogStatements::InsertFolder(_m_ImportVolumeId));
+    Prepare(_m_FileInsert, _m_Catalog, TalCatalogStatements::InsertFile(_m_ImportVolumeId));
+    Prepare(_m_FileDataInsert, _m_Catalog,
+            TalCatalogStatements::InsertThumbnail(_m_ImportVolumeId));
+    Prepare(_m_ArchiveInsert, _m_Catalog,
+            TalCatalogStatements::InsertArchiveEntry(_m_ImportVolumeId));
+
+    if (_m_Describer != nullptr)
+    {
+        TalFileDescriber::Context context;
+        context.Catalog = _m_Catalog;
+        context.VolumeId = _m_ImportVolumeId;
+        context.WorkQuery = _m_WorkQuery.get();
+        context.FileDataInsert = _m_FileDataInsert.get();
+        context.ArchiveInsert = _m_ArchiveInsert.get();
+        _m_DescriberActive = true;
+        _m_Describer->BeginImport(context);
+    }
+}
+
+void TalVolumeScanner::CountEntries(const std::string& path, std::int32_t& files,
+                                    std::int32_t& folders)
+{
+    ++folders;
+    TalDirectoryLister lister;
+    lister.Open(ListingPath(path), TalDirectoryLister::Detail::KindOnly);
+    TalDirectoryEntry entry;
+    // The entry in hand is always counted; a stop is looked at before the next.
+    bool more = lister.Next(entry);
+    for (; more; more = !_m_StopRequested && lister.Next(entry))
+    {
+        if (entry.IsFolder())
+        {
+            if (entry.Name != ".")
+                CountEntries(path + TalPathDelimiter + entry.Name, files, folders);
+        }
+        else
+            ++files;
+        if (files % 100 == 0)
+        {
+            _m_Observer->SetStatusText("Found " + std::to_string(folders) + " folders and " +
+                                       std::to_string(files) + " files...");
+            _m_Observer->ProcessEvents();
+        }
+    }
+}
+
+bool TalVolumeScanner::ScanFolder(const std::string& path, Counters& counters,
+                                  std::int32_t parentId, bool root)
+{
+    std::int32_t folderId = 0;
+    TalDirectoryLister lister;
+    bool ok = true;
+    try
+    {
+        if (!root)
+        {
+            _m_Observer->StepProgress();
+            const std::size_t cut = path.rfind(TalPathDelimiter);
+            TalSQLiteQuery& insert = *_m_FolderInsert;
+            insert.SetParamAsInteger("ParentId", parentId);
+            insert.SetParamAsString("Name", path.substr(cut + 1));
+            insert.SetParamAsString("Path", path.substr(0, cut + 1));
+            insert.SetParamAsDouble("CreationTime", 0);
+            insert.SetParamAsDouble("LastAccessTime", 0);
+            insert.SetParamAsDouble("LastWriteTime", 0);
+            insert.SetParamAsInteger("Attributes", 0);
+            insert.SetParamAsInteger("FoldersCount", 0);
+            insert.SetParamAsInteger("FilesCount", 0);
+            insert.SetParamAsInteger64("Size", 0);
+            insert.SetParamAsNull("Comment");
+            insert.ExecSQL();
+            insert.Reset();
+            folderId = _m_Catalog->GetLastInsertedRowIdAsInteger();
+        }
+
+        if (!lister.Open(ListingPath(path)) && IsResourceFailure(lister.LastError()))
+            throw TalException("[TalVolumeScanner::ScanFolder] Can't list " + path + ": " +
+                               std::strerror(lister.LastError()));
+
+        TalDirectoryEntry entry;
+        // The entry in hand is always recorded; a stop or a failure is looked at before the next.
+        bool more = lister.Next(entry);
+        for (; more; more = ok && !_m_StopRequested && lister.Next(entry))
+        {
+            if (entry.Name == ".")
+            {
+                if (root)
+                    continue;
+                TalSQLiteQuery& work = *_m_WorkQuery;
+                work.Clear();
+                TalCatalogStatements::AddTo(
+                    work, TalCatalogStatements::UpdateFolderTimes(_m_ImportVolumeId, folderId));
+                work.Prepare();
+                work.SetParamAsDouble("CreationTime", LocalDateTime(entry.CreationTime));
+                work.SetParamAsDouble("LastAccessTime", LocalDateTime(entry.LastAccessTime));
+                work.SetParamAsDouble("LastWriteTime", LocalDateTime(entry.LastWriteTime));
+                work.SetParamAsInteger("Attributes", AttributesToCode(entry.Attributes));
+                work.ExecSQL();
+                work.Close();
+            }
+            else if (entry.IsFolder())
+            {
+                ++counters.Folders;
+                Counters below;
+                ok = ScanFolder(path + TalPathDelimiter + entry.Name, below, folderId, false);
+                counters.Folders += below.Folders;
+                counters.Files += below.Files;
+                counters.Bytes += below.Bytes;
+                _m_Observer->ProcessEvents();
+            }
+            else
+            {
+                const std::string fullPath = path + TalPathDelimiter + entry.Name;
+                _m_Observer->StepProgress();
+                _m_Observer->SetStatusText(TalCompactPath(fullPath, StatusPathWidth));
+                _m_Observer->ProcessEvents();
+
+                const TalCatalogFileName split = TalCatalogFileName::Split(entry.Name);
+                TalSQLiteQuery& insert = *_m_FileInsert;
+                insert.SetParamAsInteger("ParentId", folderId);
+                insert.SetParamAsString("Name", split.Name);
+                if (split.Ext)
+                    insert.SetParamAsString("Ext", *split.Ext);
+                else
+                    insert.SetParamAsNull("Ext");
+                insert.SetParamAsDouble("CreationTime", LocalDateTime(entry.CreationTime));
+                insert.SetParamAsDouble("LastAccessTime", LocalDateTime(entry.LastAccessTime));
+                insert.SetParamAsDouble("LastWriteTime", LocalDateTime(entry.LastWriteTime));
+                insert.SetParamAsInteger("Attributes", AttributesToCode(entry.Attributes));
+                insert.SetParamAsInteger64("Size", entry.Size);
+                insert.SetParamAsInteger("FileType", 0);
+                insert.SetParamAsNull("Comment");
+                insert.ExecSQL();
+                insert.Reset();
+                const std::int32_t fileId = _m_Catalog->GetLastInsertedRowIdAsInteger();
+                if (_m_Describer != nullptr)
+                    ok = _m_Describer->DescribeFile(
+                        fullPath, TalExtensionLists::MatchKey(entry.Name), fileId);
+                counters.Bytes += entry.Size;
+                ++counters.Files;
+            }
+        }
+        lister.Close();
+        if (!ok || _m_StopRequested)
+            return false;
+
+        TalSQLiteQuery& work = *_m_WorkQuery;
+        work.Clear();
+        TalCatalogStatements::AddTo(
+            work, root ? TalCatalogStatements::UpdateVolumeTotals(_m_ImportVolumeId)
+                       : TalCatalogStatements::UpdateFolderTotals(_m_ImportVolumeId, folderId));
+        work.Prepare();
+        work.SetParamAsInteger("FoldersCount", counters.Folders);
+        work.SetParamAsInteger("FilesCount", counters.Files);
+        work.SetParamAsInteger64("Size", counters.Bytes);
+        work.ExecSQL();
+        work.Close();
+
+        if (root)
+            TalCatalogTotals::Recompute(_m_Catalog);
+        return true;
+    }
+    catch (const TalException& error)
+    {
+        TalMessageSink::ShowError(error.GetMessage());
+        return false;
+    }
+}

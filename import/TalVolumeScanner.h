@@ -1,0 +1,91 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+class TalFileDescriber;
+class TalScanObserver;
+class TalSQLiteDatabase;
+class TalSQLiteQuery;
+
+// Turns a folder tree into one new volume of an open catalog: checks the
+// name, writes the Volumes row and the volume's four tables, counts the tree,
+// walks it depth-first in listing order writing a row per folder and per
+// file, writes the folder, volume and catalog totals, and commits; a stop or
+// any failure rolls everything back, so the catalog never holds part of a
+// volume. Messages go to TalMessageSink as the window shows them ("No volume
+// name!", "Volume name already exists!", failures, "Volume created!",
+// "Volume not created!").
+//
+// Links are never followed: a link to a folder is recorded as an entry of its
+// own. A folder that cannot be read is recorded with no content.
+class TalVolumeScanner
+{
+  public:
+    struct Request
+    {
+        std::string Folder;       // the chosen folder, absolute
+        std::string Name;         // trimmed before use
+        std::string Comment;      // trimmed; empty is stored as NULL
+        std::uint32_t Serial = 0; // the file system's serial, 0 when unknown
+    };
+
+    enum class Outcome
+    {
+        NoName,     // nothing happened
+        NameExists, // refused before anything was written
+        Failed,     // the import could not begin; rolled back
+        NotCreated, // stopped or failed during the walk; rolled back
+        Created     // committed
+    };
+
+    struct Result
+    {
+        Outcome outcome = Outcome::NoName;
+        std::int32_t VolumeId = 0; // of the committed volume
+        std::int32_t FoldersCount = 0;
+        std::int32_t FilesCount = 0;
+        std::int64_t Size = 0;
+    };
+
+    // Neither the catalog, the observer nor the describer is owned; the
+    // describer may be null (files get no description).
+    TalVolumeScanner(TalSQLiteDatabase* catalog, TalScanObserver* observer,
+                     TalFileDescriber* describer);
+    ~TalVolumeScanner();
+    TalVolumeScanner(const TalVolumeScanner&) = delete;
+    TalVolumeScanner& operator=(const TalVolumeScanner&) = delete;
+
+    Result Import(const Request& request);
+
+    // Honoured after the current entry of the count or of every folder level.
+    void RequestStop() { _m_StopRequested = true; }
+    bool GetStopRequested() const { return _m_StopRequested; }
+    std::int32_t GetImportVolumeId() const { return _m_ImportVolumeId; }
+
+  private:
+    struct Counters
+    {
+        std::int32_t Folders = 0;
+        std::int32_t Files = 0;
+        std::int64_t Bytes = 0;
+    };
+
+    void BeginVolume(const Request& request, const std::string& name);
+    void CountEntries(const std::string& path, std::int32_t& files, std::int32_t& folders);
+    bool ScanFolder(const std::string& path, Counters& counters, std::int32_t parentId, bool root);
+    void EndImport();
+
+    TalSQLiteDatabase* _m_Catalog;
+    TalScanObserver* _m_Observer;
+    TalFileDescriber* _m_Describer;
+    bool _m_DescriberActive = false;
+    bool _m_StopRequested = false;
+    std::int32_t _m_ImportVolumeId = 0;
+    std::unique_ptr<TalSQLiteQuery> _m_WorkQuery;
+    std::unique_ptr<TalSQLiteQuery> _m_FolderInsert;
+    std::unique_ptr<TalSQLiteQuery> _m_FileInsert;
+    std::unique_ptr<TalSQLiteQuery> _m_FileDataInsert;
+    std::unique_ptr<TalSQLiteQuery> _m_ArchiveInsert;
+};

@@ -1,0 +1,53 @@
+#pragma once
+
+#include "search/TalSearchCriteria.h"
+#include "search/TalSearchResult.h"
+#include "storage/TalSQLiteDatabase.h"
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+// Where results go while a search runs, and how it learns of "Stop".
+class TalSearchObserver
+{
+public:
+    virtual ~TalSearchObserver() = default;
+    // Called for each row found; a window adds the row and processes pending events.
+    virtual void OnResult(const TalSearchResult& result) = 0;
+    virtual bool StopRequested() = 0;
+};
+
+// Runs a search over the catalog open on a connection, volume by volume, in
+// one read transaction. Refused criteria and SQL failures raise TalException;
+// after an SQL failure the transaction is rolled back.
+class TalSearch
+{
+public:
+    struct Counts
+    {
+        int folders = 0;
+        int files = 0;
+        bool stopped = false;
+    };
+
+    // progress runs every 50 steps of a statement (null: none).
+    explicit TalSearch(TalSQLiteDatabase* catalog,
+                       TalSQLiteDatabase::ProgressRoutine progress = nullptr);
+
+    Counts Run(const TalSearchCriteria& criteria, TalSearchObserver& observer);
+
+    // The status text for the numbers found.
+    static std::string CountsText(int folders, int files);
+
+    // The ids of the folders from the top of the volume down to parentId, read
+    // from the catalog; empty optional when a level is missing or the chain loops.
+    static std::optional<std::vector<std::int32_t>> FolderChain(TalSQLiteDatabase* catalog,
+                                                                std::int32_t volumeId,
+                                                                std::int32_t parentId);
+
+private:
+    TalSQLiteDatabase* _m_Catalog;
+    TalSQLiteDatabase::ProgressRoutine _m_Progress;
+};

@@ -1,0 +1,351 @@
+#include "describers/TalPdfInfo.h"
+
+#include "storage/TalException.h"
+#include "tests/describers/PdfWriter.h"
+#include "tests/describers/TestStreams.h"
+#include "tests/describers/ToolOutput.h"
+#include "tests/support/TempDir.h"
+
+#include <cstring>
+#include <functional>
+#include <gtest/gtest.h>
+
+using TALPDFINFO::TalPdfInfo;
+
+namespace
+{
+// Catalog 1, page tree 2 with the given count, information dictionary 3.
+PdfWriter Document(const std::string& info, int pages = 12, const std::string& header = "%PDF-1.4")
+{
+    PdfWriter pdf(header);
+    pdf.Object(1, "<< /Type /Catalog /Pages 2 0 R >>");
+    pdf.Object(2, "<< /Type /Pages /Kids [] /Count " + std::to_string(pages) + " >>");
+    pdf.Object(3, info);
+    pdf.Xref("<< /Size 4 /Root 1 0 R /Info 3 0 R >>");
+    return pdf;
+}
+
+// The information text, or "(refused)" when Open gives false.
+std::string Describe(const std::string& bytes, std::int32_t chunk = 1 << 20)
+{
+    TalPdfInfo reader;
+    if (!reader.OpenStream(ChunkedStream::Make(bytes, chunk)))
+        return "(refused)";
+    return reader.GetInfo();
+}
+
+std::string Latin1ToUtf8(const std::string& text)
+{
+    std::string out;
+    for (unsigned char c : text)
+    {
+        if (c < 0x80)
+            out += static_cast<char>(c);
+        else
+        {
+            out += static_cast<char>(0xC0 | (c >> 6));
+            out += static_cast<char>(0x80 | (c & 0x3F));
+        }
+    }
+    return out;
+}
+} // namespace
+
+TEST(TalPdfInfo, DocumentInformationExample)
+{
+    const PdfWriter pdf = Document("<< /Title (Report) /Author (Ann) "
+                                   "/CreationDate (D:20090315123456+01'00') /Producer (X) >>");
+    const std::string expected = "Title: Report\nAuthor: Ann\nCreated: 2009-03-15 12:34:56\n"
+                                 "Producer: X\nPdf version: 1.4 (Acrobat 5.x)\nNumber of pages: 12";
+    EXPECT_EQ(Describe(pdf.Bytes()), expected);
+    // Read a few bytes at a time, the file gives the same.
+    EXPECT_EQ(Describe(pdf.Bytes(), 3), expected);
+
+    TempDir dir;
+    TalPdfInfo reader;
+    ASSERT_TRUE(reader.Open(dir.Write("report.pdf", pdf.Bytes()).c_str()));
+    EXPECT_EQ(std::string(reader.GetInfo()), expected);
+    EXPECT_EQ(std::string(reader.GetInfo()), expected);
+    reader.Close();
+    EXPECT_STREQ(reader.GetInfo(), "");
+}
+
+TEST(TalPdfInfo, AllKeysInTheirOrder)
+{
+    const PdfWriter pdf =
+        Document("<</Producer(p)/Creator(c)/ModDate(D:20100102030405Z)/CreationDate(D:200903)"
+                 "/Keywords(k)/Subject(s)/Author(a)/Title(t)/Title(newer title)>>",
+                 0);
+    EXPECT_EQ(
+        Describe(pdf.Bytes()),
+        "Title: newer title\nAuthor: a\nSubject: s\nKeywords: k\nCreated: 2009-03\n"
+        "Modified: 2010-01-02 03:04:05\nCreator: c\nProducer: p\nPdf version: 1.4 (Acrobat 5.x)\n");
+}
+
+TEST(TalPdfInfo, VersionTexts)
+{
+    const struct
+    {
+        const char* header;
+        const char* text;
+    } cases[] = {
+        {"%PDF-1.0", "Pdf version: 1.0 (Acrobat 1.x)"},
+        {"%PDF-1.1", "Pdf version: 1.1 (Acrobat 2.x)"},
+        {"%PDF-1.2", "Pdf version: 1.2 (Acrobat 3.x)"},
+        {"%PDF-1.3", "Pdf version: 1.3 (Acrobat 4.x)"},
+        {"%PDF-1.5", "Pdf version: 1.5 (Acrobat 6.x)"},
+        {"%PDF-1.6", "Pdf version: 1.6 (Acrobat 7.x)"},
+        {"%PDF-1.7", "Pdf version: 1.7 (Acrobat 8.x)"},
+        {"%PDF-2.0", "Pdf version: 2.0"},
+        {"%PDF-1.9", "Pdf version: 1.9"},
+        {"%PDF-1", "Pdf version: 1."},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.header);
+        EXPECT_EQ(Describe(Document("<< /Title (T) >>", 1, c.header).Bytes()),
+                  std::string("Title: T\n") + c.text + "\nNumber of pages: 1");
+    }
+}
+
+TEST(TalPdfInfo, StringValues)
+{
+    using namespace std::string_literals; // the raw UTF-16 cases hold zero bytes
+    const struct
+    {
+        std::string value;
+        const char* title;
+    } cases[] = {
+        {"<FEFF00480069>", "Hi"},
+        {"<feff 0048\n0069>", "Hi"}, // white space between the digits
+        {"(\\376\\377\\000H\\000i)", "Hi"},
+        {"(\xFE\xFF\0H\0i)"s, "Hi"},                // raw UTF-16 big-endian bytes
+        {"(\xFE\xFF\0R\0\\r\0\\)\0\\\\)"s, "R)\\"}, // escaped bytes inside UTF-16 keep the pairs
+        {"<4142>", "AB"},
+        {"<41424>", "AB@"},             // an odd last digit is followed by 0
+        {"<FEFF00FE00FF>", "\xFE\xFF"}, // Latin-1 thorn and y with diaeresis
+        {"<FE>", "\xFE"},
+        {"(A\\(B\\)C)", "A(B)C"},
+        {"(a (b) c)", "a (b) c"}, // balanced parentheses belong to the string
+        {"(Line\\nBreak)", "LineBreak"},
+        {"(Tab\\tX)", "Tab\tX"},
+        {"(back\\\\slash)", "back\\slash"},
+        {"(back\\\\nX)", "back\\nX"},       // an escaped backslash, then the letter n
+        {"(oct\\101\\60\\7x)", "octA0\ax"}, // one to three octal digits
+        {"(slide-demo with gropdf/mom, 100% [draft] <a>)",
+         "slide-demo with gropdf/mom, 100% [draft] <a>"},
+        {"(two\r\nlines)", "twolines"},
+        {"(con\\\ntinued)", "continued"},
+        {"(\xEF\xBB\xBFutf-8)", "utf-8"},
+        {"(a\\\0b)"s, "ab"},            // a backslash before a zero byte (found by fuzzing)
+        {"5 0 R /Author (Ann)", "Ann"}, // an indirect value is not followed
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.value);
+        EXPECT_EQ(Describe(Document("<< /Title " + c.value + " >>", 0).Bytes()),
+                  std::string("Title: ") + c.title + "\nPdf version: 1.4 (Acrobat 5.x)\n");
+    }
+}
+
+TEST(TalPdfInfo, EmptyValuesGiveNoLine)
+{
+    EXPECT_EQ(Describe(Document("<< /Subject () /Title <> /Author (\\000) >>", 3).Bytes()),
+              "Pdf version: 1.4 (Acrobat 5.x)\nNumber of pages: 3");
+}
+
+TEST(TalPdfInfo, IncrementalUpdates)
+{
+    PdfWriter pdf;
+    pdf.Object(1, "<< /Type /Catalog /Pages 2 0 R >>");
+    pdf.Object(2, "<< /Type /Pages /Kids [] /Count 2 >>");
+    pdf.Object(3, "<< /Title (Old) /Author (Ann) >>");
+    const std::size_t first = pdf.Xref("<< /Size 4 /Root 1 0 R /Info 3 0 R >>");
+    pdf.Object(3, "<< /Title (New) >>");
+    const std::size_t second =
+        pdf.Xref("<< /Size 4 /Root 1 0 R /Info 3 0 R /Prev " + std::to_string(first) + " >>");
+    EXPECT_EQ(Describe(pdf.Bytes()),
+              "Title: New\nPdf version: 1.4 (Acrobat 5.x)\nNumber of pages: 2");
+
+    // An update that moves the information to a new object: the newest trailer
+    // names it, although the older trailers name the old one.
+    pdf.Object(4, "<< /Title (Newest) >>");
+    pdf.Object(2, "<< /Type /Pages /Kids [] /Count 5 >>");
+    pdf.Xref("<< /Size 5 /Root 1 0 R /Info 4 0 R /Prev " + std::to_string(second) + " >>");
+    EXPECT_EQ(Describe(pdf.Bytes()),
+              "Title: Newest\nPdf version: 1.4 (Acrobat 5.x)\nNumber of pages: 5");
+}
+
+TEST(TalPdfInfo, RefusedFiles)
+{
+    const std::string good = Document("<< /Title (T) >>").Bytes();
+    std::string noInfo = good;
+    noInfo.replace(noInfo.find("/Info 3 0 R"), 11, "           ");
+    PdfWriter xrefStream("%PDF-1.5");
+    xrefStream.Object(1, "<< /Type /Catalog >>");
+    const std::size_t streamAt =
+        xrefStream.Object(5, "<< /Type /XRef /Info 1 0 R >>\nstream\nendstream");
+    xrefStream.Raw("startxref\n" + std::to_string(streamAt) + "\n%%EOF\n");
+
+    const struct
+    {
+        const char* name;
+        std::string bytes;
+    } cases[] = {
+        {"no /Info in the trailer", noInfo},
+        {"bytes after %%EOF", good + "garbage\n"},
+        {"not a PDF", "%!PS-Adobe-3.0\n" + good},
+        {"254 bytes", "%PDF-1.4\n" + std::string(245, ' ')},
+        {"empty", ""},
+        {"cross-reference stream", xrefStream.Bytes()},
+        {"startxref 0", good.substr(0, good.rfind("startxref")) + "startxref\n0\n%%EOF\n"},
+        {"startxref past the end",
+         good.substr(0, good.rfind("startxref")) + "startxref\n99999\n%%EOF\n"},
+        {"no startxref keyword", good.substr(0, good.rfind("startxref")) + "\n123\n%%EOF\n"},
+        {"information object not in the table",
+         std::string(good).replace(good.find("/Info 3"), 7, "/Info 9")},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(Describe(c.bytes), "(refused)");
+    }
+    EXPECT_NE(Describe(good + "\r\n"), "(refused)"); // line breaks after %%EOF are fine
+}
+
+TEST(TalPdfInfo, DamagedCrossReferenceDataNeitherHangsNorCrashes)
+{
+    PdfWriter base("%PDF-1.4");
+    base.Object(1, "<< /Type /Catalog /Pages 2 0 R >>");
+    base.Object(2, "<< /Type /Pages /Count 7 >>");
+    base.Object(3, "<< /Title (T) >>");
+    const std::string head = base.Bytes();
+    const std::size_t xrefAt = head.size();
+    auto entry = [&](const char* object)
+    {
+        char line[32];
+        std::snprintf(line, sizeof line, "%010zu 00000 n \n", head.find(object));
+        return std::string(line);
+    };
+    const std::string entries = "1 3\n" + entry("1 0 obj") + entry("2 0 obj") + entry("3 0 obj");
+    auto file = [&](const std::string& section)
+    { return head + section + "startxref\n" + std::to_string(xrefAt) + "\n%%EOF\n"; };
+    const std::string expected = "Title: T\nPdf version: 1.4 (Acrobat 5.x)\nNumber of pages: 7";
+    const struct
+    {
+        const char* name;
+        std::string bytes;
+        std::string info;
+    } cases[] = {
+        {"trailer dictionary on the trailer line",
+         file("xref\n" + entries + "trailer << /Root 1 0 R /Info 3 0 R >>\n"), expected},
+        {"subsection claiming more entries than it has",
+         file("xref\n1 9\n" + entry("1 0 obj") + entry("2 0 obj") + entry("3 0 obj") +
+              "trailer\n<< /Root 1 0 R /Info 3 0 R >>\n"),
+         expected},
+        {"/Prev pointing at its own section",
+         file("xref\n" + entries + "trailer\n<< /Root 1 0 R /Prev " + std::to_string(xrefAt) +
+              " /Info 3 0 R >>\n"),
+         expected},
+        {"/Prev pointing into nowhere",
+         file("xref\n" + entries + "trailer\n<< /Prev 2147483647 /Info 3 0 R >>\n"),
+         "Title: T\nPdf version: 1.4 (Acrobat 5.x)\n"},
+        {"section without a trailer", file("xref\n" + entries), "(refused)"},
+        {"numbers beyond 32 bits",
+         file("xref\n99999999999 3\n" + entries + "trailer\n<< /Info 99999999999 0 R >>\n"),
+         "(refused)"},
+        {"tokens longer than 31 characters",
+         file("xref\n1 1\n" + std::string(40, '0') + " 00000 n\n" + entries +
+              "trailer\n<< /Info 3" + std::string(40, '0') + " /Root 1 0 R >>\n"),
+         "(refused)"},
+        {"dictionary that never closes", file("xref\n" + entries + "trailer\n<< /Info 3 0 R /A <<"),
+         "(refused)"},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(Describe(c.bytes), c.info);
+    }
+}
+
+TEST(TalPdfInfo, ErrorsAndMissingFiles)
+{
+    TempDir dir;
+    TalPdfInfo reader;
+    EXPECT_FALSE(reader.Open(dir.File("missing.pdf").c_str()));
+    EXPECT_STREQ(reader.GetInfo(), "");
+    EXPECT_FALSE(reader.Open(dir.Path().c_str()));
+    const struct
+    {
+        std::function<void()> action;
+        const char* message;
+    } cases[] = {
+        {[&] { reader.Open(nullptr); }, "[TalPdfInfo::Open] FileName is null"},
+        {[&]
+         { reader.OpenStream(ChunkedStream::Make(Document("<< /Title (T) >>").Bytes(), 64, 300)); },
+         "[TalFileStream::Read] An error has occured when reading!"},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.message);
+        try
+        {
+            c.action();
+            ADD_FAILURE() << "no exception";
+        }
+        catch (const TalException& e)
+        {
+            EXPECT_STREQ(e.what(), c.message);
+        }
+    }
+}
+
+TEST(TalPdfInfo, FilesOfTwoGigabytesOrMoreAreRefused)
+{
+    class HugeStream : public ChunkedStream
+    {
+      public:
+        HugeStream() : ChunkedStream(Document("<< /Title (T) >>").Bytes(), 4096) {}
+        std::int64_t GetSize() override { return std::int64_t{1} << 31; }
+    };
+    TalPdfInfo reader;
+    EXPECT_FALSE(reader.OpenStream(std::make_unique<HugeStream>()));
+}
+
+// Real documents from Debian packages, against what pdfinfo reads from them.
+TEST(TalPdfInfo, RealDocumentsMatchPdfinfo)
+{
+    const char* files[] = {QUARNEL_FIXTURES "/groff-letter.pdf",
+                           QUARNEL_FIXTURES "/refcard-fr-a4.pdf"};
+    for (const char* file : files)
+    {
+        SCOPED_TRACE(file);
+        TalPdfInfo reader;
+        ASSERT_TRUE(reader.Open(file));
+        // pdfinfo writes UTF-8; these documents' texts are Latin-1 once reduced.
+        const auto ours = ParseToolFields(Latin1ToUtf8(reader.GetInfo()));
+        const auto theirs = ParseToolFields(RunTool(std::string("pdfinfo '") + file + "'"));
+        for (const char* key : {"Title", "Author", "Subject", "Keywords", "Creator", "Producer"})
+        {
+            SCOPED_TRACE(key);
+            const auto tool = theirs.find(key);
+            const auto mine = ours.find(key);
+            EXPECT_EQ(mine == ours.end() ? "" : mine->second,
+                      tool == theirs.end() ? "" : tool->second);
+        }
+        EXPECT_EQ(ours.at("Number of pages"), theirs.at("Pages"));
+    }
+}
+
+TEST(TalPdfInfo, RealDocumentTexts)
+{
+    TalPdfInfo reader;
+    ASSERT_TRUE(reader.Open(QUARNEL_FIXTURES "/groff-letter.pdf"));
+    EXPECT_STREQ(reader.GetInfo(), "Author: Yannick P. Guique,\n"
+                                   "Created: 2023-03-07 09:38:03\n"
+                                   "Modified: 2023-03-07 09:38:03\n"
+                                   "Creator: groff version 1.22.4\n"
+                                   "Producer: gropdf version 1.22.4\n"
+                                   "Pdf version: 1.4 (Acrobat 5.x)\n"
+                                   "Number of pages: 1");
+}

@@ -1,0 +1,39 @@
+#pragma once
+
+#include "storage/TalSQLiteDatabase.h"
+#include "tests/support/TempDir.h"
+
+#include <string>
+#include <vector>
+
+// A temporary folder with a fresh catalog open on a connection, a folder tree
+// to import under "tree", and reads of the file through the bare SQLite
+// library so the checks never go through the code under test.
+class ImportFixture
+{
+  public:
+    ImportFixture();
+
+    std::string Tree() const { return Dir.File("tree"); }
+    // Writes a file of size bytes under the tree (folders made as needed).
+    std::string MakeFile(const std::string& relative, std::size_t size) const;
+    std::string MakeFolder(const std::string& relative) const;
+
+    // Every row of the query, columns joined by "|", NULL as "<null>".
+    std::vector<std::string> Rows(const std::string& sql) const;
+    std::string Row(const std::string& sql) const;
+    // The whole catalog: schema, sequences and every row of every table.
+    std::string Dump() const;
+
+    TempDir Dir;
+    std::string CatalogPath;
+    TalSQLiteDatabase Catalog;
+};
+
+// Every row of a query on a database file, read by the bare SQLite library:
+// columns joined by "|", NULL as "<null>".
+std::vector<std::string> ReadRows(const std::string& file, const std::string& sql);
+// The first row, or "<no row>".
+std::string ReadRow(const std::string& file, const std::string& sql);
+// Runs statements on a database file with the bare SQLite library.
+void RunSQL(const std::string& file, const std::string& sql);

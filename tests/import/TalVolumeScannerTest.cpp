@@ -1,0 +1,420 @@
+#include "import/TalVolumeScanner.h"
+
+#include "app/DateTimeValue.h"
+#include "import/TalFileDescriber.h"
+#include "storage/TalException.h"
+#include "storage/TalSQLiteQuery.h"
+#include "tests/import/ImportFixture.h"
+#include "tests/import/RecordingObserver.h"
+#include "tests/support/MessageRecorder.h"
+#include "tests/support/RootBypassOff.h"
+
+#include <fcntl.h>
+#include <filesystem>
+#include <gtest/gtest.h>
+#include <map>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace
+{
+using Outcome = TalVolumeScanner::Outcome;
+
+class RecordingDescriber : public TalFileDescriber
+{
+  public:
+    struct Call
+    {
+        std::string path;
+        std::string key;
+        std::int32_t id;
+    };
+    void BeginImport(const Context& context) override
+    {
+        ++Begun;
+        Seen = context;
+        if (FailToBegin)
+            throw TalException("[RecordingDescriber::BeginImport] no describers");
+    }
+    bool DescribeFile(const std::string& path, const std::string& key, std::int32_t id) override
+    {
+        Calls.push_back({path, key, id});
+        return Calls.size() != FailAtCall;
+    }
+    void EndImport() override { ++Ended; }
+
+    int Begun = 0;
+    int Ended = 0;
+    bool FailToBegin = false;
+    std::size_t FailAtCall = 0; // 1-based; 0 never
+    Context Seen;
+    std::vector<Call> Calls;
+};
+
+std::vector<std::string> Texts(const MessageRecorder& recorder)
+{
+    std::vector<std::string> texts;
+    for (const auto& message : recorder.Messages)
+        texts.push_back(message.title + ": " + message.text);
+    return texts;
+}
+
+std::string Decimal(double value)
+{
+    char buffer[64];
+    std::snprintf(buffer, sizeof(buffer), "%.17g", value);
+    return buffer;
+}
+
+void SetWriteTime(const std::string& path, time_t seconds)
+{
+    const timespec times[2] = {{seconds, 0}, {seconds, 0}};
+    ASSERT_EQ(utimensat(AT_FDCWD, path.c_str(), times, AT_SYMLINK_NOFOLLOW), 0);
+}
+
+class TalVolumeScannerTest : public ::testing::Test
+{
+  protected:
+    TalVolumeScanner::Result Import(const std::string& name, const std::string& folder = "",
+                                    const std::string& comment = "", std::uint32_t serial = 0)
+    {
+        TalVolumeScanner scanner(&fixture.Catalog, &observer, &describer);
+        current = &scanner;
+        const auto result =
+            scanner.Import({folder.empty() ? fixture.Tree() : folder, name, comment, serial});
+        current = nullptr;
+        return result;
+    }
+
+    ImportFixture fixture;
+    RecordingObserver observer;
+    RecordingDescriber describer;
+    MessageRecorder messages;
+    TalVolumeScanner* current = nullptr;
+};
+} // namespace
+
+TEST_F(TalVolumeScannerTest, WorkedExampleGivesEveryRowAndTotal)
+{
+    fixture.MakeFile("a.txt", 10);
+    const std::string y = fixture.MakeFile("x/y.jpg", 2000);
+    SetWriteTime(y, 1256389509);
+    SetWriteTime(fixture.Tree() + "/x", 1256389000);
+
+    const auto result = Import("  Disk D  ", "", "  first disk \r\n");
+    ASSERT_EQ(result.outcome, Outcome::Created);
+    EXPECT_EQ(Texts(messages), (std::vector<std::string>{"INFO: Volume created!"}));
+    EXPECT_EQ(result.VolumeId, 1);
+
+    const std::string tree = fixture.Tree() + "/";
+    EXPECT_EQ(fixture.Row("select Id, Name, Path, FoldersCount, FilesCount, Size, Version, Os, "
+                          "Compression, Comment from Volumes"),
+              "1|Disk D|" + tree + "|1|2|2010|1|2|1|first disk");
+    EXPECT_EQ(fixture.Row("select Id, ParentId, Name, Path, FoldersCount, FilesCount, Size, "
+                          "Attributes, Comment from Folders1"),
+              "1|0|x|" + tree + "|0|1|2000|10000|<null>");
+    EXPECT_EQ(fixture.Row("select LastWriteTime = " +
+                          Decimal(FileTimeToLocalDateTime(1256389000, 0)) + " from Folders1"),
+              "1");
+    EXPECT_EQ(
+        fixture.Rows("select ParentId, Name, Ext, Size, Attributes, FileType, Comment "
+                     "from Files1 order by Name"),
+        (std::vector<std::string>{"0|a|txt|10|10000|0|<null>", "1|y|jpg|2000|10000|0|<null>"}));
+    const std::string written = Decimal(FileTimeToLocalDateTime(1256389509, 0));
+    EXPECT_EQ(fixture.Row("select LastWriteTime = " + written + ", LastAccessTime = " + written +
+                          " from Files1 where Name = 'y'"),
+              "1|1");
+    EXPECT_EQ(fixture.Rows("select Id from Files1 order by Id"),
+              (std::vector<std::string>{"1", "2"}));
+    EXPECT_EQ(fixture.Row("select count(*) from FilesData1"), "0");
+    EXPECT_EQ(fixture.Row("select count(*) from Archives1"), "0");
+    EXPECT_EQ(fixture.Row("select VolumesCount, FoldersCount, FilesCount, Size from Status"),
+              "1|1|2|2010");
+
+    // Every file went to the description hook with its path, key and row.
+    const std::string yId = fixture.Row("select Id from Files1 where Name = 'y'");
+    ASSERT_EQ(describer.Calls.size(), 2u);
+    std::map<std::string, RecordingDescriber::Call> calls;
+    for (const auto& call : describer.Calls)
+        calls[call.path] = call;
+    EXPECT_EQ(calls[tree + "x/y.jpg"].key, ",jpg,");
+    EXPECT_EQ(std::to_string(calls[tree + "x/y.jpg"].id), yId);
+    EXPECT_EQ(calls[tree + "a.txt"].key, ",txt,");
+    EXPECT_EQ(describer.Begun, 1);
+    EXPECT_EQ(describer.Ended, 1);
+    EXPECT_EQ(describer.Seen.VolumeId, 1);
+    EXPECT_NE(describer.Seen.FileDataInsert, nullptr);
+    EXPECT_NE(describer.Seen.ArchiveInsert, nullptr);
+
+    // Progress: the tree, the folder x and two files; each step once.
+    EXPECT_EQ(observer.Maximum, 4);
+    EXPECT_EQ(observer.Steps, 3);
+    EXPECT_EQ(observer.Started, 1);
+    EXPECT_EQ(observer.Finished, 1);
+    EXPECT_FALSE(fixture.Catalog.GetInTransaction());
+}
+
+TEST_F(TalVolumeScannerTest, FolderTotalsAddUpAtEveryLevel)
+{
+    fixture.MakeFile("A/one", 1);
+    fixture.MakeFile("A/two", 2);
+    fixture.MakeFile("A/B/five", 5);
+    fixture.MakeFolder("A/B/Empty");
+
+    ASSERT_EQ(Import("Totals").outcome, Outcome::Created);
+    const std::string tree = fixture.Tree() + "/";
+    EXPECT_EQ(fixture.Rows("select Id, ParentId, Name, Path, FoldersCount, FilesCount, Size "
+                           "from Folders1 order by Id"),
+              (std::vector<std::string>{"1|0|A|" + tree + "|2|3|8", "2|1|B|" + tree + "A/|1|1|5",
+                                        "3|2|Empty|" + tree + "A/B/|0|0|0"}));
+    EXPECT_EQ(fixture.Row("select FoldersCount, FilesCount, Size from Volumes"), "3|3|8");
+    EXPECT_EQ(fixture.Rows("select f.Name, d.Name from Files1 f join Folders1 d on "
+                           "d.Id = f.ParentId order by f.Name"),
+              (std::vector<std::string>{"five|B", "one|A", "two|A"}));
+}
+
+TEST_F(TalVolumeScannerTest, EmptyVolumeIsCommittedWithZeroCounters)
+{
+    const auto result = Import("Nothing");
+    ASSERT_EQ(result.outcome, Outcome::Created);
+    EXPECT_EQ(fixture.Row("select FoldersCount, FilesCount, Size from Volumes"), "0|0|0");
+    EXPECT_EQ(fixture.Row("select VolumesCount, FoldersCount, FilesCount, Size from Status"),
+              "1|0|0|0");
+    EXPECT_EQ(fixture.Row("select count(*) from Files1"), "0");
+    EXPECT_EQ(observer.Maximum, 1);
+}
+
+TEST_F(TalVolumeScannerTest, VolumeRowKeepsNameCommentSerialAndPath)
+{
+    struct Case
+    {
+        std::string name;
+        std::string comment;
+        std::uint32_t serial;
+        std::string folderSuffix;
+        std::string expected;
+    };
+    const std::string tree = fixture.Tree() + "/";
+    const Case cases[] = {
+        {"Bob's disk", "", 0, "", "Bob's disk|<null>|0|" + tree},
+        {"Serial", "  a\r\nb  ", 2147483653u, "/", "Serial|a\r\nb|-2147483643|" + tree},
+    };
+    int id = 0;
+    for (const Case& item : cases)
+    {
+        SCOPED_TRACE(item.name);
+        ASSERT_EQ(Import(item.name, fixture.Tree() + item.folderSuffix, item.comment, item.serial)
+                      .outcome,
+                  Outcome::Created);
+        ++id;
+        EXPECT_EQ(fixture.Row("select Name, Comment, Serial, Path from Volumes where Id = " +
+                              std::to_string(id)),
+                  item.expected);
+    }
+    EXPECT_EQ(fixture.Row("select VolumesCount from Status"), "2");
+}
+
+TEST_F(TalVolumeScannerTest, NameInUseInAnyCaseIsRefusedBeforeAnythingIsWritten)
+{
+    fixture.MakeFile("f", 3);
+    ASSERT_EQ(Import("Bob's Photos").outcome, Outcome::Created);
+    const std::string before = fixture.Dump();
+    messages.Messages.clear();
+
+    for (const char* name : {"BOB'S PHOTOS", "bob's photos", " Bob's Photos "})
+    {
+        SCOPED_TRACE(name);
+        const int started = observer.Started;
+        EXPECT_EQ(Import(name).outcome, Outcome::NameExists);
+        EXPECT_EQ(observer.Started, started);
+        EXPECT_FALSE(fixture.Catalog.GetInTransaction());
+    }
+    EXPECT_EQ(fixture.Dump(), before);
+    EXPECT_EQ(Texts(messages), std::vector<std::string>(3, "ERROR: Volume name already exists!"));
+
+    messages.Messages.clear();
+    EXPECT_EQ(Import(" \t ").outcome, Outcome::NoName);
+    EXPECT_EQ(Texts(messages), (std::vector<std::string>{"ERROR: No volume name!"}));
+    EXPECT_EQ(fixture.Dump(), before);
+}
+
+TEST_F(TalVolumeScannerTest, StopDuringTheCountLeavesNoTrace)
+{
+    for (int i = 0; i < 250; ++i)
+        fixture.MakeFile("many/f" + std::to_string(i), 1);
+    ASSERT_EQ(Import("Kept").outcome, Outcome::Created);
+    const std::string before = fixture.Dump();
+    messages.Messages.clear();
+    describer.Calls.clear();
+
+    observer = RecordingObserver();
+    observer.OnEvents = [this] { current->RequestStop(); };
+    EXPECT_EQ(Import("Stopped").outcome, Outcome::NotCreated);
+    EXPECT_EQ(fixture.Dump(), before);
+    EXPECT_EQ(Texts(messages), (std::vector<std::string>{"INFO: Volume not created!"}));
+    // The count ended at once; the walk started and stopped after its first entry.
+    EXPECT_LT(observer.Maximum, 100);
+    EXPECT_EQ(observer.Started, 1);
+    EXPECT_EQ(observer.Finished, 1);
+    EXPECT_LE(describer.Calls.size(), 1u);
+    EXPECT_FALSE(fixture.Catalog.GetInTransaction());
+
+    // The next import gets the id the stopped one had taken.
+    observer.OnEvents = nullptr;
+    ASSERT_EQ(Import("After").outcome, Outcome::Created);
+    EXPECT_EQ(fixture.Row("select Id from Volumes where Name = 'After'"), "2");
+}
+
+TEST_F(TalVolumeScannerTest, StopDuringTheWalkLeavesNoTrace)
+{
+    for (int i = 0; i < 30; ++i)
+        fixture.MakeFile("d" + std::to_string(i % 3) + "/f" + std::to_string(i), 10);
+    const std::string before = fixture.Dump();
+
+    observer.OnEvents = [this]
+    {
+        if (observer.Steps >= 12)
+            current->RequestStop();
+    };
+    EXPECT_EQ(Import("Stopped").outcome, Outcome::NotCreated);
+    EXPECT_EQ(observer.Maximum, 34); // the count ran to its end
+    EXPECT_LT(observer.Steps, 15);
+    EXPECT_EQ(fixture.Dump(), before);
+    EXPECT_EQ(Texts(messages), (std::vector<std::string>{"INFO: Volume not created!"}));
+    EXPECT_EQ(describer.Ended, 1);
+}
+
+TEST_F(TalVolumeScannerTest, FailingInsertDuringTheWalkRollsEverythingBack)
+{
+    for (int i = 0; i < 400; ++i)
+        fixture.MakeFile("deep/er/file-with-a-rather-long-name-" + std::to_string(i), 1);
+    ASSERT_EQ(Import("Kept").outcome, Outcome::Created);
+    const std::string before = fixture.Dump();
+    messages.Messages.clear();
+
+    // Room for the new tables but not for 400 more rows.
+    TalSQLiteQuery pragma(&fixture.Catalog);
+    pragma.AddSQL("PRAGMA max_page_count = " +
+                  fixture.Row("select page_count + 25 from pragma_page_count"));
+    pragma.Open();
+    pragma.Close();
+
+    EXPECT_EQ(Import("Full").outcome, Outcome::NotCreated);
+    ASSERT_EQ(messages.Messages.size(), 2u);
+    EXPECT_EQ(messages.Messages[0].title, "ERROR");
+    EXPECT_NE(messages.Messages[0].text.find("full"), std::string::npos)
+        << messages.Messages[0].text;
+    EXPECT_EQ(messages.Messages[1].text, "Volume not created!");
+    EXPECT_EQ(fixture.Dump(), before);
+    EXPECT_FALSE(fixture.Catalog.GetInTransaction());
+}
+
+TEST_F(TalVolumeScannerTest, FailureBeforeTheWalkRollsBackAndShowsTheMessage)
+{
+    fixture.MakeFile("f", 1);
+    const std::string before = fixture.Dump();
+    describer.FailToBegin = true;
+    EXPECT_EQ(Import("NoDescribers").outcome, Outcome::Failed);
+    EXPECT_EQ(Texts(messages),
+              (std::vector<std::string>{"ERROR: [RecordingDescriber::BeginImport] no describers"}));
+    EXPECT_EQ(observer.Started, 0);
+    EXPECT_EQ(describer.Ended, 1);
+    EXPECT_EQ(fixture.Dump(), before);
+    EXPECT_FALSE(fixture.Catalog.GetInTransaction());
+}
+
+TEST_F(TalVolumeScannerTest, DescriberRefusalStopsTheWalk)
+{
+    for (int i = 0; i < 5; ++i)
+        fixture.MakeFile("f" + std::to_string(i), 1);
+    const std::string before = fixture.Dump();
+    describer.FailAtCall = 2;
+    EXPECT_EQ(Import("Refused").outcome, Outcome::NotCreated);
+    EXPECT_EQ(describer.Calls.size(), 2u);
+    EXPECT_EQ(fixture.Dump(), before);
+}
+
+TEST_F(TalVolumeScannerTest, HiddenLinkedOddAndUnreadableEntriesAreRecorded)
+{
+    fixture.MakeFile(".hidden", 4);
+    fixture.MakeFile(".config/settings", 6);
+    fixture.MakeFile("closed/secret", 100);
+    fixture.MakeFile("open/visible", 7);
+    fixture.MakeFile("caf\xE9.txt", 2);
+    // A link back to the tree itself would loop for ever if it were followed.
+    std::filesystem::create_directory_symlink(fixture.Tree(), fixture.Tree() + "/open/loop");
+    chmod((fixture.Tree() + "/closed").c_str(), 0500);
+    chmod((fixture.Tree() + "/closed").c_str(), 0);
+    RootBypassOff noBypass;
+
+    ASSERT_EQ(Import("Odd").outcome, Outcome::Created);
+    EXPECT_EQ(fixture.Rows("select Name, FoldersCount, FilesCount, Size, Attributes "
+                           "from Folders1 order by Name"),
+              (std::vector<std::string>{".config|0|1|6|10010", "closed|0|0|0|10001",
+                                        "open|0|2|" + std::to_string(7 + fixture.Tree().size()) +
+                                            "|10000"}));
+    EXPECT_EQ(
+        fixture.Rows("select Name, Ext, Attributes from Files1 order by Name"),
+        (std::vector<std::string>{".hidden|<null>|10010", "caf\xE9|txt|10000", "loop|<null>|10100",
+                                  "settings|<null>|10000", "visible|<null>|10000"}));
+    EXPECT_EQ(fixture.Row("select hex(Name) from Files1 where Ext = 'txt'"), "636166E9");
+    EXPECT_EQ(fixture.Row("select FoldersCount, FilesCount from Volumes"), "3|5");
+}
+
+TEST_F(TalVolumeScannerTest, StatusLinesShowTheCountAndTheCompactedPath)
+{
+    for (int i = 0; i < 100; ++i)
+        fixture.MakeFile("a-folder-with-a-long-name/another-long-folder-name/file" +
+                             std::to_string(i) + ".data",
+                         1);
+    ASSERT_EQ(Import("Status").outcome, Outcome::Created);
+    ASSERT_FALSE(observer.Statuses.empty());
+    EXPECT_NE(std::find(observer.Statuses.begin(), observer.Statuses.end(),
+                        "Found 3 folders and 100 files..."),
+              observer.Statuses.end());
+    const std::string& last = observer.Statuses.back();
+    EXPECT_LE(last.size(), 49u);
+    EXPECT_NE(last.find("..."), std::string::npos);
+    EXPECT_EQ(last.substr(last.size() - 5), ".data");
+}
+
+TEST_F(TalVolumeScannerTest, SecondImportAddsToTheCatalogTotals)
+{
+    fixture.MakeFile("a", 3);
+    ASSERT_EQ(Import("One").outcome, Outcome::Created);
+    fixture.MakeFile("b/c", 4);
+    ASSERT_EQ(Import("Two").outcome, Outcome::Created);
+    EXPECT_EQ(fixture.Row("select VolumesCount, FoldersCount, FilesCount, Size from Status"),
+              "2|1|3|10");
+    EXPECT_EQ(fixture.Row("select count(*) from Files2"), "2");
+}
+
+TEST_F(TalVolumeScannerTest, CrashDuringTheWalkLeavesTheCatalogAsItWas)
+{
+    for (int i = 0; i < 50; ++i)
+        fixture.MakeFile("f" + std::to_string(i), 1);
+    ASSERT_EQ(Import("Kept").outcome, Outcome::Created);
+    const std::string before = fixture.Dump();
+
+    // The child dies in the middle of the walk with rows written but not committed.
+    EXPECT_EXIT(
+        {
+            TalSQLiteDatabase catalog(3, 60000);
+            catalog.Open(fixture.CatalogPath.c_str());
+            RecordingObserver dying;
+            dying.OnEvents = [&dying]
+            {
+                if (dying.Steps >= 25)
+                    _exit(3);
+            };
+            TalVolumeScanner scanner(&catalog, &dying, nullptr);
+            scanner.Import({fixture.Tree(), "Crashed", "", 0});
+            _exit(0);
+        },
+        ::testing::ExitedWithCode(3), "");
+
+    // The next connection that writes finds the dead transaction's journal and undoes it.
+    RunSQL(fixture.CatalogPath, "select count(*) from Volumes");
+    EXPECT_EQ(fixture.Dump(), before);
+    EXPECT_EQ(fixture.Row("pragma integrity_check"), "ok");
+}
