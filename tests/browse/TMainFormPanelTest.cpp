@@ -61,10 +61,15 @@ TEST_F(BrowseWindowTest, InvalidCatalogClearsTheListSilently)
     Click(*form, attic);
     EXPECT_EQ(form->GetFilesModel()->rowCount(), 0);
     EXPECT_TRUE(Errors().empty()) << testing::PrintToString(Errors());
-    // Below a valid catalog the connection follows the root again.
+    // Below a valid catalog the connection follows the root again, already
+    // when a node of it is expanded while the invalid one is selected.
+    TCatalogTreeNode* disk = Node(*form, {"Disks", "Disk"});
+    disk->setExpanded(true);
+    EXPECT_TRUE(Node(*form, {"Disks", "Disk", "Docs"})->Info().Loaded);
     Click(*form, Node(*form, {"Disks", "Disk", "Music"}));
     EXPECT_EQ(form->GetFilesModel()->rowCount(), 4);
     EXPECT_EQ(form->GetCurrentCatalogPath(), sample->path);
+    EXPECT_TRUE(Errors().empty()) << testing::PrintToString(Errors());
 }
 
 TEST_F(BrowseWindowTest, FailingStatementsShowTheirMessage)
