@@ -59,6 +59,8 @@ class Camera
         Select(list, row);
         QAbstractItemView* view = list->GetCurrentView();
         const QPoint centre = view->visualRect(view->model()->index(row, 0)).center();
+        // A double click counts on the row the button went down on.
+        QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, centre);
         QTest::mouseDClick(view->viewport(), Qt::LeftButton, {}, centre);
     }
     void Shoot(const char* name)
