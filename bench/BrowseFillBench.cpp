@@ -36,6 +36,7 @@ struct Bench
     std::unique_ptr<TMainForm> form;
     TCatalogTreeNode* volumeNode = nullptr;
     TCatalogTreeNode* bigNode = nullptr;
+    TCatalogTreeNode* emptyNode = nullptr; // clicked between two timed clicks
 };
 
 Bench* Shared = nullptr;
@@ -82,8 +83,9 @@ TCatalogTreeNode* Child(QTreeWidgetItem* parent, const QString& caption)
     return nullptr;
 }
 
-// Both statements as the listing runs them, every row stepped, nothing read.
-void BareSelects(sqlite3* db, const std::string& parent)
+// Both statements as the listing runs them, every row stepped; with read,
+// every column of every row taken as the sqlite3 shell prints it.
+void BareSelects(sqlite3* db, const std::string& parent, bool read)
 {
     const std::string n = std::to_string(Shared->volume);
     for (const std::string& sql :
@@ -92,21 +94,22 @@ void BareSelects(sqlite3* db, const std::string& parent)
     {
         sqlite3_stmt* statement = nullptr;
         sqlite3_prepare_v2(db, sql.c_str(), -1, &statement, nullptr);
+        const int columns = sqlite3_column_count(statement);
         while (sqlite3_step(statement) == SQLITE_ROW)
-        {
-        }
+            for (int column = 0; read && column < columns; ++column)
+                benchmark::DoNotOptimize(sqlite3_column_text(statement, column));
         sqlite3_finalize(statement);
     }
 }
 
-void RunBareSelects(benchmark::State& state, bool files)
+void RunBareSelects(benchmark::State& state, bool files, bool read)
 {
     sqlite3* db = nullptr;
     sqlite3_open_v2(Shared->catalog.c_str(), &db, SQLITE_OPEN_READONLY, nullptr);
     const std::string parent =
         files ? "where ParentId = " + std::to_string(Shared->big) : "where ParentId = 0";
     for (auto _ : state)
-        BareSelects(db, parent);
+        BareSelects(db, parent, read);
     sqlite3_close(db);
 }
 
@@ -123,7 +126,9 @@ void RunFill(benchmark::State& state, bool files, int viewStyle)
     TMainForm& form = *Shared->form;
     form.LVFiles->SetViewStyle(viewStyle);
     TCatalogTreeNode* target = files ? Shared->bigNode : Shared->volumeNode;
-    TCatalogTreeNode* other = files ? Shared->volumeNode : Shared->bigNode;
+    // Between two timed clicks an empty folder is listed, so each click
+    // replaces a small list, not the other large one.
+    TCatalogTreeNode* other = Shared->emptyNode;
     const int rows = files ? FileCount : FolderCount;
     for (auto _ : state)
     {
@@ -150,12 +155,10 @@ class Summary : public benchmark::ConsoleReporter
             name = name.substr(0, name.find("/iterations:"));
             name = name.substr(0, name.find("/real_time"));
             Real[name] = run.GetAdjustedRealTime();
-            Cpu[name] = run.GetAdjustedCPUTime();
         }
         ConsoleReporter::ReportRuns(runs);
     }
     std::map<std::string, double> Real;
-    std::map<std::string, double> Cpu;
 };
 } // namespace
 
@@ -188,7 +191,8 @@ int main(int argc, char** argv)
     bench.volumeNode = Child(root, "Disk");
     Click(bench.volumeNode); // loads the folders below the volume
     bench.bigNode = Child(bench.volumeNode, "folder 0");
-    if (bench.volumeNode == nullptr || bench.bigNode == nullptr)
+    bench.emptyNode = Child(bench.volumeNode, "folder 1");
+    if (bench.volumeNode == nullptr || bench.bigNode == nullptr || bench.emptyNode == nullptr)
     {
         std::fprintf(stderr, "the benchmark catalog did not load\n");
         return 1;
@@ -196,41 +200,43 @@ int main(int argc, char** argv)
 
     using benchmark::RegisterBenchmark;
     const auto ms = benchmark::kMillisecond;
-    RegisterBenchmark("BareSelects/50000files", RunBareSelects, true)->Unit(ms)->UseRealTime();
-    RegisterBenchmark("FillLVFiles/50000files/Details", RunFill, true, TalListView::ReportStyle)
-        ->Unit(ms)
-        ->UseRealTime()
-        ->Iterations(5);
-    RegisterBenchmark("FillLVFiles/50000files/List", RunFill, true, TalListView::ListStyle)
-        ->Unit(ms)
-        ->UseRealTime()
-        ->Iterations(5);
-    RegisterBenchmark("BareSelects/5000folders", RunBareSelects, false)->Unit(ms)->UseRealTime();
-    RegisterBenchmark("FillLVFiles/5000folders/Details", RunFill, false, TalListView::ReportStyle)
-        ->Unit(ms)
-        ->UseRealTime()
-        ->Iterations(10);
-    RegisterBenchmark("FillLVFiles/5000folders/List", RunFill, false, TalListView::ListStyle)
-        ->Unit(ms)
-        ->UseRealTime()
-        ->Iterations(10);
+    for (const bool files : {true, false})
+    {
+        const std::string size = files ? "50000files" : "5000folders";
+        const int iterations = files ? 10 : 30;
+        RegisterBenchmark(("BareSelects/" + size).c_str(), RunBareSelects, files, false)
+            ->Unit(ms)
+            ->UseRealTime();
+        RegisterBenchmark(("BareSelectsRead/" + size).c_str(), RunBareSelects, files, true)
+            ->Unit(ms)
+            ->UseRealTime();
+        RegisterBenchmark(("FillLVFiles/" + size + "/Details").c_str(), RunFill, files,
+                          TalListView::ReportStyle)
+            ->Unit(ms)
+            ->UseRealTime()
+            ->Iterations(iterations);
+        RegisterBenchmark(("FillLVFiles/" + size + "/List").c_str(), RunFill, files,
+                          TalListView::ListStyle)
+            ->Unit(ms)
+            ->UseRealTime()
+            ->Iterations(iterations);
+    }
 
     Summary summary;
     benchmark::RunSpecifiedBenchmarks(&summary);
-    std::printf(
-        "\nFrom the click to the last row, against the bare selects (real time; CPU time):\n");
+    std::printf("\nFrom the click to the last row (real time), against the bare selects that\n"
+                "only step the rows, and against the same reading every column:\n");
     for (const char* size : {"50000files", "5000folders"})
     {
-        const std::string bare = std::string("BareSelects/") + size;
+        const double bare = summary.Real[std::string("BareSelects/") + size];
+        const double read = summary.Real[std::string("BareSelectsRead/") + size];
         for (const char* view : {"Details", "List"})
         {
-            const std::string fill = std::string("FillLVFiles/") + size + "/" + view;
-            if (summary.Real[bare] > 0 && summary.Cpu[bare] > 0)
-                std::printf("%-12s %-8s %7.1f ms vs %6.1f ms: %.2f x   (CPU %6.1f vs %5.1f ms: "
-                            "%.2f x)\n",
-                            size, view, summary.Real[fill], summary.Real[bare],
-                            summary.Real[fill] / summary.Real[bare], summary.Cpu[fill],
-                            summary.Cpu[bare], summary.Cpu[fill] / summary.Cpu[bare]);
+            const double fill = summary.Real[std::string("FillLVFiles/") + size + "/" + view];
+            if (bare > 0 && read > 0)
+                std::printf("%-12s %-8s %7.1f ms: %.2f x the bare %6.1f ms, %.2f x the read "
+                            "%6.1f ms\n",
+                            size, view, fill, fill / bare, bare, fill / read, read);
         }
     }
     std::fflush(stdout);
