@@ -83,9 +83,9 @@ double FileTimeToLocalDateTime(std::int64_t seconds, std::int64_t nanoseconds)
     const std::int64_t millisecond = nanoseconds / 1000000;
     if (millisecond < 0 || millisecond > 999)
         return 0;
-    const double date = static_cast<double>(
-        DaysFromCivil(local.tm_year + 1900LL, static_cast<unsigned>(local.tm_mon + 1),
-                      static_cast<unsigned>(local.tm_mday)));
+    const double date = static_cast<double>(DaysFromCivil(local.tm_year + 1900LL,
+                                                          static_cast<unsigned>(local.tm_mon + 1),
+                                                          static_cast<unsigned>(local.tm_mday)));
     // A leap second (tm_sec 60) stays within the day, as the stored form needs.
     const int second = local.tm_sec > 59 ? 59 : local.tm_sec;
     const double time = (local.tm_hour * 3600000.0 + local.tm_min * 60000.0 + second * 1000.0 +

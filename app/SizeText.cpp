@@ -1,7 +1,6 @@
 #include "app/SizeText.h"
 
 #include <QLocale>
-
 #include <cmath>
 
 std::string SizeToText(int sizeFormat, std::int64_t size)

@@ -9,7 +9,7 @@ class TalImageList;
 // A node of the catalog tree; it owns what it stands for.
 class TCatalogTreeNode : public QTreeWidgetItem
 {
-public:
+  public:
     TCatalogTreeNode(const QString& caption, CatalogItemInfo info);
 
     CatalogItemInfo& Info() { return _m_Info; }
@@ -19,7 +19,7 @@ public:
     void SetImageIndex(int index, const TalImageList& images);
     int GetImageIndex() const { return _m_ImageIndex; }
 
-private:
+  private:
     CatalogItemInfo _m_Info;
     int _m_ImageIndex = -1;
 };

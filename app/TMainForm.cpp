@@ -111,6 +111,8 @@ TMainForm::TMainForm(std::string programPath, TApplicationForms* forms, QWidget*
     ConnectAction(AExit, &TMainForm::AExitExecute);
     ConnectCatalogActions();
     ConnectBrowsing();
+    ConnectAction(AAddVolume, &TMainForm::AAddVolumeExecute);
+    ConnectSearch();
     FormCreate();
 }
 

@@ -39,6 +39,9 @@ class TalWaitIndicator;
 struct ArchivedItemInfo;
 struct TalArchiveListing;
 struct TApplicationForms;
+struct TalSearchResult;
+class TAddVolumeForm;
+class TSearchForm;
 struct VolumeItemInfo;
 
 // The main window. Creating it runs the start-up: it opens master.db3 in the
@@ -244,6 +247,18 @@ private:
                           const std::string& description);
     void CentreMediaThumbnail();
 
+    // TMainFormAddVolume.cpp.
+    TAddVolumeForm* AddVolumeForm();
+    void AAddVolumeExecute();
+
+    // TMainFormSearch.cpp.
+    void ConnectSearch();
+    TSearchForm* SearchForm();
+    void ASearchExecute();
+    void MMShowLastSearchResultsClick();
+    // Walks the tree down to a result of the search window and selects it.
+    void LocateSearchResult(const TalSearchResult& result, const std::string& catalogPath);
+
     // TMainFormView.cpp.
     void MMListClick();
     void MMDetailsClick();
@@ -277,6 +292,9 @@ private:
     TNewCatalogForm* _m_OwnNewCatalogForm = nullptr;
     TOpenCatalogForm* _m_OwnOpenCatalogForm = nullptr;
     TOptionsRenameForm* _m_OwnOptionsRenameForm = nullptr;
+    TAddVolumeForm* _m_OwnAddVolumeForm = nullptr;
+    TSearchForm* _m_OwnSearchForm = nullptr;
+    TSearchForm* _m_ConnectedSearchForm = nullptr;
 
 
     friend class TMainFormListTarget;

@@ -1,7 +1,6 @@
 // The catalog tree of the main window and the action states it decides.
-#include "app/TMainForm.h"
-
 #include "app/TCatalogTreeNode.h"
+#include "app/TMainForm.h"
 #include "app/TalActionStates.h"
 #include "app/TalCatalogTreeReader.h"
 #include "app/TalListView.h"
@@ -10,7 +9,6 @@
 
 #include <QAction>
 #include <QTreeWidget>
-
 #include <array>
 
 bool TMainForm::LoadCatalogTree()
@@ -85,10 +83,19 @@ void TMainForm::UpdateActionStates(QObject* sender)
             states = TalActionStates::ForTree(
                 node->Info().Kind, node->text(0).contains(QStringLiteral("[INVALID CATALOG]")));
     }
-    const std::array<QAction*, TalActionStates::Count> actions = {
-        ANewCatalog,  AOpenCatalog,  ARenameCatalog, ACloseCatalog, ADeleteCatalog,
-        ACompactCatalog, AAddVolume, ARenameVolume, ADeleteVolume, ASearch,
-        AExport,      AProperties,   AOpenFromOriginalLocation};
+    const std::array<QAction*, TalActionStates::Count> actions = {ANewCatalog,
+                                                                  AOpenCatalog,
+                                                                  ARenameCatalog,
+                                                                  ACloseCatalog,
+                                                                  ADeleteCatalog,
+                                                                  ACompactCatalog,
+                                                                  AAddVolume,
+                                                                  ARenameVolume,
+                                                                  ADeleteVolume,
+                                                                  ASearch,
+                                                                  AExport,
+                                                                  AProperties,
+                                                                  AOpenFromOriginalLocation};
     for (std::size_t i = 0; i < actions.size(); ++i)
         actions[i]->setEnabled(states[i] && _m_HandledActions.count(actions[i]) != 0);
 }

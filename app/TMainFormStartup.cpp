@@ -1,7 +1,6 @@
 // Start-up, settings and shutdown of the main window.
-#include "app/TMainForm.h"
-
 #include "app/TApplicationForms.h"
+#include "app/TMainForm.h"
 #include "app/TalListView.h"
 #include "app/TalStartupSettings.h"
 #include "chrome/TalMenuTranslucency.h"

@@ -1,6 +1,5 @@
 // The View menu and the description panel's idle state.
 #include "app/TMainForm.h"
-
 #include "app/TalListView.h"
 #include "app/TalSettings.h"
 
@@ -19,7 +18,8 @@ void TMainForm::MMDetailsClick()
 
 void TMainForm::SetViewStyleSetting(int style)
 {
-    if (_m_MasterDatabase != nullptr && TalSettings(_m_MasterDatabase.get()).WriteInteger("ViewStyle", style))
+    if (_m_MasterDatabase != nullptr &&
+        TalSettings(_m_MasterDatabase.get()).WriteInteger("ViewStyle", style))
         LVFiles->SetViewStyle(style);
     // After a failed write the view stays, and so must the checked item.
     ApplyViewStyle(LVFiles->GetViewStyle());

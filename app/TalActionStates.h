@@ -10,7 +10,7 @@
 // it has no handler for.
 class TalActionStates
 {
-public:
+  public:
     enum Action : std::size_t
     {
         NewCatalog,

@@ -423,6 +423,16 @@ bool TalCatalogManager::CanAddVolume(const TalCatalogSelection& selection)
         TalMessageSink::ShowError("Select a catalog!");
         return false;
     }
+    // The import writes through the catalog connection: it must hold this catalog.
+    try
+    {
+        UseCatalog(selection.CatalogPath);
+    }
+    catch (const TalException& error)
+    {
+        TalMessageSink::ShowError(error.what());
+        return false;
+    }
     return true;
 }
 

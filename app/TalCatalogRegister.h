@@ -12,7 +12,7 @@ class TalSQLiteDatabase;
 // failure raises TalException; the caller owns the transaction around writes.
 class TalCatalogRegister
 {
-public:
+  public:
     struct Entry
     {
         std::int32_t id = 0;
@@ -32,6 +32,6 @@ public:
     void RenameByName(const std::string& oldName, const std::string& newName);
     void Remove(const std::string& name);
 
-private:
+  private:
     TalSQLiteDatabase* _m_Database;
 };

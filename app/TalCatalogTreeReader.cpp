@@ -38,8 +38,8 @@ TalCatalogTreeReader::Result TalCatalogTreeReader::Read()
         {
             Catalog& catalog = result.catalogs.emplace_back();
             catalog.name = TextOf(catalogs->GetFieldAsString("Name"));
-            catalog.path =
-                ExpandProgramRelativePath(_m_ProgramPath, TextOf(catalogs->GetFieldAsString("Path")));
+            catalog.path = ExpandProgramRelativePath(_m_ProgramPath,
+                                                     TextOf(catalogs->GetFieldAsString("Path")));
             try
             {
                 _m_CatalogDatabase->Close();

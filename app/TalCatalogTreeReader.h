@@ -11,7 +11,7 @@ class TalSQLiteDatabase;
 // catalog connection in turn, which stays open on the last one that opened.
 class TalCatalogTreeReader
 {
-public:
+  public:
     static constexpr const char* InvalidMarker = " [INVALID CATALOG]";
 
     struct Volume
@@ -23,8 +23,8 @@ public:
 
     struct Catalog
     {
-        std::string name; // as registered, without the marker
-        std::string path; // expanded against the program folder
+        std::string name;  // as registered, without the marker
+        std::string path;  // expanded against the program folder
         bool valid = true; // false: the file could not be opened
         std::vector<Volume> volumes;
     };
@@ -47,7 +47,7 @@ public:
 
     Result Read();
 
-private:
+  private:
     TalSQLiteDatabase* _m_MasterDatabase;
     TalSQLiteDatabase* _m_CatalogDatabase;
     std::string _m_ProgramPath;

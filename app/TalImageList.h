@@ -3,7 +3,6 @@
 #include <QIcon>
 #include <QPixmap>
 #include <QSize>
-
 #include <vector>
 
 class QByteArray;
@@ -12,7 +11,7 @@ class QByteArray;
 // of the main window use them (icon ids of master.db3 are indexes here).
 class TalImageList
 {
-public:
+  public:
     explicit TalImageList(QSize size = QSize(16, 16)) : _m_Size(size) {}
 
     void Clear() { _m_Images.clear(); }
@@ -31,7 +30,7 @@ public:
     QIcon Icon(int index) const;
     QPixmap Pixmap(int index) const;
 
-private:
+  private:
     QSize _m_Size;
     std::vector<QPixmap> _m_Images;
 };

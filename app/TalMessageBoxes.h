@@ -4,6 +4,6 @@
 // modal for the application, above every other window (the splash too).
 class TalMessageBoxes
 {
-public:
+  public:
     static void Install();
 };

@@ -20,7 +20,6 @@
 #include <QApplication>
 #include <QScreen>
 #include <QThread>
-
 #include <exception>
 #include <memory>
 

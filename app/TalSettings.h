@@ -13,7 +13,7 @@ class TalSQLiteDatabase;
 // the statement.
 class TalSettings
 {
-public:
+  public:
     explicit TalSettings(TalSQLiteDatabase* masterDatabase);
 
     // Reads raise TalException on a database failure. A key without a row reads
@@ -31,7 +31,7 @@ public:
     bool WriteBoolean(const char* key, bool value);
     bool WriteString(const char* key, const std::string& value);
 
-private:
+  private:
     enum class Kind
     {
         Integer,

@@ -10,7 +10,7 @@ class TalSQLiteDatabase;
 // them: version check, file-type icons, then the display settings.
 class TalStartupSettings
 {
-public:
+  public:
     static constexpr std::int32_t RequiredVersion = 108;
 
     struct IconBitmaps

@@ -3,7 +3,6 @@
 
 #include <QApplication>
 #include <QIcon>
-
 #include <clocale>
 #include <cstdio>
 #include <cstdlib>

@@ -83,10 +83,12 @@ void TalArchiveEntryList::Finish()
     keys.reserve(_m_Entries.size());
     for (TalArchiveEntry& entry : _m_Entries)
         keys.push_back({entry.FullName, entry.Id, &entry});
-    std::sort(keys.begin(), keys.end(), [](const Key& a, const Key& b) {
-        const int byName = a.FullName.compare(b.FullName);
-        return byName != 0 ? byName < 0 : a.Id > b.Id;
-    });
+    std::sort(keys.begin(), keys.end(),
+              [](const Key& a, const Key& b)
+              {
+                  const int byName = a.FullName.compare(b.FullName);
+                  return byName != 0 ? byName < 0 : a.Id > b.Id;
+              });
     std::vector<TalArchiveEntry*> order;
     order.reserve(keys.size());
     for (const Key& key : keys)
@@ -137,9 +139,8 @@ void TalArchiveEntryList::Finish()
     }
 
     for (TalArchiveEntry* entry = _m_Sentinel.Next; entry != nullptr; entry = entry->Next)
-        entry->ParentId = entry->Path.empty()
-                              ? 0
-                              : folders.at(entry->Path.substr(0, entry->Path.size() - 1))->Id;
+        entry->ParentId =
+            entry->Path.empty() ? 0 : folders.at(entry->Path.substr(0, entry->Path.size() - 1))->Id;
 }
 
 void TalArchiveEntryList::Clear()

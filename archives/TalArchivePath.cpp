@@ -1,16 +1,16 @@
 #include "archives/TalArchivePath.h"
 
-#include "platform/TalPathSeparator.h"
+#include "platform/TalPathDelimiter.h"
 
 std::string_view TalArchivePath::FolderPart(std::string_view path)
 {
-    const std::size_t last = path.rfind(TalPathSeparator);
+    const std::size_t last = path.rfind(TalPathDelimiter);
     return last == std::string_view::npos ? std::string_view() : path.substr(0, last + 1);
 }
 
 std::string_view TalArchivePath::LastComponent(std::string_view path)
 {
-    const std::size_t last = path.rfind(TalPathSeparator);
+    const std::size_t last = path.rfind(TalPathDelimiter);
     return last == std::string_view::npos ? path : path.substr(last + 1);
 }
 

@@ -3,7 +3,7 @@
 #include "archives/ISO9660Directory.h"
 #include "archives/ISO9660File.h"
 #include "archives/TalStreamReader.h"
-#include "platform/TalPathSeparator.h"
+#include "platform/TalPathDelimiter.h"
 #include "storage/TalException.h"
 #include "storage/TalFileStream.h"
 
@@ -286,7 +286,8 @@ bool TalIso9660::ReadPathTable(std::uint32_t location, std::uint32_t size, std::
     std::uint32_t done = 0;
     while (done < size)
     {
-        const std::int32_t chunk = static_cast<std::int32_t>(std::min<std::uint32_t>(size - done, 1u << 30));
+        const std::int32_t chunk =
+            static_cast<std::int32_t>(std::min<std::uint32_t>(size - done, 1u << 30));
         const std::int32_t n = _m_Stream->Read(table.data() + done, chunk);
         if (n <= 0)
             return false;
@@ -308,7 +309,7 @@ bool TalIso9660::ReadPathTable(std::uint32_t location, std::uint32_t size, std::
         folder->ParentId = static_cast<std::int32_t>(Le16(record + 6)) - 1;
         if (name == "." && _m_EntryCount == 0)
         {
-            folder->SetName(std::string(1, TalPathSeparator));
+            folder->SetName(std::string(1, TalPathDelimiter));
             AddRecord(std::move(folder));
         }
         else if (name != "." && name != "..")
@@ -453,7 +454,7 @@ bool TalIso9660::ReadFolder(TalStreamReader& reader, ISO9660Directory& folder,
         if (entry->IsDirectory() && (record.Flags & FolderFlag))
         {
             if (!ReadFolder(reader, static_cast<ISO9660Directory&>(*entry),
-                            path + record.Name + TalPathSeparator, depth + 1))
+                            path + record.Name + TalPathDelimiter, depth + 1))
                 return false;
         }
     }
@@ -482,16 +483,14 @@ const std::string& TalIso9660::GetComment()
         std::size_t Length;
     };
     static constexpr Field fields[] = {
-        {"System Identifier: ", 8, 32},
-        {"Volume Identifier: ", 40, 32},
-        {"Volume Set Identifier: ", 190, 128},
-        {"Publisher Identifier: ", 318, 128},
-        {"Data Preparer Identifier: ", 446, 128},
-        {"Application Identifier: ", 574, 128},
+        {"System Identifier: ", 8, 32},           {"Volume Identifier: ", 40, 32},
+        {"Volume Set Identifier: ", 190, 128},    {"Publisher Identifier: ", 318, 128},
+        {"Data Preparer Identifier: ", 446, 128}, {"Application Identifier: ", 574, 128},
     };
     for (const Field& field : fields)
     {
-        const std::string text = MakeIdentifier(descriptor.data() + field.Offset, field.Length, joliet);
+        const std::string text =
+            MakeIdentifier(descriptor.data() + field.Offset, field.Length, joliet);
         if (!text.empty())
             _m_Comment += field.Label + text + "\n";
     }

@@ -3,7 +3,7 @@
 #include "archives/TalArchivePath.h"
 #include "archives/TalStreamReader.h"
 #include "archives/TalTarChunkStream.h"
-#include "platform/TalPathSeparator.h"
+#include "platform/TalPathDelimiter.h"
 #include "storage/TalBzip2.h"
 #include "storage/TalException.h"
 #include "storage/TalFileStream.h"
@@ -296,8 +296,8 @@ bool TalUnTar::ParseFileHeader(TalStreamReader& reader)
             // Let the stream report the data that runs past the end, as a seek would.
             const std::uint64_t farthest = static_cast<std::uint64_t>(INT64_MAX - position);
             _m_Input->SetPosition(position);
-            _m_Input->Seek(1, static_cast<std::int64_t>(
-                                  std::min(blocks, farthest / BlockSize) * BlockSize));
+            _m_Input->Seek(
+                1, static_cast<std::int64_t>(std::min(blocks, farthest / BlockSize) * BlockSize));
         }
         const std::uint64_t skip = blocks * BlockSize;
         if (_m_PaxPending)
@@ -366,7 +366,7 @@ bool TalUnTar::ParseHeaderBlock(const unsigned char* block)
     {
         const std::string_view prefix = FieldText(block + 345, 155);
         if (!prefix.empty())
-            name = std::string(prefix) + TalPathSeparator + name;
+            name = std::string(prefix) + TalPathDelimiter + name;
     }
 
     bool negative = false;
@@ -382,8 +382,8 @@ bool TalUnTar::ParseHeaderBlock(const unsigned char* block)
     const auto modified = static_cast<std::uint32_t>(ParseNumber(block + 136, 12, negative));
 
     // Old archives mark folders only by the final separator.
-    const bool isFolder = type == '5' || (!name.empty() && name.back() == TalPathSeparator);
-    if (!name.empty() && name.back() == TalPathSeparator)
+    const bool isFolder = type == '5' || (!name.empty() && name.back() == TalPathDelimiter);
+    if (!name.empty() && name.back() == TalPathDelimiter)
         name.pop_back();
     TalArchiveEntry& entry = _m_Entries.Add(name, isFolder);
     entry.AttributeKind = 1;

@@ -1,7 +1,7 @@
 #include "archives/TalUnZip.h"
 
 #include "archives/TalStreamReader.h"
-#include "platform/TalPathSeparator.h"
+#include "platform/TalPathDelimiter.h"
 #include "storage/TalException.h"
 #include "storage/TalFileStream.h"
 
@@ -237,7 +237,7 @@ void TalUnZip::ReadCentralDirectory(TalStreamReader& reader)
         if (zero != std::string::npos)
             name.resize(zero);
         // Some Windows tools write backslashes; they separate folders all the same.
-        std::replace(name.begin(), name.end(), '\\', TalPathSeparator);
+        std::replace(name.begin(), name.end(), '\\', TalPathDelimiter);
 
         if (size == 0xFFFFFFFF)
         {
@@ -248,7 +248,7 @@ void TalUnZip::ReadCentralDirectory(TalStreamReader& reader)
         reader.Skip(std::uint64_t{extraLength} + commentLength);
 
         bool isFolder = (attributes & TalArchiveEntry::FolderAttribute) != 0;
-        if (!name.empty() && name.back() == TalPathSeparator)
+        if (!name.empty() && name.back() == TalPathDelimiter)
         {
             name.pop_back();
             if (!isFolder)

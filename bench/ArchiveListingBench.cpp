@@ -45,7 +45,8 @@ void MakeTree(const fs::path& root, int folders, int files)
         fs::create_directories(folder);
         for (int f = 0; f < files; ++f)
         {
-            std::FILE* out = std::fopen((folder / ("file" + std::to_string(f) + ".txt")).c_str(), "w");
+            std::FILE* out =
+                std::fopen((folder / ("file" + std::to_string(f) + ".txt")).c_str(), "w");
             std::fprintf(out, "%d/%d\n", d, f);
             std::fclose(out);
         }
@@ -73,7 +74,9 @@ double MedianMilliseconds(const std::function<void()>& work, int runs)
     {
         const auto start = std::chrono::steady_clock::now();
         work();
-        times.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
+        times.push_back(
+            std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start)
+                .count());
     }
     std::sort(times.begin(), times.end());
     return times[times.size() / 2];
@@ -142,7 +145,8 @@ int main(int argc, char** argv)
 {
     std::setlocale(LC_ALL, "C.UTF-8");
     const char* tmp = std::getenv("TMPDIR");
-    const fs::path data = argc > 1 ? fs::path(argv[1]) : fs::path(tmp ? tmp : "/tmp") / "quarnel-bench-archives";
+    const fs::path data =
+        argc > 1 ? fs::path(argv[1]) : fs::path(tmp ? tmp : "/tmp") / "quarnel-bench-archives";
     const int runs = argc > 2 ? std::max(1, std::atoi(argv[2])) : 5;
     fs::create_directories(data);
 
@@ -155,11 +159,13 @@ int main(int argc, char** argv)
     const std::string iso = (data / "50k.iso").string();
     Make(zip, "cd '" + tree100.string() + "' && zip -q -r '" + zip + "' . -x done");
     Make(tgz, "cd '" + tree100.string() + "' && tar --exclude=./done -czf '" + tgz + "' .");
-    Make(iso, "xorriso -as mkisofs -quiet -J -R -o '" + iso + "' '" + tree50.string() + "' 2>/dev/null");
+    Make(iso,
+         "xorriso -as mkisofs -quiet -J -R -o '" + iso + "' '" + tree50.string() + "' 2>/dev/null");
 
     std::vector<Row> rows;
     const auto measure = [&](const std::string& name, const std::string& path,
-                             std::size_t (*list)(const std::string&), const std::string& tool) {
+                             std::size_t (*list)(const std::string&), const std::string& tool)
+    {
         Row row;
         row.Archive = name;
         row.Entries = list(path); // also warms the page cache
@@ -179,6 +185,7 @@ int main(int argc, char** argv)
                 "ratio", "peak KiB", "tool");
     for (const Row& row : rows)
         std::printf("%-24s %8zu %10.1f %10.1f %7.2f %9ld  %s\n", row.Archive.c_str(), row.Entries,
-                    row.Ours, row.Theirs, row.Ours / row.Theirs, row.OursKilobytes, row.Tool.c_str());
+                    row.Ours, row.Theirs, row.Ours / row.Theirs, row.OursKilobytes,
+                    row.Tool.c_str());
     return 0;
 }

@@ -7,6 +7,6 @@ class TPropertiesForm : public QDialog
 {
     Q_OBJECT
 
-public:
+  public:
     explicit TPropertiesForm(QWidget* parent = nullptr);
 };

@@ -1,6 +1,6 @@
 #include "browse/TalFileListReader.h"
 
-#include "platform/TalPathSeparator.h"
+#include "platform/TalPathDelimiter.h"
 #include "storage/TalSQLiteQuery.h"
 
 #include <string>
@@ -276,7 +276,7 @@ std::string TalFileListReader::OriginalLocationOf(const VolumeItemInfo& item)
         query.Open();
         if (!query.Eof())
             folder = Text(query.GetFieldAsString("Path")) + Text(query.GetFieldAsString("Name")) +
-                     TalPathSeparator;
+                     TalPathDelimiter;
     }
     std::string path = folder + item.Name;
     if (!item.Ext.empty())

@@ -7,6 +7,6 @@ class TAboutForm : public QDialog
 {
     Q_OBJECT
 
-public:
+  public:
     explicit TAboutForm(QWidget* parent = nullptr);
 };

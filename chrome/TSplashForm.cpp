@@ -56,8 +56,8 @@ TSplashForm::TSplashForm(QWidget* parent)
     }
     pictures->addStretch();
 
-    LProductName = Label(QStringLiteral("Quarnel v") + QStringLiteral(QUARNEL_VERSION_TEXT), 2.6,
-                         true, this);
+    LProductName =
+        Label(QStringLiteral("Quarnel v") + QStringLiteral(QUARNEL_VERSION_TEXT), 2.6, true, this);
     LProductName->setObjectName("LProductName");
     LProductDescription = Label("Disk cataloging software", 1.4, false, this);
     LProductDescription->setObjectName("LProductDescription");
@@ -69,15 +69,15 @@ TSplashForm::TSplashForm(QWidget* parent)
     layout->addWidget(LProductName);
     layout->addWidget(LProductDescription);
     layout->addStretch();
-    layout->addWidget(Label("Built with Qt 6 and SQLite; pictures by FreeImage,", 0.9, false, this));
-    layout->addWidget(Label("media by FFmpeg and MediaInfo, archives by libarchive,", 0.9, false,
-                            this));
-    layout->addWidget(Label("zlib and bzip2. Icons: Adwaita icon theme (GNOME).", 0.9, false,
-                            this));
+    layout->addWidget(
+        Label("Built with Qt 6 and SQLite; pictures by FreeImage,", 0.9, false, this));
+    layout->addWidget(
+        Label("media by FFmpeg and MediaInfo, archives by libarchive,", 0.9, false, this));
+    layout->addWidget(
+        Label("zlib and bzip2. Icons: Adwaita icon theme (GNOME).", 0.9, false, this));
 
-    setMask(QRegion(RoundedOutline(QRectF(0, 0, ClientWidth, ClientHeight))
-                        .toFillPolygon()
-                        .toPolygon()));
+    setMask(QRegion(
+        RoundedOutline(QRectF(0, 0, ClientWidth, ClientHeight)).toFillPolygon().toPolygon()));
     setWindowOpacity(Alpha / 255.0);
     if (const QScreen* screen = QGuiApplication::primaryScreen())
         move(screen->availableGeometry().center() - rect().center());

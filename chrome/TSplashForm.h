@@ -10,7 +10,7 @@ class TSplashForm : public QWidget
 {
     Q_OBJECT
 
-public:
+  public:
     static constexpr int ClientWidth = 434;
     static constexpr int ClientHeight = 320;
     static constexpr int Alpha = 200;
@@ -20,6 +20,6 @@ public:
     QLabel* LProductName;
     QLabel* LProductDescription;
 
-protected:
+  protected:
     void paintEvent(QPaintEvent* event) override;
 };

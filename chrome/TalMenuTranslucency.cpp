@@ -8,7 +8,7 @@ namespace
 {
 class MenuOpacityFilter : public QObject
 {
-public:
+  public:
     using QObject::QObject;
 
     bool eventFilter(QObject* watched, QEvent* event) override

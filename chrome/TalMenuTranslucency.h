@@ -5,7 +5,7 @@
 // Installing twice changes nothing; needs the application object.
 class TalMenuTranslucency
 {
-public:
+  public:
     static constexpr int Alpha = 224;
 
     static void Install();

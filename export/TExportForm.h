@@ -7,13 +7,13 @@ class TExportForm : public QDialog
 {
     Q_OBJECT
 
-public:
+  public:
     explicit TExportForm(QWidget* parent = nullptr);
 
     // Called when the main window closes: writes the export options when they
     // were loaded in this run and "SaveExportOptions" is on.
     void StoreExportOptions();
 
-private:
+  private:
     bool _m_OptionsLoaded = false;
 };

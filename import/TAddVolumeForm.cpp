@@ -46,7 +46,7 @@ QLabel* Label(QWidget* parent, const char* caption)
 
 TAddVolumeForm::TAddVolumeForm(QWidget* parent) : QDialog(parent)
 {
-    setObjectName("AddVolumeForm");
+    setObjectName("TAddVolumeForm");
     setWindowTitle("Add new volume");
     setWindowFlag(Qt::Tool);
     setModal(true);

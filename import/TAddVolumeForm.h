@@ -34,6 +34,8 @@ class TalVolumeScanner;
 // the window modally; afterwards GetVolumeCreated tells whether to refresh.
 class TAddVolumeForm : public QDialog, private TalScanObserver
 {
+    Q_OBJECT
+
   public:
     explicit TAddVolumeForm(QWidget* parent = nullptr);
     ~TAddVolumeForm() override;

@@ -7,6 +7,6 @@ class TOptionsAvailableFilesForm : public QDialog
 {
     Q_OBJECT
 
-public:
+  public:
     explicit TOptionsAvailableFilesForm(QWidget* parent = nullptr);
 };

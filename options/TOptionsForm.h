@@ -7,6 +7,6 @@ class TOptionsForm : public QDialog
 {
     Q_OBJECT
 
-public:
+  public:
     explicit TOptionsForm(QWidget* parent = nullptr);
 };

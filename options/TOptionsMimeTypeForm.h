@@ -7,6 +7,6 @@ class TOptionsMimeTypeForm : public QDialog
 {
     Q_OBJECT
 
-public:
+  public:
     explicit TOptionsMimeTypeForm(QWidget* parent = nullptr);
 };

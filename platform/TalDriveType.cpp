@@ -1,7 +1,6 @@
 #include "platform/TalDriveType.h"
 
 #include <QStorageInfo>
-
 #include <array>
 #include <filesystem>
 #include <fstream>
@@ -10,9 +9,9 @@
 namespace
 {
 constexpr std::array<std::string_view, 17> NetworkFileSystems = {
-    "nfs",   "nfs4",   "cifs", "smb3",      "smbfs",  "ncpfs",      "afs",         "ceph",
-    "9p",    "lustre", "davfs", "glusterfs", "sshfs", "fuse.sshfs", "fuse.rclone", "fuse.s3fs",
-    "fuse.glusterfs"};
+    "nfs",   "nfs4",       "cifs",        "smb3",      "smbfs",         "ncpfs",
+    "afs",   "ceph",       "9p",          "lustre",    "davfs",         "glusterfs",
+    "sshfs", "fuse.sshfs", "fuse.rclone", "fuse.s3fs", "fuse.glusterfs"};
 constexpr std::array<std::string_view, 2> OpticalFileSystems = {"iso9660", "udf"};
 constexpr std::array<std::string_view, 2> MemoryFileSystems = {"tmpfs", "ramfs"};
 

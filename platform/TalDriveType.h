@@ -7,7 +7,7 @@
 // path, found in the mount table. Codes as the catalogs store them.
 class TalDriveType
 {
-public:
+  public:
     static constexpr std::uint8_t Removable = 0; // removable medium or RAM disk
     static constexpr std::uint8_t Fixed = 1;     // also every unknown case
     static constexpr std::uint8_t Network = 2;

@@ -4,7 +4,6 @@
 
 #include <archive.h>
 #include <archive_entry.h>
-
 #include <cstring>
 #include <ctime>
 #include <sys/stat.h>
@@ -28,8 +27,8 @@ std::uint32_t ToDosDateTime(std::time_t when)
     const int second = local.tm_sec > 59 ? 59 : local.tm_sec;
     const auto date = static_cast<std::uint32_t>(((year - 1980) << 9) | ((local.tm_mon + 1) << 5) |
                                                  local.tm_mday);
-    const auto time = static_cast<std::uint32_t>((local.tm_hour << 11) | (local.tm_min << 5) |
-                                                 (second / 2));
+    const auto time =
+        static_cast<std::uint32_t>((local.tm_hour << 11) | (local.tm_min << 5) | (second / 2));
     return (date << 16) | time;
 }
 
@@ -48,10 +47,9 @@ void ReadComment(const TalRarHeaderScanner& scanner, TalRarArchive::OpenData& da
     std::string text;
     if (comment.Stored)
         text = comment.Text;
-    else if (scanner.IsRar5() ||
-             !TalRarCommentDecoder::Decode(comment.Packed, comment.UnpackedSize,
-                                           comment.UnpackVersion, comment.Method, comment.Crc,
-                                           data.CmtBufSize - 1, text))
+    else if (scanner.IsRar5() || !TalRarCommentDecoder::Decode(
+                                     comment.Packed, comment.UnpackedSize, comment.UnpackVersion,
+                                     comment.Method, comment.Crc, data.CmtBufSize - 1, text))
         return; // a packing we cannot undo: listed as an archive without comment
     std::memcpy(data.CmtBuf, text.data(), text.size());
     data.CmtBuf[text.size()] = '\0';
@@ -84,7 +82,8 @@ std::unique_ptr<TalRarArchive> TalRarArchive::Open(OpenData& data)
     }
     // Only regular files: opening a pipe or a device would block the listing.
     struct stat info;
-    if (::stat(data.ArcName, &info) != 0 || !S_ISREG(info.st_mode) || ::access(data.ArcName, R_OK) != 0)
+    if (::stat(data.ArcName, &info) != 0 || !S_ISREG(info.st_mode) ||
+        ::access(data.ArcName, R_OK) != 0)
     {
         data.OpenResult = OpenError;
         return nullptr;
@@ -128,7 +127,7 @@ void TalRarArchive::SetCallback(Callback callback, void* userData)
 }
 
 const TalRarHeaderScanner::FileHeader* TalRarArchive::FindFileHeader(std::int64_t position,
-                                                                      bool isDirectory)
+                                                                     bool isDirectory)
 {
     // libarchive's header position is where its reading of this entry began,
     // at the file header or at the service blocks in front of it.

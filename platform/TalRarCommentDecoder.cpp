@@ -1,9 +1,8 @@
 #include "platform/TalRarCommentDecoder.h"
 
+#include <algorithm>
 #include <archive.h>
 #include <archive_entry.h>
-
-#include <algorithm>
 #include <array>
 
 namespace
@@ -11,7 +10,8 @@ namespace
 
 std::uint32_t Crc32(const unsigned char* data, std::size_t size)
 {
-    static const std::array<std::uint32_t, 256> table = [] {
+    static const std::array<std::uint32_t, 256> table = []
+    {
         std::array<std::uint32_t, 256> values{};
         for (std::uint32_t i = 0; i < 256; ++i)
         {
@@ -98,14 +98,16 @@ bool TalRarCommentDecoder::Decode(const std::string& packed, std::uint64_t unpac
     if (archive_read_open_memory(reader, archive.data(), archive.size()) == ARCHIVE_OK &&
         archive_read_next_header(reader, &entry) == ARCHIVE_OK)
     {
-        const std::size_t wanted = static_cast<std::size_t>(std::min<std::uint64_t>(unpackedSize, limit));
+        const std::size_t wanted =
+            static_cast<std::size_t>(std::min<std::uint64_t>(unpackedSize, limit));
         char buffer[16384];
         while (text.size() < wanted)
         {
             const la_ssize_t n = archive_read_data(reader, buffer, sizeof buffer);
             if (n <= 0)
                 break;
-            text.append(buffer, std::min<std::size_t>(static_cast<std::size_t>(n), wanted - text.size()));
+            text.append(buffer,
+                        std::min<std::size_t>(static_cast<std::size_t>(n), wanted - text.size()));
         }
         // A wrong check value at the end (RAR 2 comments carry only 16 bits
         // of it) does not spoil text that came out whole.

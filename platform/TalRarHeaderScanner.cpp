@@ -151,7 +151,10 @@ bool TalRarHeaderScanner::Scan(const char* fileName)
         return true;
     }
     // A self-extracting archive: a program followed by the archive.
-    const bool program = (head[0] == 'M' && head[1] == 'Z') || std::memcmp(head, "\x7F" "ELF", 4) == 0;
+    const bool program = (head[0] == 'M' && head[1] == 'Z') || std::memcmp(head,
+                                                                           "\x7F"
+                                                                           "ELF",
+                                                                           4) == 0;
     if (!program)
         return false;
     const std::size_t searched =
@@ -227,8 +230,8 @@ void TalRarHeaderScanner::ScanRar4(Input& input, std::int64_t start)
             if ((flags & MainHasCommentFlag) && headSize >= at + 13 && h[at + 2] == OldCommentBlock)
             {
                 const std::uint16_t blockSize = Le16(h + at + 5);
-                const std::size_t dataSize =
-                    std::min<std::size_t>(blockSize >= 13 ? blockSize - 13u : 0u, headSize - at - 13);
+                const std::size_t dataSize = std::min<std::size_t>(
+                    blockSize >= 13 ? blockSize - 13u : 0u, headSize - at - 13);
                 _m_Comment.Present = true;
                 _m_Comment.UnpackedSize = Le16(h + at + 7);
                 _m_Comment.UnpackVersion = h[at + 9];
@@ -237,7 +240,8 @@ void TalRarHeaderScanner::ScanRar4(Input& input, std::int64_t start)
                 const std::string data(reinterpret_cast<const char*>(h + at + 13), dataSize);
                 _m_Comment.Stored = _m_Comment.Method == StoreMethod;
                 if (_m_Comment.Stored)
-                    _m_Comment.Text = data.substr(0, static_cast<std::size_t>(_m_Comment.UnpackedSize));
+                    _m_Comment.Text =
+                        data.substr(0, static_cast<std::size_t>(_m_Comment.UnpackedSize));
                 else
                     _m_Comment.Packed = data;
             }
@@ -245,8 +249,10 @@ void TalRarHeaderScanner::ScanRar4(Input& input, std::int64_t start)
         else if (fileLike)
         {
             const std::uint16_t nameSize = Le16(h + 26);
-            const std::string_view name(header.data() + std::min<std::size_t>(nameOffset, headSize),
-                                        std::min<std::size_t>(nameSize, headSize - std::min<std::size_t>(nameOffset, headSize)));
+            const std::string_view name(
+                header.data() + std::min<std::size_t>(nameOffset, headSize),
+                std::min<std::size_t>(nameSize,
+                                      headSize - std::min<std::size_t>(nameOffset, headSize)));
             std::uint64_t unpacked = Le32(h + 11);
             if (flags & FileLargeFlag)
                 unpacked |= std::uint64_t{Le32(h + 36)} << 32;
@@ -277,8 +283,9 @@ void TalRarHeaderScanner::ScanRar4(Input& input, std::int64_t start)
                         _m_Comment.Crc = Le32(h + 16);
                         _m_Comment.Stored = _m_Comment.Method == StoreMethod;
                         if (_m_Comment.Stored)
-                            _m_Comment.Text = data.substr(0, static_cast<std::size_t>(
-                                                                 std::min<std::uint64_t>(unpacked, data.size())));
+                            _m_Comment.Text =
+                                data.substr(0, static_cast<std::size_t>(
+                                                   std::min<std::uint64_t>(unpacked, data.size())));
                         else
                             _m_Comment.Packed = std::move(data);
                     }
@@ -309,7 +316,8 @@ void TalRarHeaderScanner::ScanRar5(Input& input, std::int64_t start)
         std::uint64_t headerSize = 0;
         if (!sizeReader.Read(headerSize) || headerSize == 0 || headerSize > Rar5MaxHeaderSize)
             return;
-        const std::int64_t headerStart = position + 4 + static_cast<std::int64_t>(sizeReader.Used());
+        const std::int64_t headerStart =
+            position + 4 + static_cast<std::int64_t>(sizeReader.Used());
         if (!input.ReadAt(headerStart, header, static_cast<std::size_t>(headerSize)))
             return;
 
@@ -370,8 +378,9 @@ void TalRarHeaderScanner::ScanRar5(Input& input, std::int64_t start)
                     _m_Comment.Method = static_cast<std::uint8_t>((compression >> 7) & 0x07);
                     _m_Comment.Stored = _m_Comment.Method == 0;
                     if (_m_Comment.Stored)
-                        _m_Comment.Text = data.substr(
-                            0, static_cast<std::size_t>(std::min<std::uint64_t>(unpacked, data.size())));
+                        _m_Comment.Text =
+                            data.substr(0, static_cast<std::size_t>(
+                                               std::min<std::uint64_t>(unpacked, data.size())));
                     else
                         _m_Comment.Packed = std::move(data);
                 }

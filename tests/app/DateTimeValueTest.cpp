@@ -1,9 +1,8 @@
 #include "app/DateTimeValue.h"
 
-#include <gtest/gtest.h>
-
 #include <cstdlib>
 #include <ctime>
+#include <gtest/gtest.h>
 #include <string>
 
 namespace
@@ -11,7 +10,7 @@ namespace
 // Switches the process time zone for one test and back.
 class TimeZone
 {
-public:
+  public:
     explicit TimeZone(const char* zone)
     {
         const char* old = std::getenv("TZ");
@@ -30,7 +29,7 @@ public:
         tzset();
     }
 
-private:
+  private:
     bool _m_Had = false;
     std::string _m_Old;
 };
@@ -43,17 +42,17 @@ TEST(DateTimeValue, FileTimesBecomeLocalDaysSince1899)
     TimeZone utc("UTC");
     EXPECT_DOUBLE_EQ(FileTimeToLocalDateTime(0), 25569.0); // 1970-01-01
     const double value = FileTimeToLocalDateTime(Oct24_2009_130509, 250000000);
-    EXPECT_DOUBLE_EQ(value, 40110.0 + (13 * 3600000.0 + 5 * 60000.0 + 9 * 1000.0 + 250.0) /
-                                          86400000.0);
+    EXPECT_DOUBLE_EQ(value,
+                     40110.0 + (13 * 3600000.0 + 5 * 60000.0 + 9 * 1000.0 + 250.0) / 86400000.0);
     // Before 1970 and before 1899.
     EXPECT_DOUBLE_EQ(FileTimeToLocalDateTime(-2209161600), 0.0); // 1899-12-30
     EXPECT_DOUBLE_EQ(FileTimeToLocalDateTime(-2209248000), -1.0);
     EXPECT_DOUBLE_EQ(FileTimeToLocalDateTime(-2209248000 + 6 * 3600), -1.25);
     {
         TimeZone berlin("Europe/Berlin"); // summer time: two hours ahead of UTC
-        EXPECT_EQ(FormatDateTimeText(FileTimeToLocalDateTime(Oct24_2009_130509),
-                                     "yyyy-mm-dd hh:nn:ss"),
-                  "2009-10-24 15:05:09");
+        EXPECT_EQ(
+            FormatDateTimeText(FileTimeToLocalDateTime(Oct24_2009_130509), "yyyy-mm-dd hh:nn:ss"),
+            "2009-10-24 15:05:09");
     }
 }
 

@@ -1,8 +1,8 @@
 #include "app/DriveType.h"
+
 #include "platform/TalDriveType.h"
 
 #include <QStorageInfo>
-
 #include <gtest/gtest.h>
 
 TEST(DriveType, PathsWithoutADrivePartAreFixed)

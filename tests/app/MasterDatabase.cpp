@@ -1,8 +1,7 @@
 #include "tests/app/MasterDatabase.h"
 
-#include <sqlite3.h>
-
 #include <filesystem>
+#include <sqlite3.h>
 #include <stdexcept>
 
 std::string CopyMasterDatabase(const TempDir& dir)

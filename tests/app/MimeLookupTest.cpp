@@ -1,4 +1,5 @@
 #include "app/MimeLookup.h"
+
 #include "storage/TalSQLiteDatabase.h"
 #include "tests/app/MasterDatabase.h"
 #include "tests/support/MessageRecorder.h"
@@ -10,7 +11,7 @@ namespace
 {
 class MimeLookupTest : public ::testing::Test
 {
-protected:
+  protected:
     void SetUp() override { _m_Master.Open(CopyMasterDatabase(_m_Dir).c_str()); }
 
     TempDir _m_Dir;

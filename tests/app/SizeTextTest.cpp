@@ -1,7 +1,6 @@
 #include "app/SizeText.h"
 
 #include <QLocale>
-
 #include <gtest/gtest.h>
 
 TEST(SizeText, AllSixFormatsInAnEnglishLocale)

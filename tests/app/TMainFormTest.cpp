@@ -1,4 +1,5 @@
 #include "app/TMainForm.h"
+
 #include "app/TCatalogTreeNode.h"
 #include "app/TalListView.h"
 #include "chrome/TalMenuTranslucency.h"
@@ -12,28 +13,26 @@
 #include <QAction>
 #include <QApplication>
 #include <QLabel>
+#include <QListView>
 #include <QMenu>
 #include <QMenuBar>
+#include <QSplitter>
 #include <QTest>
 #include <QTimer>
-#include <QSplitter>
 #include <QToolBar>
 #include <QToolButton>
-#include <QTreeView>
-#include <QListView>
 #include <QToolTip>
+#include <QTreeView>
 #include <QTreeWidget>
-
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
-
 #include <memory>
 
 namespace
 {
 class TMainFormTest : public ::testing::Test
 {
-protected:
+  protected:
     void SetUp() override
     {
         EnsureApplication();
@@ -42,10 +41,7 @@ protected:
 
     std::string ProgramPath() const { return _m_Dir.Path().string() + "/"; }
 
-    std::unique_ptr<TMainForm> Start()
-    {
-        return std::make_unique<TMainForm>(ProgramPath());
-    }
+    std::unique_ptr<TMainForm> Start() { return std::make_unique<TMainForm>(ProgramPath()); }
 
     std::vector<std::string> Texts() const
     {
@@ -118,7 +114,8 @@ TEST_F(TMainFormTest, MissingMasterDatabaseEndsWithTheOpenError)
     std::filesystem::remove(_m_Master);
     auto form = Start();
     EXPECT_TRUE(form->GetTerminated());
-    EXPECT_THAT(Texts(), testing::ElementsAre("[TalSQLiteDatabase::Open] unable to open database file"));
+    EXPECT_THAT(Texts(),
+                testing::ElementsAre("[TalSQLiteDatabase::Open] unable to open database file"));
     EXPECT_EQ(_m_Messages.Messages[0].title, "ERROR");
     EXPECT_EQ(form->GetMasterDatabase(), nullptr);
     EXPECT_EQ(form->GetCatalogDatabase(), nullptr);
@@ -171,7 +168,8 @@ TEST_F(TMainFormTest, VersionMessagesThenCantLoadSettings)
         ASSERT_EQ(_m_Messages.Messages.size(), 2u);
         EXPECT_EQ(_m_Messages.Messages[0].text.substr(0, _m_Messages.Messages[0].text.find('\r')),
                   c.firstLine);
-        EXPECT_NE(_m_Messages.Messages[0].text.find("and launch Quarnel again."), std::string::npos);
+        EXPECT_NE(_m_Messages.Messages[0].text.find("and launch Quarnel again."),
+                  std::string::npos);
         EXPECT_EQ(_m_Messages.Messages[1].text, "Can't load settings!");
         EXPECT_EQ(form->GetMasterDatabase(), nullptr);
         EXPECT_EQ(form->GetCatalogDatabase(), nullptr);
@@ -378,11 +376,26 @@ TEST_F(TMainFormTest, MenusToolBarAndPopUpsPointToTheActions)
     EXPECT_EQ(ActionTexts(form->PMFiles->actions()),
               (V{"Open from original location", "-", "Rename volume", "Delete volume", "-",
                  "Export", "Search", "Properties"}));
-    EXPECT_EQ(ActionTexts(form->TBMain->actions()),
-              (V{"&New catalog", "&Open catalog", "Rename catalog", "Close catalog",
-                 "Delete catalog", "Compact catalog", "-", "&Add volume", "Rename volume",
-                 "Delete volume", "-", "Search", "Export", "Properties", "-", " Options", "-",
-                 "About", "-", "Exit"}));
+    EXPECT_EQ(ActionTexts(form->TBMain->actions()), (V{"&New catalog",
+                                                       "&Open catalog",
+                                                       "Rename catalog",
+                                                       "Close catalog",
+                                                       "Delete catalog",
+                                                       "Compact catalog",
+                                                       "-",
+                                                       "&Add volume",
+                                                       "Rename volume",
+                                                       "Delete volume",
+                                                       "-",
+                                                       "Search",
+                                                       "Export",
+                                                       "Properties",
+                                                       "-",
+                                                       " Options",
+                                                       "-",
+                                                       "About",
+                                                       "-",
+                                                       "Exit"}));
     EXPECT_EQ(form->TBMain->iconSize(), QSize(24, 24));
     EXPECT_EQ(form->TBMain->widgetForAction(form->ANewCatalog)->size(), QSize(32, 32));
     // The same action object stands in every place.
@@ -423,8 +436,8 @@ TEST_F(TMainFormTest, LayoutAsDesigned)
     EXPECT_FALSE(form->LVFiles->isHidden());
     EXPECT_TRUE(form->LVArchivedFiles->isHidden());
     EXPECT_FALSE(form->PHide->isHidden());
-    for (QWidget* panel : {form->PGenericFileProperties, form->PImageFileProperties,
-                           form->PMediaFileProperties})
+    for (QWidget* panel :
+         {form->PGenericFileProperties, form->PImageFileProperties, form->PMediaFileProperties})
         EXPECT_TRUE(panel->isHidden());
     EXPECT_EQ(form->PMediaFileThumbnail->height(), 100);
     EXPECT_EQ(form->findChild<QTreeWidget*>("TVCatalogs"), form->TVCatalogs);

@@ -1,7 +1,6 @@
 #include "app/TalActionStates.h"
 
 #include <gtest/gtest.h>
-
 #include <optional>
 #include <string>
 
@@ -50,12 +49,9 @@ TEST(TalActionStates, ListSelectionNeverEnablesCatalogActions)
         std::optional<std::uint8_t> kind;
         const char* flags;
     } cases[] = {
-        {true, 1, "0000000111110"},
-        {true, 2, "0000000001111"},
-        {true, 3, "0000000000011"},
-        {true, std::nullopt, "0000000000000"},
-        {false, 3, "0000000000000"},
-        {false, 2, "0000000000000"},
+        {true, 1, "0000000111110"},  {true, 2, "0000000001111"},
+        {true, 3, "0000000000011"},  {true, std::nullopt, "0000000000000"},
+        {false, 3, "0000000000000"}, {false, 2, "0000000000000"},
     };
     for (const auto& c : cases)
     {

@@ -1,4 +1,5 @@
 #include "app/TalCatalogRegister.h"
+
 #include "storage/TalException.h"
 #include "storage/TalSQLiteDatabase.h"
 #include "tests/app/MasterDatabase.h"
@@ -9,7 +10,7 @@ namespace
 {
 class TalCatalogRegisterTest : public ::testing::Test
 {
-protected:
+  protected:
     void SetUp() override { _m_Master.Open(CopyMasterDatabase(_m_Dir).c_str()); }
 
     TempDir _m_Dir;

@@ -1,5 +1,18 @@
-#include "app/TMainForm.h"
 #include "app/TalProgram.h"
+
+#include "app/TMainForm.h"
+#include "app/TNewCatalogForm.h"
+#include "app/TOpenCatalogForm.h"
+#include "browse/TPropertiesForm.h"
+#include "chrome/TAboutForm.h"
+#include "chrome/TOptionsRenameForm.h"
+#include "chrome/TWaitForm.h"
+#include "export/TExportForm.h"
+#include "import/TAddVolumeForm.h"
+#include "options/TOptionsAvailableFilesForm.h"
+#include "options/TOptionsForm.h"
+#include "options/TOptionsMimeTypeForm.h"
+#include "search/TSearchForm.h"
 #include "tests/app/MasterDatabase.h"
 #include "tests/app/QtApplication.h"
 #include "tests/support/MessageRecorder.h"
@@ -7,8 +20,40 @@
 #include <QApplication>
 #include <QDialog>
 #include <QTimer>
-
 #include <gtest/gtest.h>
+
+namespace
+{
+// The window class of a dialog, whether or not its class declares Q_OBJECT.
+std::string ClassOf(QDialog* dialog)
+{
+    if (dynamic_cast<TWaitForm*>(dialog))
+        return "TWaitForm";
+    if (dynamic_cast<TAddVolumeForm*>(dialog))
+        return "TAddVolumeForm";
+    if (dynamic_cast<TExportForm*>(dialog))
+        return "TExportForm";
+    if (dynamic_cast<TOpenCatalogForm*>(dialog))
+        return "TOpenCatalogForm";
+    if (dynamic_cast<TNewCatalogForm*>(dialog))
+        return "TNewCatalogForm";
+    if (dynamic_cast<TPropertiesForm*>(dialog))
+        return "TPropertiesForm";
+    if (dynamic_cast<TSearchForm*>(dialog))
+        return "TSearchForm";
+    if (dynamic_cast<TOptionsForm*>(dialog))
+        return "TOptionsForm";
+    if (dynamic_cast<TOptionsAvailableFilesForm*>(dialog))
+        return "TOptionsAvailableFilesForm";
+    if (dynamic_cast<TOptionsMimeTypeForm*>(dialog))
+        return "TOptionsMimeTypeForm";
+    if (dynamic_cast<TAboutForm*>(dialog))
+        return "TAboutForm";
+    if (dynamic_cast<TOptionsRenameForm*>(dialog))
+        return "TOptionsRenameForm";
+    return dialog->metaObject()->className();
+}
+} // namespace
 
 TEST(TalProgram, CreatesTheWindowsInOrderAndRunsUntilTheMainWindowCloses)
 {
@@ -22,21 +67,22 @@ TEST(TalProgram, CreatesTheWindowsInOrderAndRunsUntilTheMainWindowCloses)
     // Looks for the main window once the message loop runs (the splash pumps events before).
     QTimer probe;
     probe.setInterval(10);
-    QObject::connect(&probe, &QTimer::timeout, [&] {
-        for (QWidget* widget : QApplication::topLevelWidgets())
-            if (auto* main = qobject_cast<TMainForm*>(widget); main != nullptr && main->isVisible())
-            {
-                probe.stop();
-                mainShown = main->isVisible();
-                for (QDialog* dialog : main->findChildren<QDialog*>(Qt::FindDirectChildrenOnly))
+    QObject::connect(
+        &probe, &QTimer::timeout,
+        [&]
+        {
+            for (QWidget* widget : QApplication::topLevelWidgets())
+                if (auto* main = qobject_cast<TMainForm*>(widget);
+                    main != nullptr && main->isVisible())
                 {
-                    dialogs.push_back(std::string(dialog->metaObject()->className()) +
-                                      (dialog->isVisible() ? " shown" : ""));
+                    probe.stop();
+                    mainShown = main->isVisible();
+                    for (QDialog* dialog : main->findChildren<QDialog*>(Qt::FindDirectChildrenOnly))
+                        dialogs.push_back(ClassOf(dialog) + (dialog->isVisible() ? " shown" : ""));
+                    cursorHidden = QApplication::overrideCursor() != nullptr;
+                    main->close();
                 }
-                cursorHidden = QApplication::overrideCursor() != nullptr;
-                main->close();
-            }
-    });
+        });
     probe.start();
     // Should the window never appear, end the loop rather than hang.
     QTimer::singleShot(20000, qApp, [] { QApplication::exit(99); });
@@ -44,10 +90,18 @@ TEST(TalProgram, CreatesTheWindowsInOrderAndRunsUntilTheMainWindowCloses)
     EXPECT_TRUE(mainShown);
     EXPECT_FALSE(cursorHidden);
     EXPECT_TRUE(messages.Messages.empty());
-    const std::vector<std::string> order = {
-        "TWaitForm",      "TAddVolumeForm", "TExportForm",     "TOpenCatalogForm",
-        "TNewCatalogForm", "TPropertiesForm", "TSearchForm",    "TOptionsForm",
-        "TOptionsAvailableFilesForm", "TOptionsMimeTypeForm", "TAboutForm", "TOptionsRenameForm"};
+    const std::vector<std::string> order = {"TWaitForm",
+                                            "TAddVolumeForm",
+                                            "TExportForm",
+                                            "TOpenCatalogForm",
+                                            "TNewCatalogForm",
+                                            "TPropertiesForm",
+                                            "TSearchForm",
+                                            "TOptionsForm",
+                                            "TOptionsAvailableFilesForm",
+                                            "TOptionsMimeTypeForm",
+                                            "TAboutForm",
+                                            "TOptionsRenameForm"};
     EXPECT_EQ(dialogs, order);
 }
 

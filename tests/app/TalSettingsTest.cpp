@@ -1,6 +1,7 @@
+#include "app/TalSettings.h"
+
 #include "app/TalCatalogRegister.h"
 #include "app/TalCatalogTreeReader.h"
-#include "app/TalSettings.h"
 #include "app/TalStartupSettings.h"
 #include "storage/TalException.h"
 #include "storage/TalSQLiteDatabase.h"
@@ -14,7 +15,7 @@ namespace
 {
 class SettingsTest : public ::testing::Test
 {
-protected:
+  protected:
     void SetUp() override
     {
         _m_File = CopyMasterDatabase(_m_Dir);
@@ -48,9 +49,9 @@ TEST_F(SettingsTest, GeneratedDatabaseHoldsEveryKey)
               "ArchiveComment=1,ZipArchive=1,RarArchive=1,IsoArchive=1,TarArchive=1");
     EXPECT_NE(_m_Settings.ReadString("ExportOptions").find("ExportAs=Csv"), std::string::npos);
     EXPECT_EQ(_m_Settings.ReadString("KnownTarExt"), "tar,tgz,gz,tbz,tbz2,tb2,bz2");
-    for (const char* key : {"KnownImageExt", "KnownMediaExt", "KnownAppExt", "KnownHtmlExt",
-                            "KnownTextExt", "KnownZipExt", "KnownRarExt", "KnownPdfExt",
-                            "KnownIsoExt", "KnownTarExt"})
+    for (const char* key :
+         {"KnownImageExt", "KnownMediaExt", "KnownAppExt", "KnownHtmlExt", "KnownTextExt",
+          "KnownZipExt", "KnownRarExt", "KnownPdfExt", "KnownIsoExt", "KnownTarExt"})
     {
         const std::string list = _m_Settings.ReadString(key);
         SCOPED_TRACE(key);

@@ -1,12 +1,11 @@
 #include "tests/archives/ArchiveTestSupport.h"
 
-#include <gtest/gtest.h>
-
 #include <array>
 #include <clocale>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <gtest/gtest.h>
 #include <sstream>
 #include <sys/wait.h>
 

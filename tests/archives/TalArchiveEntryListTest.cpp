@@ -1,9 +1,9 @@
 #include "archives/TalArchiveEntryList.h"
+
 #include "archives/TalArchivePath.h"
 #include "tests/archives/ArchiveTestSupport.h"
 
 #include <gtest/gtest.h>
-
 #include <iterator>
 #include <list>
 #include <random>
@@ -41,13 +41,16 @@ std::vector<Listed> ReferenceListing(const std::vector<Input>& inputs)
     for (const Input& input : inputs)
     {
         Entry entry{input.FullName, std::string(TalArchivePath::FolderPart(input.FullName)),
-                    input.IsFolder, false, ++counter, -1, input.DateTime};
+                    input.IsFolder, false,
+                    ++counter,      -1,
+                    input.DateTime};
         auto place = list.begin();
         while (place != list.end() && place->FullName < entry.FullName)
             ++place;
         list.insert(place, entry);
     }
-    const auto findFolder = [&list](const std::string& path) -> Entry* {
+    const auto findFolder = [&list](const std::string& path) -> Entry*
+    {
         for (auto it = list.rbegin(); it != list.rend(); ++it)
             if (it->IsFolder && it->FullName + "/" == path)
                 return &*it;
@@ -136,8 +139,11 @@ TEST(TalArchiveEntryList, ImpliesMissingFoldersAndLinksParents)
 TEST(TalArchiveEntryList, SplitsFileAndFolderNames)
 {
     TalArchiveEntryList list;
-    const std::vector<Listed> entries = FastListing(
-        list, {{"Makefile", false}, {"x/archive.tar.gz", false}, {".profile", false}, {"x", true}, {"", false}});
+    const std::vector<Listed> entries = FastListing(list, {{"Makefile", false},
+                                                           {"x/archive.tar.gz", false},
+                                                           {".profile", false},
+                                                           {"x", true},
+                                                           {"", false}});
     const auto* makefile = ArchiveTestSupport::Find(entries, "Makefile");
     ASSERT_NE(makefile, nullptr);
     EXPECT_EQ(makefile->Name, "Makefile");

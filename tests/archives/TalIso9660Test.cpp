@@ -1,11 +1,11 @@
 #include "archives/TalIso9660.h"
+
 #include "storage/TalException.h"
 #include "tests/archives/ArchiveTestSupport.h"
 #include "tests/support/TempDir.h"
 
-#include <gtest/gtest.h>
-
 #include <filesystem>
+#include <gtest/gtest.h>
 #include <map>
 #include <sstream>
 
@@ -281,7 +281,9 @@ TEST_F(TalIso9660Test, RefusesFilesTooShortOrWithoutPrimaryDescriptor)
     EXPECT_FALSE(_m_Reader.Open(_m_Dir.Write("short.iso", std::string(34815, '\0')).c_str()));
     EXPECT_FALSE(_m_Reader.Open(_m_Dir.Write("scanned.iso", std::string(34816, '\0')).c_str()));
     std::string noPrimary(40 * Sector, '\0');
-    noPrimary.replace(16 * Sector, 6, "\xFF" "CD001");
+    noPrimary.replace(16 * Sector, 6,
+                      "\xFF"
+                      "CD001");
     EXPECT_FALSE(_m_Reader.Open(_m_Dir.Write("noprimary.iso", noPrimary).c_str()));
     EXPECT_FALSE(_m_Reader.Open(_m_Dir.File("missing.iso").c_str()));
     EXPECT_THROW(_m_Reader.Open(nullptr), TalException);
@@ -314,7 +316,8 @@ TEST_F(TalIso9660Test, ReadsCraftedImages)
     EXPECT_EQ(entries.count("DOCS/LOOP"), 1u);
     EXPECT_EQ(entries.count("SELF"), 1u);
     EXPECT_EQ(entries.size(), 5u);
-    EXPECT_EQ(_m_Reader.GetComment(), "Volume Identifier: CRAFTED\nCreated on: 2009-10-12 13:05:09\n");
+    EXPECT_EQ(_m_Reader.GetComment(),
+              "Volume Identifier: CRAFTED\nCreated on: 2009-10-12 13:05:09\n");
 }
 
 TEST_F(TalIso9660Test, RefusesCraftedImagesThatLie)

@@ -1,10 +1,10 @@
 #include "archives/TalUnRar.h"
+
 #include "storage/TalException.h"
 #include "tests/archives/ArchiveTestSupport.h"
 #include "tests/support/TempDir.h"
 
 #include <gtest/gtest.h>
-
 #include <zlib.h>
 
 using namespace ArchiveTestSupport;
@@ -78,7 +78,8 @@ std::string Rar4WithComment(const std::string& comment)
     block += Le32(0);
     block += "CMT";
     const std::uint32_t crc = Crc32(block) & 0xFFFF;
-    const std::string header = std::string{static_cast<char>(crc & 0xFF), static_cast<char>(crc >> 8)} + block;
+    const std::string header =
+        std::string{static_cast<char>(crc & 0xFF), static_cast<char>(crc >> 8)} + block;
     return archive.substr(0, afterMain) + header + comment + archive.substr(afterMain);
 }
 
@@ -203,7 +204,8 @@ TEST_F(TalUnRarTest, ReadsCommentsStoredOrPackedInTheArchive)
     ASSERT_TRUE(_m_Reader.Open(Fixture("rar_subblock.rar").c_str()));
     EXPECT_EQ(_m_Reader.GetComment(), "test rar with archive comment");
 
-    const std::string rar5 = _m_Dir.Write("comment5.rar", Rar5WithComment("Made for the catalogue.\n"));
+    const std::string rar5 =
+        _m_Dir.Write("comment5.rar", Rar5WithComment("Made for the catalogue.\n"));
     ASSERT_TRUE(_m_Reader.Open(rar5.c_str()));
     EXPECT_EQ(_m_Reader.GetComment(), "Made for the catalogue.\n");
     EXPECT_EQ(Walk(_m_Reader.GetFileList()).size(), 1u);
@@ -214,7 +216,8 @@ TEST_F(TalUnRarTest, ReadsCommentsStoredOrPackedInTheArchive)
     EXPECT_EQ(Walk(_m_Reader.GetFileList()).size(), 5u);
 
     // A comment that, with its terminating zero, does not fit 64 KiB: not listed at all.
-    const std::string big = _m_Dir.Write("bigcomment.rar", Rar5WithComment(std::string(65536, 'c')));
+    const std::string big =
+        _m_Dir.Write("bigcomment.rar", Rar5WithComment(std::string(65536, 'c')));
     EXPECT_FALSE(_m_Reader.Open(big.c_str()));
     const std::string fits = _m_Dir.Write("fits.rar", Rar5WithComment(std::string(65535, 'c')));
     ASSERT_TRUE(_m_Reader.Open(fits.c_str()));

@@ -1,14 +1,14 @@
 #include "archives/TalUnTar.h"
+
 #include "storage/TalException.h"
 #include "tests/archives/ArchiveTestSupport.h"
 #include "tests/support/TempDir.h"
-
-#include <gtest/gtest.h>
 
 #include <cstdlib>
 #include <ctime>
 #include <filesystem>
 #include <fstream>
+#include <gtest/gtest.h>
 #include <map>
 #include <sstream>
 #include <sys/stat.h>
@@ -95,8 +95,8 @@ class TalUnTarTest : public ::testing::Test
             }
         }
         const std::string path = _m_Dir.File(archive);
-        EXPECT_EQ(Shell("cd " + Quote(root.string()) + " && tar " + options + " -cf " + Quote(path) +
-                        " " + members),
+        EXPECT_EQ(Shell("cd " + Quote(root.string()) + " && tar " + options + " -cf " +
+                        Quote(path) + " " + members),
                   0);
         return path;
     }
@@ -129,10 +129,10 @@ TEST_F(TalUnTarTest, ChoosesTheCompressionByTheFileName)
         bool Opened;
     };
     const Case cases[] = {
-        {"backup.tar.gz", &gz, true},  {"backup.TGZ", &gz, true}, {"x.tar.bz2", &bz, true},
-        {"x.tbz", &bz, true},          {"x.tbz2", &bz, true},     {"x.tb2", &bz, true},
-        {"x.tar", &bytes, true},       {"notes.tar.txt", &bytes, true}, {"x.gz", &gz, false},
-        {".tar", &bytes, false},       {"x.zip", &bytes, false},
+        {"backup.tar.gz", &gz, true}, {"backup.TGZ", &gz, true},       {"x.tar.bz2", &bz, true},
+        {"x.tbz", &bz, true},         {"x.tbz2", &bz, true},           {"x.tb2", &bz, true},
+        {"x.tar", &bytes, true},      {"notes.tar.txt", &bytes, true}, {"x.gz", &gz, false},
+        {".tar", &bytes, false},      {"x.zip", &bytes, false},
     };
     for (const Case& c : cases)
     {
@@ -221,7 +221,9 @@ TEST_F(TalUnTarTest, ListsLinksAsEmptyFiles)
     std::filesystem::create_symlink("target.txt", root / "link");
     ASSERT_EQ(Shell("mkfifo " + Quote((root / "pipe").string())), 0);
     const std::string path = _m_Dir.File("links.tar");
-    ASSERT_EQ(Shell("cd " + Quote(root.string()) + " && tar -cf " + Quote(path) + " link pipe target.txt"), 0);
+    ASSERT_EQ(Shell("cd " + Quote(root.string()) + " && tar -cf " + Quote(path) +
+                    " link pipe target.txt"),
+              0);
     const std::vector<Listed> entries = List(path);
     ASSERT_EQ(entries.size(), 3u);
     for (const Listed& entry : entries)
@@ -241,8 +243,8 @@ TEST_F(TalUnTarTest, ListsSpecialHeadersUnderTheirOwnNames)
 
     // POSIX headers keep a long folder part in their prefix field.
     const std::string folder = std::string(80, 'p') + "/" + std::string(50, 'q');
-    const std::string ustar = Tar({{folder + "/file.txt", "f"}}, "ustar.tar", "--format=ustar",
-                                  folder + "/file.txt");
+    const std::string ustar =
+        Tar({{folder + "/file.txt", "f"}}, "ustar.tar", "--format=ustar", folder + "/file.txt");
     const std::vector<Listed> ustarEntries = List(ustar);
     const Listed* file = Find(ustarEntries, folder + "/file.txt");
     ASSERT_NE(file, nullptr);
@@ -299,8 +301,8 @@ TEST_F(TalUnTarTest, ReportsSizesBeyondTheOctalFieldAndSkipsTheirData)
 
 TEST_F(TalUnTarTest, StopsAtTheEndBlockAndAtWhatIsNoHeader)
 {
-    const std::string archive = Header("one.txt", '0', Octal(3)) + Padded("one") + std::string(1024, '\0') +
-                                Header("after-end.txt", '0', Octal(0));
+    const std::string archive = Header("one.txt", '0', Octal(3)) + Padded("one") +
+                                std::string(1024, '\0') + Header("after-end.txt", '0', Octal(0));
     std::vector<Listed> entries = List(_m_Dir.Write("end.tar", archive));
     ASSERT_EQ(entries.size(), 1u);
 
@@ -362,10 +364,11 @@ TEST_F(TalUnTarTest, ListsEntriesBehindHighlyCompressedData)
     // 100 MB of zeros shrink to a few hundred KB; the entry after them must be found.
     const auto root = _m_Dir.Path() / "content";
     std::filesystem::create_directories(root);
-    ASSERT_EQ(Shell("cd " + Quote(root.string()) +
-                    " && head -c 100000000 /dev/zero > zeros.bin && echo z > zlast.txt"
-                    " && tar -cf - zeros.bin zlast.txt | gzip -1 > ../zeros.tar.gz && rm zeros.bin"),
-              0);
+    ASSERT_EQ(
+        Shell("cd " + Quote(root.string()) +
+              " && head -c 100000000 /dev/zero > zeros.bin && echo z > zlast.txt"
+              " && tar -cf - zeros.bin zlast.txt | gzip -1 > ../zeros.tar.gz && rm zeros.bin"),
+        0);
     const std::vector<Listed> entries = List(_m_Dir.File("zeros.tar.gz"));
     ASSERT_EQ(entries.size(), 2u);
     EXPECT_EQ(entries[0].Size, 100000000u);

@@ -1,12 +1,12 @@
 #include "archives/TalUnZip.h"
+
 #include "storage/TalException.h"
 #include "tests/archives/ArchiveTestSupport.h"
 #include "tests/support/TempDir.h"
 
-#include <gtest/gtest.h>
-
 #include <algorithm>
 #include <filesystem>
+#include <gtest/gtest.h>
 #include <map>
 #include <sstream>
 
@@ -131,7 +131,8 @@ class TalUnZipTest : public ::testing::Test
             WriteFile(path.string(), "data of " + file);
         }
         const std::string zip = _m_Dir.File("test.zip");
-        EXPECT_EQ(Shell("cd " + Quote(root.string()) + " && zip -q -r " + options + " " + Quote(zip) + " ."),
+        EXPECT_EQ(Shell("cd " + Quote(root.string()) + " && zip -q -r " + options + " " +
+                        Quote(zip) + " ."),
                   0);
         return zip;
     }
@@ -181,9 +182,9 @@ TEST_F(TalUnZipTest, ListsFolderRecordsAsFoldersAndSplitsFileNames)
         const char* Name;
         const char* Ext;
     };
-    for (const Expected& e : {Expected{"Makefile", "Makefile", ""},
-                              Expected{"archive.tar.gz", "archive.tar", "gz"},
-                              Expected{".profile", ".profile", ""}})
+    for (const Expected& e :
+         {Expected{"Makefile", "Makefile", ""}, Expected{"archive.tar.gz", "archive.tar", "gz"},
+          Expected{".profile", ".profile", ""}})
     {
         const Listed* entry = Find(entries, e.FullName);
         ASSERT_NE(entry, nullptr) << e.FullName;
@@ -382,7 +383,8 @@ TEST(TalUnZipRealArchives, NamesAndSizesEqualThoseOfUnzip)
             std::istringstream fields(line);
             std::string perms, version, system, type, packed, method, date, time;
             std::uint64_t size = 0;
-            if (!(fields >> perms >> version >> system >> size >> type >> packed >> method >> date >> time) ||
+            if (!(fields >> perms >> version >> system >> size >> type >> packed >> method >>
+                  date >> time) ||
                 perms.size() != 10)
                 continue;
             std::string name;

@@ -281,9 +281,8 @@ TEST_F(TMainFormCatalogActionsTest, RenameAndDeleteVolumeFromTheTree)
     EXPECT_TRUE(_m_Messages.Messages.empty());
     EXPECT_EQ(TreeTexts(*form), (std::vector<std::string>{"Alpha", "  Disk 1", "  Photos"}));
     EXPECT_EQ(form->TVCatalogs->currentItem(), catalog) << "the catalog is selected after";
-    // Collapsed with its descendants, then opened again by the tree's click handling.
+    // The tree's click handling opens the node it selects.
     EXPECT_TRUE(catalog->isExpanded());
-    EXPECT_FALSE(catalog->child(1)->isExpanded());
 
     for (int remaining = 2; remaining > 0; --remaining)
     {

@@ -13,8 +13,7 @@
 inline std::string FuzzFile(const std::string& extension, const void* data, std::size_t size)
 {
     static const std::string folder = access("/dev/shm", W_OK) == 0 ? "/dev/shm" : "/tmp";
-    const std::string path =
-        folder + "/quarnel-fuzz-" + std::to_string(getpid()) + extension;
+    const std::string path = folder + "/quarnel-fuzz-" + std::to_string(getpid()) + extension;
     std::ofstream out(path, std::ios::binary | std::ios::trunc);
     out.write(static_cast<const char*>(data), static_cast<std::streamsize>(size));
     return path;

@@ -75,7 +75,7 @@ class TAddVolumeFormTest : public QObject
     {
         TAddVolumeForm form;
         QCOMPARE(form.windowTitle(), QString("Add new volume"));
-        QCOMPARE(form.objectName(), QString("AddVolumeForm"));
+        QCOMPARE(form.objectName(), QString("TAddVolumeForm"));
         for (QCheckBox* box : form.findChildren<QCheckBox*>())
             QVERIFY2(box->isChecked() && box->isEnabled(), qPrintable(box->objectName()));
         QCOMPARE(form.ETextLines->text(), QString("10"));

@@ -1,0 +1,35 @@
+// "Add volume": the add-volume window over the selected catalog.
+#include "app/TMainForm.h"
+
+#include "app/TApplicationForms.h"
+#include "app/TalCatalogManager.h"
+#include "app/TalCatalogSelection.h"
+#include "import/TAddVolumeForm.h"
+
+#include <QPlainTextEdit>
+
+TAddVolumeForm* TMainForm::AddVolumeForm()
+{
+    if (_m_Forms != nullptr && _m_Forms->AddVolumeForm != nullptr)
+        return _m_Forms->AddVolumeForm;
+    if (_m_OwnAddVolumeForm == nullptr)
+        _m_OwnAddVolumeForm = new TAddVolumeForm(this);
+    return _m_OwnAddVolumeForm;
+}
+
+void TMainForm::AAddVolumeExecute()
+{
+    if (!MakeCatalogManager()->CanAddVolume(CatalogSelection()))
+        return;
+    SyncCurrentCatalogPath();
+    TAddVolumeForm* form = AddVolumeForm();
+    form->SetMasterDatabase(_m_MasterDatabase.get());
+    form->SetCatalogDatabase(_m_CatalogDatabase.get());
+    form->LoadImportOptions();
+    form->MVolumeComment->clear();
+    form->RefreshDrives();
+    form->SetVolumeCreated(false);
+    form->exec();
+    if (form->GetVolumeCreated())
+        RefreshCatalogView();
+}
