@@ -116,7 +116,16 @@ TMainForm::TMainForm(std::string programPath, TApplicationForms* forms, QWidget*
     FormCreate();
 }
 
-TMainForm::~TMainForm() = default;
+TMainForm::~TMainForm()
+{
+    // The lists outlive the members their rows are drawn with: detach them first.
+    for (TalFileListModel* model : {static_cast<TalFileListModel*>(_m_FilesModel),
+                                    static_cast<TalFileListModel*>(_m_ArchivedFilesModel)})
+    {
+        model->SetIconProvider(nullptr);
+        model->SetTexts(nullptr, nullptr);
+    }
+}
 
 void TMainForm::LoadCatalogImages()
 {
@@ -157,10 +166,10 @@ void TMainForm::CreateActions()
         CreateAction("ARenameCatalog", "Rename catalog", "Rename a catalog", {}, "rename-catalog");
     ACloseCatalog = CreateAction("ACloseCatalog", "Close catalog", "Close selected catalog", {},
                                  "close-catalog");
-    ADeleteCatalog = CreateAction("ADeleteCatalog", "Delete catalog", "Delete selected catalog",
-                                  {}, "delete-catalog");
-    ACompactCatalog = CreateAction("ACompactCatalog", "Compact catalog",
-                                   "Compact selected catalog", {}, "compact-catalog");
+    ADeleteCatalog = CreateAction("ADeleteCatalog", "Delete catalog", "Delete selected catalog", {},
+                                  "delete-catalog");
+    ACompactCatalog = CreateAction("ACompactCatalog", "Compact catalog", "Compact selected catalog",
+                                   {}, "compact-catalog");
     AAddVolume = CreateAction("AAddVolume", "&Add volume", "Add a new volume in selected catalog",
                               QKeySequence("Shift+N"), "add-volume");
     ARenameVolume =
@@ -303,7 +312,8 @@ void TMainForm::CreateCatalogTree()
     TVCatalogs->setTextElideMode(Qt::ElideNone);
     TVCatalogs->setEditTriggers(QAbstractItemView::NoEditTriggers);
     TVCatalogs->setRootIsDecorated(false);
-    TVCatalogs->setExpandsOnDoubleClick(false); // a click toggles, as the tree's click handling says
+    TVCatalogs->setExpandsOnDoubleClick(
+        false); // a click toggles, as the tree's click handling says
     TVCatalogs->setIndentation(19);
     TVCatalogs->setIconSize(_m_ILCatalogs.GetSize());
     // No expand buttons, no lines: the pictures show what is open.
@@ -316,18 +326,16 @@ void TMainForm::CreateCatalogTree()
         palette.setColor(QPalette::Inactive, role, palette.color(QPalette::Active, role));
     TVCatalogs->setPalette(palette);
     TVCatalogs->setContextMenuPolicy(Qt::CustomContextMenu);
-    connect(TVCatalogs, &QWidget::customContextMenuRequested, this, [this](const QPoint& point) {
-        PMCatalogs->popup(TVCatalogs->viewport()->mapToGlobal(point));
-    });
+    connect(TVCatalogs, &QWidget::customContextMenuRequested, this,
+            [this](const QPoint& point)
+            { PMCatalogs->popup(TVCatalogs->viewport()->mapToGlobal(point)); });
 }
 
 void TMainForm::CreateFileLists()
 {
     const QList<TalListView::Column> columns = {
-        {"Name", 310, Qt::AlignLeft},
-        {"Ext", 80, Qt::AlignHCenter},
-        {"Size", 108, Qt::AlignRight},
-        {"Date", 132, Qt::AlignHCenter},
+        {"Name", 310, Qt::AlignLeft},   {"Ext", 80, Qt::AlignHCenter},
+        {"Size", 108, Qt::AlignRight},  {"Date", 132, Qt::AlignHCenter},
         {"Attr", 48, Qt::AlignHCenter},
     };
     LVFiles = new TalListView(this);
@@ -382,7 +390,8 @@ void TMainForm::CreateDescriptionPanel()
     idle->addWidget(LProductDescription);
     idle->addStretch();
 
-    auto closeButton = [this](const char* name, QWidget* parent) {
+    auto closeButton = [this](const char* name, QWidget* parent)
+    {
         auto* button = new QToolButton(parent);
         button->setObjectName(name);
         button->setText("X");
@@ -426,7 +435,8 @@ void TMainForm::CreateDescriptionPanel()
     media->addWidget(MMediaFileDescription, 1, 0, 1, 2);
 
     // The four panels share one place; one is visible at a time.
-    for (QWidget* panel : {PHide, PGenericFileProperties, PImageFileProperties, PMediaFileProperties})
+    for (QWidget* panel :
+         {PHide, PGenericFileProperties, PImageFileProperties, PMediaFileProperties})
         stack->addWidget(panel, 0, 0);
     PGenericFileProperties->hide();
     PImageFileProperties->hide();

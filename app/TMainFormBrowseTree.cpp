@@ -108,6 +108,20 @@ void TMainForm::TVCatalogsExpanded(QTreeWidgetItem* item)
     if (node == nullptr)
         return;
     node->SetImageIndex(node->GetImageIndex() + 1, _m_ILCatalogs);
+    // The node may belong to another catalog than the one open (expanded
+    // from code rather than by a click, which selects first).
+    const std::string& catalog = NodeOf(RootOf(node))->Info().Path;
+    std::string error;
+    if (catalog != _m_CurrentCatalogPath || _m_CatalogDatabase->GetHandle() == nullptr)
+    {
+        _m_CurrentCatalogPath = catalog;
+        if (!OpenCatalogFile(catalog, error))
+        {
+            if (!IsInvalidCatalog(RootOf(node)))
+                TalMessageSink::ShowError(error);
+            return;
+        }
+    }
 
     // Every child gets its own children now, so that each visible node knows
     // whether it can open. One transaction locks the catalog file once.

@@ -132,6 +132,7 @@ void TMainForm::RefreshCatalogView()
     }
     _m_LastClickedNode = TVCatalogs->currentItem();
     UpdateActionStates(TVCatalogs);
+    FillFileList(TVCatalogs->currentItem());
 }
 
 void TMainForm::ANewCatalogExecute()

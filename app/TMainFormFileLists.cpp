@@ -20,11 +20,13 @@
 #include "platform/TalWaitIndicator.h"
 #include "storage/TalException.h"
 
+#include <QFontMetrics>
 #include <QItemSelectionModel>
 #include <QLabel>
 #include <QTimer>
 #include <QTreeView>
 #include <QTreeWidget>
+#include <algorithm>
 
 // The lists, the status bar and the panel of the main window as the list
 // filling drives them.
@@ -79,6 +81,15 @@ void TMainForm::PrepareFileLists()
     _m_FileListTexts = std::make_unique<TalFileListTexts>(format, [this](const std::string& ext)
                                                           { return _m_IconCache->IconOf(ext); });
     _m_InfoTips = std::make_unique<TalInfoTips>(_m_DateTimeFormat, _m_ShowItemsHint);
+    // The date column is 132 wide unless the date format needs more in this font.
+    const QString longestDate =
+        QString::fromStdString(_m_FileListTexts->DateText(36888.99998)); // 2000-12-28 23:59:59
+    for (TalListView* list : {LVFiles, LVArchivedFiles})
+    {
+        QTreeView* view = list->GetReportView();
+        const int needed = view->fontMetrics().horizontalAdvance(longestDate) + 16;
+        view->setColumnWidth(3, std::max(view->columnWidth(3), needed));
+    }
     const auto icons = [this](int index) { return QVariant(_m_ILFiles.Icon(index)); };
     for (TalFileListModel* model : {static_cast<TalFileListModel*>(_m_FilesModel),
                                     static_cast<TalFileListModel*>(_m_ArchivedFilesModel)})

@@ -426,7 +426,11 @@ TEST_F(TMainFormTest, LayoutAsDesigned)
         for (int i = 0; i < 5; ++i)
         {
             EXPECT_EQ(list->GetColumnCaption(i), captions[i]);
-            EXPECT_EQ(list->GetReportView()->columnWidth(i), widths[i]);
+            // The date column grows when the date format needs more in the font.
+            if (i == 3)
+                EXPECT_GE(list->GetReportView()->columnWidth(i), widths[i]);
+            else
+                EXPECT_EQ(list->GetReportView()->columnWidth(i), widths[i]);
         }
     }
     EXPECT_FALSE(form->LVFiles->isHidden());
