@@ -30,6 +30,8 @@
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace
 {
 enum Column
@@ -309,6 +311,11 @@ void TSearchForm::OpenSearch(const Context& context, int scope, std::int32_t sco
     LVSearch->headerItem()->setText(SizeColumn, sizeFormat == 2 || sizeFormat == 3 ? "Size (KB)"
                                                 : sizeFormat == 4 || sizeFormat == 5 ? "Size (MB)"
                                                                                      : "Size");
+    // 132 pixels cut the date in most fonts; widen to the text the format gives.
+    const QString sample =
+        QString::fromStdString(FormatDateTimeText(44927.5, context.dateTimeFormat));
+    LVSearch->setColumnWidth(
+        DateColumn, std::max(132, LVSearch->fontMetrics().horizontalAdvance(sample) + 16));
     SetSearching(false);
     EName->clear();
     LVSearch->clear();
