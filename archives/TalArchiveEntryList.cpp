@@ -71,15 +71,26 @@ TalArchiveEntry& TalArchiveEntryList::Add(std::string_view fullName, bool isFold
 void TalArchiveEntryList::Finish()
 {
     // Inserting each new entry before the first greater-or-equal one sorts by
-    // full name and puts the later of two equal names first.
-    std::vector<TalArchiveEntry*> order;
-    order.reserve(_m_Entries.size());
+    // full name and puts the later of two equal names first. The keys are
+    // sorted beside the entries, which keeps the comparisons in one array.
+    struct Key
+    {
+        std::string_view FullName;
+        std::int32_t Id;
+        TalArchiveEntry* Entry;
+    };
+    std::vector<Key> keys;
+    keys.reserve(_m_Entries.size());
     for (TalArchiveEntry& entry : _m_Entries)
-        order.push_back(&entry);
-    std::sort(order.begin(), order.end(), [](const TalArchiveEntry* a, const TalArchiveEntry* b) {
-        const int byName = a->FullName.compare(b->FullName);
-        return byName != 0 ? byName < 0 : a->Id > b->Id;
+        keys.push_back({entry.FullName, entry.Id, &entry});
+    std::sort(keys.begin(), keys.end(), [](const Key& a, const Key& b) {
+        const int byName = a.FullName.compare(b.FullName);
+        return byName != 0 ? byName < 0 : a.Id > b.Id;
     });
+    std::vector<TalArchiveEntry*> order;
+    order.reserve(keys.size());
+    for (const Key& key : keys)
+        order.push_back(key.Entry);
 
     TalArchiveEntry* last = &_m_Sentinel;
     _m_Sentinel.Next = nullptr;

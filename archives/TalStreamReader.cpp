@@ -7,7 +7,11 @@
 
 namespace
 {
+// Reading on from the buffer's end fills large chunks; a jump (the next
+// header of a TAR archive, an ISO folder) starts with a small one, so that
+// skipping large data does not read much of it.
 constexpr std::uint32_t ChunkSize = 64 * 1024;
+constexpr std::uint32_t JumpChunkSize = 4 * 1024;
 }
 
 TalStreamReader::TalStreamReader(TalStream& stream, std::int64_t size)
@@ -34,8 +38,10 @@ const unsigned char* TalStreamReader::Peek(std::uint32_t count, std::uint32_t& a
                         _m_Position + wanted <= _m_BufferStart + _m_BufferLength;
     if (!inside)
     {
+        const bool onward = _m_Position == _m_BufferStart + _m_BufferLength;
+        const std::uint32_t chunk = onward ? ChunkSize : JumpChunkSize;
         const std::uint32_t fill =
-            static_cast<std::uint32_t>(std::min<std::uint64_t>(std::max(wanted, ChunkSize), left));
+            static_cast<std::uint32_t>(std::min<std::uint64_t>(std::max(wanted, chunk), left));
         if (_m_Buffer.size() < fill)
             _m_Buffer.resize(fill);
         _m_Stream.SetPosition(_m_Position);

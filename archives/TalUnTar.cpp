@@ -58,10 +58,32 @@ std::string_view FieldText(const unsigned char* field, std::size_t length)
     return {text, static_cast<std::size_t>(std::find(text, text + length, '\0') - text)};
 }
 
-bool IsHeaderMagic(const unsigned char* magic)
+// The sum of the header's bytes with its checksum field taken as blanks;
+// old programs summed signed characters, so both sums are accepted.
+bool HasValidChecksum(const unsigned char* block)
 {
-    return std::memcmp(magic, "ustar", 5) == 0 || std::memcmp(magic, "\0\0\0\0\0", 5) == 0 ||
-           std::memcmp(magic, "     ", 5) == 0;
+    bool negative = false;
+    const std::uint64_t stored = ParseNumber(block + 148, 8, negative);
+    std::int64_t unsignedSum = 0;
+    std::int64_t signedSum = 0;
+    for (std::size_t i = 0; i < BlockSize; ++i)
+    {
+        const unsigned char c = (i >= 148 && i < 156) ? ' ' : block[i];
+        unsignedSum += c;
+        signedSum += static_cast<signed char>(c);
+    }
+    return !negative && (stored == static_cast<std::uint64_t>(unsignedSum) ||
+                         static_cast<std::int64_t>(stored) == signedSum);
+}
+
+bool IsHeader(const unsigned char* block)
+{
+    const unsigned char* magic = block + 257;
+    if (std::memcmp(magic, "ustar", 5) == 0 || std::memcmp(magic, "     ", 5) == 0)
+        return true;
+    // Old archives have no magic; their checksum tells a header from any
+    // block that happens to hold zeros there.
+    return std::memcmp(magic, "\0\0\0\0\0", 5) == 0 && HasValidChecksum(block);
 }
 
 bool HasNoData(char type)
@@ -332,9 +354,9 @@ bool TalUnTar::ParseHeaderBlock(const unsigned char* block)
 {
     if (block[0] == 0)
         return false;
-    const unsigned char* magic = block + 257;
-    if (!IsHeaderMagic(magic))
+    if (!IsHeader(block))
         return false;
+    const unsigned char* magic = block + 257;
     const char type = static_cast<char>(block[156]);
 
     std::string name(FieldText(block, 100));

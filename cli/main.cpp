@@ -1,4 +1,6 @@
+#include "cli/CatalogCommands.h"
 #include "cli/ImportCommand.h"
+#include "cli/ListCommand.h"
 #include "cli/SearchCommand.h"
 
 #include <clocale>
@@ -10,11 +12,29 @@ namespace
 {
 int Usage()
 {
-    std::fprintf(stderr, "usage: quarnel-cli --version\n"
-                         "       quarnel-cli search CATALOG PATTERN [options]\n"
-                         "       quarnel-cli import CATALOG FOLDER [--name NAME] [--comment TEXT]\n");
+    std::fprintf(stderr,
+                 "usage: quarnel-cli --version\n"
+                 "       quarnel-cli new FILE NAME [--comment TEXT] [--program-folder DIR]\n"
+                 "       quarnel-cli catalogs [--program-folder DIR]\n"
+                 "       quarnel-cli import CATALOG FOLDER [--name NAME] [--comment TEXT]\n"
+                 "       quarnel-cli list CATALOG [VOLUME [FOLDER/PATH]]\n"
+                 "       quarnel-cli search CATALOG PATTERN [options]\n");
     return 2;
 }
+
+struct Command
+{
+    const char* name;
+    int (*run)(int argc, char** argv);
+};
+
+const Command Commands[] = {
+    {"new", RunNewCommand},
+    {"catalogs", RunCatalogsCommand},
+    {"import", RunImportCommand},
+    {"list", RunListCommand},
+    {"search", RunSearchCommand},
+};
 } // namespace
 
 int main(int argc, char** argv)
@@ -29,9 +49,8 @@ int main(int argc, char** argv)
         std::printf("quarnel-cli %s\n", QUARNEL_VERSION_TEXT);
         return 0;
     }
-    if (command == "search")
-        return RunSearchCommand(argc, argv);
-    if (command == "import")
-        return RunImportCommand(argc, argv);
+    for (const Command& candidate : Commands)
+        if (command == candidate.name)
+            return candidate.run(argc, argv);
     return Usage();
 }

@@ -75,10 +75,10 @@ const char* TalFileVersionInfo::GetValue(const char* name)
 
 const char* TalFileVersionInfo::GetInfo()
 {
-    static const char* const Names[] = {
-        "CompanyName",  "FileDescription", "FileVersion",    "InternalName",
-        "LegalCopyright", "LegalTrademarks", "OriginalFilename", "ProductName",
-        "ProductVersion", "PrivateBuild",  "SpecialBuild",   "Comments"};
+    static const char* const Names[] = {"CompanyName",      "FileDescription", "FileVersion",
+                                        "InternalName",     "LegalCopyright",  "LegalTrademarks",
+                                        "OriginalFilename", "ProductName",     "ProductVersion",
+                                        "PrivateBuild",     "SpecialBuild",    "Comments"};
     std::string info;
     for (const char* name : Names)
     {

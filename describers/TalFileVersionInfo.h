@@ -13,7 +13,7 @@ namespace TALFILEVERSIONINFO
 // getter call, Open or Close.
 class TalFileVersionInfo
 {
-public:
+  public:
     TalFileVersionInfo();
     ~TalFileVersionInfo();
     TalFileVersionInfo(const TalFileVersionInfo&) = delete;
@@ -47,7 +47,7 @@ public:
     // "\StringFileInfo\LLLLCCCC\" of the open file's first translation; empty when closed.
     const std::string& GetQueryPrefix() const { return _m_Prefix; }
 
-private:
+  private:
     bool TakeBlock();
 
     std::string _m_FileName;

@@ -115,11 +115,20 @@ std::string Walk(const std::vector<char>& block, std::size_t n)
             out += replacement.text;
             switch (replacement.caseSwitch)
             {
-            case CaseSwitch::UpperOn: upper = true; break;
-            case CaseSwitch::UpperOff: upper = false; break;
-            case CaseSwitch::LowerOn: lower = true; break;
-            case CaseSwitch::LowerOff: lower = false; break;
-            case CaseSwitch::None: break;
+            case CaseSwitch::UpperOn:
+                upper = true;
+                break;
+            case CaseSwitch::UpperOff:
+                upper = false;
+                break;
+            case CaseSwitch::LowerOn:
+                lower = true;
+                break;
+            case CaseSwitch::LowerOff:
+                lower = false;
+                break;
+            case CaseSwitch::None:
+                break;
             }
             i = NextOf(block, i, '>') + 1;
             continue;

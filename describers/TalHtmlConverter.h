@@ -15,7 +15,7 @@ namespace TALHTMLCONVERTER
 // characters. UTF-16 pages give the low byte of each code unit.
 class TalHtmlConverter
 {
-public:
+  public:
     static constexpr std::uint32_t MaxChars = 1024;
     static constexpr std::uint32_t DefaultMaxLines = 20;
     static constexpr std::uint32_t BlockSize = 16384;
@@ -42,12 +42,11 @@ public:
     // page's first characters (at most BlockSize - 1 are used).
     static std::string ConvertText(const std::string& text, std::uint32_t maxLines);
 
-private:
+  private:
     std::string ReadBlock();
 
     std::string _m_FileName;
     std::string _m_Output;
-    std::uint32_t _m_MaxChars = MaxChars;
     std::uint32_t _m_MaxLines = DefaultMaxLines;
     int _m_Encoding = 0; // 0 8-bit, 1 UTF-16 little-endian, 2 UTF-16 big-endian
     std::unique_ptr<TalStream> _m_Stream;

@@ -9,10 +9,10 @@ namespace
 {
 enum ClosingForm
 {
-    CloseWithBracket,      // "</x>"
+    CloseWithBracket,        // "</x>"
     CloseWithBracketOrSpace, // "</x>" or "</x "
-    CloseWithAnything,     // "</x" and any character
-    CloseWithBracketOrEnd  // "</x>" or "</x" at the end of the text
+    CloseWithAnything,       // "</x" and any character
+    CloseWithBracketOrEnd    // "</x>" or "</x" at the end of the text
 };
 
 struct TagRule
@@ -120,14 +120,14 @@ struct EntityRule
 };
 
 const EntityRule EntityRules[] = {
-    {"&amp;", "&"},     {"&#38;", "&"},     {"&apos;", "'"},     {"&rsquo;", "'"},
-    {"&lsquo;", "'"},   {"&#8216;", "'"},   {"&#8217;", "'"},    {"&bull;", "*"},
-    {"&#149;", "*"},    {"&#8226;", "*"},   {"&copy;", "(c)"},   {"&#169;", "(c)"},
-    {"&gt;", ">"},      {"&lt;", "<"},      {"&mdash;", "--"},   {"&#8212;", "--"},
-    {"&#151;", "--"},   {"&ndash;", "-"},   {"&minus;", "-"},    {"&#8211;", "-"},
-    {"&#8722;", "-"},   {"&nbsp;", " "},    {"&#160;", " "},     {"&quot;", "\""},
-    {"&rdquo;", "\""},  {"&ldquo;", "\""},  {"&#8220;", "\""},   {"&#8221;", "\""},
-    {"&#147;", "\""},   {"&#148;", "\""},   {"&trade;", "(tm)"}, {"&#8482;", "(tm)"},
+    {"&amp;", "&"},     {"&#38;", "&"},    {"&apos;", "'"},     {"&rsquo;", "'"},
+    {"&lsquo;", "'"},   {"&#8216;", "'"},  {"&#8217;", "'"},    {"&bull;", "*"},
+    {"&#149;", "*"},    {"&#8226;", "*"},  {"&copy;", "(c)"},   {"&#169;", "(c)"},
+    {"&gt;", ">"},      {"&lt;", "<"},     {"&mdash;", "--"},   {"&#8212;", "--"},
+    {"&#151;", "--"},   {"&ndash;", "-"},  {"&minus;", "-"},    {"&#8211;", "-"},
+    {"&#8722;", "-"},   {"&nbsp;", " "},   {"&#160;", " "},     {"&quot;", "\""},
+    {"&rdquo;", "\""},  {"&ldquo;", "\""}, {"&#8220;", "\""},   {"&#8221;", "\""},
+    {"&#147;", "\""},   {"&#148;", "\""},  {"&trade;", "(tm)"}, {"&#8482;", "(tm)"},
     {"&#153;", "(tm)"},
 };
 
@@ -165,7 +165,8 @@ bool MatchClosingForm(const char* block, std::size_t size, std::size_t at, std::
         return true;
     if (after >= size)
         return false;
-    return block[after] == '>' || (rule.closingForm == CloseWithBracketOrSpace && block[after] == ' ');
+    return block[after] == '>' ||
+           (rule.closingForm == CloseWithBracketOrSpace && block[after] == ' ');
 }
 } // namespace
 

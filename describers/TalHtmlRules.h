@@ -27,7 +27,7 @@ struct Replacement
 // (the closing p and q tags may end there).
 class TalHtmlRules
 {
-public:
+  public:
     // "<" name, then ">", white space or "/".
     static bool MatchOpening(const char* block, std::size_t size, std::size_t at, const char* name);
     // "</" name ">".

@@ -73,10 +73,10 @@ struct InfoKey
 
 // In the order of the lines of the information text.
 const InfoKey InfoKeys[] = {
-    {"/Title", "Title: ", false},       {"/Author", "Author: ", false},
-    {"/Subject", "Subject: ", false},   {"/Keywords", "Keywords: ", false},
+    {"/Title", "Title: ", false},         {"/Author", "Author: ", false},
+    {"/Subject", "Subject: ", false},     {"/Keywords", "Keywords: ", false},
     {"/CreationDate", "Created: ", true}, {"/ModDate", "Modified: ", true},
-    {"/Creator", "Creator: ", false},   {"/Producer", "Producer: ", false},
+    {"/Creator", "Creator: ", false},     {"/Producer", "Producer: ", false},
 };
 } // namespace
 
@@ -253,10 +253,8 @@ bool TalPdfInfo::Locate()
 
 std::int32_t TalPdfInfo::FindObject(std::int32_t number) const
 {
-    for (const ObjectRecord& record : _m_Objects)
-        if (record.number == number)
-            return record.offset;
-    return -1;
+    const auto found = _m_Objects.find(number);
+    return found != _m_Objects.end() ? found->second : -1;
 }
 
 void TalPdfInfo::ReadXrefChain(std::int32_t offset)
@@ -315,8 +313,8 @@ bool TalPdfInfo::ReadXrefSection(std::int32_t offset, std::int32_t& previous)
             if (first < 0 || first + k > 0x7FFFFFFF)
                 continue;
             if (TalPdfString::Field(_m_Line, 0, 3).compare(0, 1, "n") == 0)
-                _m_Objects.push_back({static_cast<std::int32_t>(first + k),
-                                      TalPdfString::Number(TalPdfString::Field(_m_Line, 0, 1))});
+                _m_Objects.emplace(static_cast<std::int32_t>(first + k),
+                                   TalPdfString::Number(TalPdfString::Field(_m_Line, 0, 1)));
         }
     }
 }

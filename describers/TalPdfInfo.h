@@ -6,6 +6,7 @@
 #include <memory>
 #include <set>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 namespace TALPDFINFO
@@ -19,7 +20,7 @@ namespace TALPDFINFO
 // read. Offsets are 32-bit: files of 2 GiB or more are refused.
 class TalPdfInfo
 {
-public:
+  public:
     TalPdfInfo() = default;
     ~TalPdfInfo();
     TalPdfInfo(const TalPdfInfo&) = delete;
@@ -35,13 +36,7 @@ public:
     const char* GetInfo();
     void Close();
 
-private:
-    struct ObjectRecord
-    {
-        std::int32_t number;
-        std::int32_t offset;
-    };
-
+  private:
     bool Locate();
     int ByteAt(std::int64_t position);
     std::size_t ReadNextLine();
@@ -71,7 +66,9 @@ private:
     std::int64_t _m_LineStart = 0;
     std::int64_t _m_Position = 0;
     std::unique_ptr<TalStream> _m_Stream;
-    std::vector<ObjectRecord> _m_Objects; // newest section first
+    // Object number to offset; the newest section's entry wins, as older
+    // sections are read later and never replace an entry.
+    std::unordered_map<std::int32_t, std::int32_t> _m_Objects;
     std::set<std::int32_t> _m_SectionsRead;
 
     // One aligned block of the file, so that the byte-wise walks make few reads.

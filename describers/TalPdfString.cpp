@@ -15,6 +15,26 @@ bool IsOctal(char c)
     return c >= '0' && c <= '7';
 }
 
+// The byte of a backslash escape; any other character stands for itself.
+char EscapedByte(char c)
+{
+    switch (c)
+    {
+    case 'n':
+        return '\n';
+    case 'r':
+        return '\r';
+    case 't':
+        return '\t';
+    case 'b':
+        return '\b';
+    case 'f':
+        return '\f';
+    default:
+        return c;
+    }
+}
+
 int HexValue(char c)
 {
     if (c >= '0' && c <= '9')
@@ -26,10 +46,6 @@ int HexValue(char c)
     return -1;
 }
 
-bool IsDropped(unsigned value)
-{
-    return value == 0 || value == 0xFE || value == 0xFF;
-}
 } // namespace
 
 bool TalPdfString::IsWhite(char c)
@@ -47,89 +63,92 @@ std::string TalPdfString::Decode(const std::string& text, std::size_t at, std::s
     std::size_t p = at;
     while (p < text.size() && (!IsDelimiter(text[p]) || text[p] == '/'))
         ++p;
-    if (p >= text.size())
-    {
-        resume = text.size();
+    resume = p;
+    // Anything but a string (an indirect reference, a number) is passed over:
+    // the next string in the dictionary is taken, as the value's decoder always did.
+    if (p >= text.size() || (text[p] != '(' && text[p] != '<'))
         return {};
-    }
     const bool hex = text[p] == '<';
     ++p;
 
-    // The last three characters read, most recent first. A character that an
-    // escape has used up enters as 1, so that "\\" followed by n, ( or digits
-    // stays plain text, as PDF means it, and "\f" pairs with no hex digit.
-    char window[3] = {0, 0, 0};
-    auto enter = [&window](char c) {
-        window[2] = window[1];
-        window[1] = window[0];
-        window[0] = c;
-    };
-    auto clear = [&window]() { window[0] = window[1] = window[2] = 0; };
     std::string out;
-    for (; p < text.size(); ++p)
+    auto put = [&out](char c)
     {
-        const char c = text[p];
-        const bool escaped = window[0] == '\\';
-        if (IsDelimiter(c) && !escaped && !(c == '/' && (window[0] == ':' || window[0] == '/')))
-            break;
-        if (out.size() >= MaxValue)
-            continue; // the value is read to its end, but only its first 4096 bytes are kept
-        if (hex && IsWhite(c))
-            continue; // white space between hexadecimal digits means nothing
-        if ((IsDelimiter(c) || c == '\\') && escaped)
+        if (out.size() < MaxValue)
+            out += c;
+    };
+    if (hex)
+    {
+        int high = -1;
+        for (; p < text.size() && !IsDelimiter(text[p]); ++p)
         {
-            out.back() = c;
-            enter(c == '\\' ? 1 : c);
+            const int digit = HexValue(text[p]);
+            if (digit < 0)
+                continue; // white space, or damage, between the digits means nothing
+            if (high < 0)
+                high = digit;
+            else
+            {
+                put(static_cast<char>(high * 16 + digit));
+                high = -1;
+            }
         }
-        else if ((c == 'r' || c == 'n' || c == 'f') && escaped)
+        if (high >= 0)
+            put(static_cast<char>(high * 16)); // an odd last digit is followed by 0
+    }
+    else
+    {
+        // Balanced parentheses belong to the string; only the unbalanced ")"
+        // ends it. Other delimiters ("/", "%", "<", "[") are ordinary text here.
+        int depth = 0;
+        for (; p < text.size(); ++p)
         {
-            out.pop_back();
-            enter(1);
-        }
-        else if (c == 't' && escaped)
-        {
-            out.back() = '\t';
-            enter(1);
-        }
-        else if (IsOctal(c) && IsOctal(window[0]) && IsOctal(window[1]) && window[2] == '\\' &&
-                 out.size() >= 3)
-        {
-            out.resize(out.size() - 3);
-            const unsigned value =
-                ((window[1] - '0') * 64u + (window[0] - '0') * 8u + (c - '0')) & 0xFFu;
-            if (!IsDropped(value))
-                out += static_cast<char>(value);
-            clear();
-        }
-        else if (hex && HexValue(c) >= 0 && HexValue(window[0]) >= 0 && !out.empty())
-        {
-            out.pop_back();
-            const unsigned value = static_cast<unsigned>(HexValue(window[0]) * 16 + HexValue(c));
-            if (!IsDropped(value))
-                out += static_cast<char>(value);
-            clear();
-        }
-        else
-        {
-            if (c != '\r' && c != '\n')
-                out += c;
-            enter(c);
+            const char c = text[p];
+            if (c == ')' && depth == 0)
+                break;
+            if (c != '\\')
+            {
+                depth += c == '(' ? 1 : c == ')' ? -1 : 0;
+                put(c);
+                continue;
+            }
+            if (++p >= text.size())
+                break;
+            const char e = text[p];
+            if (IsOctal(e))
+            {
+                unsigned value = static_cast<unsigned>(e - '0');
+                for (int more = 0; more < 2 && p + 1 < text.size() && IsOctal(text[p + 1]); ++more)
+                    value = value * 8 + static_cast<unsigned>(text[++p] - '0');
+                put(static_cast<char>(value & 0xFF));
+            }
+            else if (e == '\r' || e == '\n')
+            {
+                if (e == '\r' && p + 1 < text.size() && text[p + 1] == '\n')
+                    ++p; // a line continued after a backslash
+            }
+            else
+                put(EscapedByte(e));
         }
     }
     resume = p;
 
-    if (out.size() > 2 && out.size() % 2 == 0 && static_cast<unsigned char>(out[0]) == 0xFE &&
-        static_cast<unsigned char>(out[1]) == 0xFF && out[2] == '\0')
+    // A UTF-16 big-endian string keeps the low byte of each unit (our 8-bit text).
+    if (out.size() >= 2 && static_cast<unsigned char>(out[0]) == 0xFE &&
+        static_cast<unsigned char>(out[1]) == 0xFF)
     {
         std::string low;
         for (std::size_t i = 3; i < out.size(); i += 2)
             low += out[i];
         out = low;
     }
-    // A zero byte would end the whole description as the caller sees it.
+    else if (out.compare(0, 3, "\xEF\xBB\xBF") == 0)
+        out.erase(0, 3); // a UTF-8 string keeps its bytes
+    // Line breaks and form feeds are not kept in a one-line value; a zero byte
+    // would end the whole description as the caller sees it.
     std::string kept;
     for (char c : out)
-        if (c != '\0')
+        if (c != '\0' && c != '\n' && c != '\r' && c != '\f')
             kept += c;
     return kept;
 }

@@ -10,17 +10,19 @@ namespace TALPDFSTRING
 // The small text helpers of the PDF information reader.
 class TalPdfString
 {
-public:
+  public:
     // PDF white space: NUL, TAB, LF, FF, CR, space.
     static bool IsWhite(char c);
     // ( ) < > [ ] { } / %
     static bool IsDelimiter(char c);
 
     // The value that follows position at in a dictionary's text: the next
-    // literal or hexadecimal string, escapes and octal codes resolved, the bytes
-    // 0, 0xFE and 0xFF of hexadecimal and octal codes dropped, a raw UTF-16
-    // big-endian string reduced to its low bytes. resume is where the value
-    // ended (its closing delimiter, or the end of the text).
+    // literal string (escapes, octal codes and balanced parentheses as PDF
+    // defines them) or hexadecimal string. A UTF-16 big-endian string (mark
+    // 0xFE 0xFF) is reduced to the low byte of each unit; other strings keep
+    // their bytes (PDFDocEncoding or Latin-1). Line breaks, form feeds and zero
+    // bytes are dropped. resume is where the value ended (its closing
+    // delimiter, or the end of the text).
     static std::string Decode(const std::string& text, std::size_t at, std::size_t& resume);
 
     // "D:20090315123456+01'00'" gives "2009-03-15 12:34:56"; a shorter value

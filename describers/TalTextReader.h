@@ -14,7 +14,7 @@ namespace TALTEXTREADER
 // mark, give the low byte of each code unit; other bytes pass unchanged.
 class TalTextReader
 {
-public:
+  public:
     static constexpr std::uint32_t MaxChars = 1024;
     static constexpr std::uint32_t DefaultMaxLines = 10;
 
@@ -36,7 +36,7 @@ public:
     const char* GetHead();
     void Close();
 
-private:
+  private:
     bool DetectEncoding();
 
     std::string _m_FileName;

@@ -110,7 +110,8 @@ bool TalPeImage::ReadHeaders(std::uint32_t& resourceRva)
     const std::uint16_t optionalSize = U16(coff + 20);
 
     unsigned char optional[240] = {};
-    const std::size_t optionalRead = optionalSize < sizeof optional ? optionalSize : sizeof optional;
+    const std::size_t optionalRead =
+        optionalSize < sizeof optional ? optionalSize : sizeof optional;
     if (optionalRead < 2 || !ReadAt(peOffset + 24, optional, optionalRead))
         return false;
     std::size_t countAt = 0;
@@ -186,7 +187,8 @@ bool TalPeImage::PickEntry(std::uint32_t resourceRva, std::uint32_t directoryOff
 
     // Preferred ids: the version type; the resource named 1 (VS_VERSION_INFO);
     // a language-neutral block, then US English, as the Windows loader tries them.
-    const std::uint32_t wanted[3][2] = {{ResourceTypeVersion, ResourceTypeVersion}, {1, 1}, {0, 0x0409}};
+    const std::uint32_t wanted[3][2] = {
+        {ResourceTypeVersion, ResourceTypeVersion}, {1, 1}, {0, 0x0409}};
     const bool anyAllowed = level > 0;
     const unsigned char* chosen = nullptr;
     for (int pass = 0; pass < 2 && chosen == nullptr; ++pass)

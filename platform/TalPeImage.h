@@ -14,7 +14,7 @@ namespace TALPEIMAGE
 // use; a damaged file gives false, never a read outside the file.
 class TalPeImage
 {
-public:
+  public:
     static constexpr std::uint32_t ResourceTypeVersion = 16; // RT_VERSION
 
     TalPeImage() = default;
@@ -32,7 +32,7 @@ public:
     // the file is no PE image or holds no version resource.
     bool ReadVersionResource(std::vector<unsigned char>& block);
 
-private:
+  private:
     struct Section
     {
         std::uint32_t virtualAddress;

@@ -7,6 +7,7 @@
 
 #include <cstring>
 #include <ctime>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace
@@ -81,7 +82,9 @@ std::unique_ptr<TalRarArchive> TalRarArchive::Open(OpenData& data)
         data.OpenResult = OpenError;
         return nullptr;
     }
-    if (::access(data.ArcName, R_OK) != 0)
+    // Only regular files: opening a pipe or a device would block the listing.
+    struct stat info;
+    if (::stat(data.ArcName, &info) != 0 || !S_ISREG(info.st_mode) || ::access(data.ArcName, R_OK) != 0)
     {
         data.OpenResult = OpenError;
         return nullptr;
@@ -184,7 +187,10 @@ int TalRarArchive::ReadHeader(HeaderData& header)
         header.Flags |= Directory;
     header.UnpSize = static_cast<std::uint32_t>(size);
     header.UnpSizeHigh = static_cast<std::uint32_t>(size >> 32);
-    header.FileTime = archive_entry_mtime_is_set(entry) ? ToDosDateTime(archive_entry_mtime(entry)) : 0;
+    if (_m_Current != nullptr && _m_Current->DosTime != 0)
+        header.FileTime = _m_Current->DosTime;
+    else if (archive_entry_mtime_is_set(entry))
+        header.FileTime = ToDosDateTime(archive_entry_mtime(entry));
     _m_HeaderRead = true;
     return Success;
 }

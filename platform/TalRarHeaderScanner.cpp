@@ -258,6 +258,7 @@ void TalRarHeaderScanner::ScanRar4(Input& input, std::int64_t start)
                 file.Attributes = Le32(h + 28);
                 file.IsDirectory = (flags & FileDirectoryMask) == FileDirectoryMask;
                 file.UnpackedSize = unpacked;
+                file.DosTime = Le32(h + 20);
                 file.ContinuesInNextVolume = (flags & FileSplitAfterFlag) != 0;
                 _m_Files.push_back(file);
             }

@@ -21,6 +21,8 @@ class TalRarHeaderScanner
         std::uint32_t Attributes = 0;
         bool IsDirectory = false;
         std::uint64_t UnpackedSize = 0;
+        // RAR 4 keeps the local DOS date and time itself; 0 for RAR 5.
+        std::uint32_t DosTime = 0;
         bool ContinuesInNextVolume = false;
     };
 

@@ -126,7 +126,8 @@ bool TalVersionBlock::QueryBinary(const std::string& path, std::vector<unsigned 
     if (!Find(path, node))
         return false;
     value.assign(_m_Block.begin() + static_cast<std::ptrdiff_t>(node.valueStart),
-                 _m_Block.begin() + static_cast<std::ptrdiff_t>(node.valueStart + node.valueLength));
+                 _m_Block.begin() +
+                     static_cast<std::ptrdiff_t>(node.valueStart + node.valueLength));
     return true;
 }
 

@@ -14,7 +14,7 @@ namespace TALVERSIONBLOCK
 // false, never a read outside it.
 class TalVersionBlock
 {
-public:
+  public:
     explicit TalVersionBlock(const std::vector<unsigned char>& block) : _m_Block(block) {}
 
     // The raw value bytes of the node at path (for "\VarFileInfo\Translation",
@@ -24,11 +24,11 @@ public:
     // a present but empty value gives true and an empty text.
     bool QueryString(const std::string& path, std::string& value) const;
 
-private:
+  private:
     struct Node
     {
         std::size_t start;
-        std::size_t end;        // one past the node's last byte
+        std::size_t end; // one past the node's last byte
         std::size_t valueStart;
         std::size_t valueLength; // in bytes, clamped to the node
         std::size_t childStart;

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "catalog/TalCatalogManager.h"
-#include "catalog/TalCatalogSelection.h"
+#include "app/TalCatalogManager.h"
+#include "app/TalCatalogSelection.h"
 #include "platform/TalWaitIndicator.h"
 #include "storage/TalSQLiteDatabase.h"
 #include "tests/support/MessageRecorder.h"

@@ -1,4 +1,4 @@
-#include "catalog/TalCatalogManager.h"
+#include "app/TalCatalogManager.h"
 
 #include "storage/TalSQLiteQuery.h"
 #include "tests/catalog/CatalogFile.h"

@@ -8,7 +8,7 @@
 // Xref call, so that tests can build incremental updates. Offsets are exact.
 class PdfWriter
 {
-public:
+  public:
     explicit PdfWriter(const std::string& header = "%PDF-1.4")
     {
         // A comment line of binary bytes, as real writers put it, and room
@@ -55,7 +55,7 @@ public:
 
     const std::string& Bytes() const { return _m_Bytes; }
 
-private:
+  private:
     std::string _m_Bytes;
     std::map<int, std::size_t> _m_Section;
 };

@@ -1,4 +1,5 @@
 #include "describers/TalFileVersionInfo.h"
+
 #include "storage/TalException.h"
 #include "tests/describers/ToolOutput.h"
 #include "tests/support/ResourceDll.h"
@@ -26,7 +27,7 @@ std::string Table(const std::string& key, const std::string& values)
 
 class TalFileVersionInfoTest : public ::testing::TestWithParam<bool>
 {
-protected:
+  protected:
     std::string Dll(const std::string& script)
     {
         return MakeResourceDll(_m_Dir, "test.dll", script, GetParam());
@@ -39,10 +40,10 @@ protected:
 
 TEST_P(TalFileVersionInfoTest, TwoStringsGiveTwoLinesInTableOrder)
 {
-    const std::string dll = Dll(VersionScript(
-        Table("040904E4", "      VALUE \"FileVersion\", \"1.2.0.7\"\n"
-                          "      VALUE \"CompanyName\", \"Example Ltd\"\n"),
-        "0x409, 1252"));
+    const std::string dll =
+        Dll(VersionScript(Table("040904E4", "      VALUE \"FileVersion\", \"1.2.0.7\"\n"
+                                            "      VALUE \"CompanyName\", \"Example Ltd\"\n"),
+                          "0x409, 1252"));
     ASSERT_TRUE(_m_Info.Open(dll.c_str()));
     EXPECT_EQ(_m_Info.GetQueryPrefix(), "\\StringFileInfo\\040904E4\\");
     EXPECT_STREQ(_m_Info.GetInfo(), "CompanyName: Example Ltd\nFileVersion: 1.2.0.7\n");
@@ -52,20 +53,20 @@ TEST_P(TalFileVersionInfoTest, TwoStringsGiveTwoLinesInTableOrder)
 
 TEST_P(TalFileVersionInfoTest, AllTwelveNamesInTheirOrderAndEmptyValuesLeftOut)
 {
-    const std::string dll = Dll(VersionScript(
-        Table("040904B0", "      VALUE \"Comments\", \"c\"\n"
-                          "      VALUE \"SpecialBuild\", \"sb\"\n"
-                          "      VALUE \"PrivateBuild\", \"pb\"\n"
-                          "      VALUE \"ProductVersion\", \"pv\"\n"
-                          "      VALUE \"ProductName\", \"pn\"\n"
-                          "      VALUE \"OriginalFilename\", \"of\"\n"
-                          "      VALUE \"LegalTrademarks\", \"\"\n"
-                          "      VALUE \"LegalCopyright\", \"lc\"\n"
-                          "      VALUE \"InternalName\", \"in\"\n"
-                          "      VALUE \"FileVersion\", \"fv\"\n"
-                          "      VALUE \"FileDescription\", \"fd\"\n"
-                          "      VALUE \"CompanyName\", \"cn\"\n"),
-        "0x409, 1200"));
+    const std::string dll =
+        Dll(VersionScript(Table("040904B0", "      VALUE \"Comments\", \"c\"\n"
+                                            "      VALUE \"SpecialBuild\", \"sb\"\n"
+                                            "      VALUE \"PrivateBuild\", \"pb\"\n"
+                                            "      VALUE \"ProductVersion\", \"pv\"\n"
+                                            "      VALUE \"ProductName\", \"pn\"\n"
+                                            "      VALUE \"OriginalFilename\", \"of\"\n"
+                                            "      VALUE \"LegalTrademarks\", \"\"\n"
+                                            "      VALUE \"LegalCopyright\", \"lc\"\n"
+                                            "      VALUE \"InternalName\", \"in\"\n"
+                                            "      VALUE \"FileVersion\", \"fv\"\n"
+                                            "      VALUE \"FileDescription\", \"fd\"\n"
+                                            "      VALUE \"CompanyName\", \"cn\"\n"),
+                          "0x409, 1200"));
     ASSERT_TRUE(_m_Info.Open(dll.c_str()));
     EXPECT_STREQ(_m_Info.GetInfo(), "CompanyName: cn\nFileDescription: fd\nFileVersion: fv\n"
                                     "InternalName: in\nLegalCopyright: lc\nOriginalFilename: of\n"
@@ -76,12 +77,18 @@ TEST_P(TalFileVersionInfoTest, AllTwelveNamesInTheirOrderAndEmptyValuesLeftOut)
         const char* (TalFileVersionInfo::*getter)();
         const char* expected;
     } getters[] = {
-        {&TalFileVersionInfo::GetComments, "c"},        {&TalFileVersionInfo::GetCompanyName, "cn"},
-        {&TalFileVersionInfo::GetFileDescription, "fd"}, {&TalFileVersionInfo::GetFileVersion, "fv"},
-        {&TalFileVersionInfo::GetInternalName, "in"},   {&TalFileVersionInfo::GetLegalCopyright, "lc"},
-        {&TalFileVersionInfo::GetLegalTrademarks, ""},  {&TalFileVersionInfo::GetOriginalFilename, "of"},
-        {&TalFileVersionInfo::GetPrivateBuild, "pb"},   {&TalFileVersionInfo::GetProductName, "pn"},
-        {&TalFileVersionInfo::GetProductVersion, "pv"}, {&TalFileVersionInfo::GetSpecialBuild, "sb"},
+        {&TalFileVersionInfo::GetComments, "c"},
+        {&TalFileVersionInfo::GetCompanyName, "cn"},
+        {&TalFileVersionInfo::GetFileDescription, "fd"},
+        {&TalFileVersionInfo::GetFileVersion, "fv"},
+        {&TalFileVersionInfo::GetInternalName, "in"},
+        {&TalFileVersionInfo::GetLegalCopyright, "lc"},
+        {&TalFileVersionInfo::GetLegalTrademarks, ""},
+        {&TalFileVersionInfo::GetOriginalFilename, "of"},
+        {&TalFileVersionInfo::GetPrivateBuild, "pb"},
+        {&TalFileVersionInfo::GetProductName, "pn"},
+        {&TalFileVersionInfo::GetProductVersion, "pv"},
+        {&TalFileVersionInfo::GetSpecialBuild, "sb"},
     };
     for (const auto& getter : getters)
         EXPECT_STREQ((_m_Info.*getter.getter)(), getter.expected);
@@ -91,11 +98,11 @@ TEST_P(TalFileVersionInfoTest, AllTwelveNamesInTheirOrderAndEmptyValuesLeftOut)
 
 TEST_P(TalFileVersionInfoTest, OnlyTheFirstTranslationIsConsulted)
 {
-    const std::string dll = Dll(VersionScript(
-        Table("040904B0", "      VALUE \"CompanyName\", \"English\"\n"
-                          "      VALUE \"ProductName\", \"Only in English\"\n") +
-            Table("040704B0", "      VALUE \"CompanyName\", \"Deutsch\"\n"),
-        "0x407, 1200, 0x409, 1200"));
+    const std::string dll =
+        Dll(VersionScript(Table("040904B0", "      VALUE \"CompanyName\", \"English\"\n"
+                                            "      VALUE \"ProductName\", \"Only in English\"\n") +
+                              Table("040704B0", "      VALUE \"CompanyName\", \"Deutsch\"\n"),
+                          "0x407, 1200, 0x409, 1200"));
     ASSERT_TRUE(_m_Info.Open(dll.c_str()));
     EXPECT_EQ(_m_Info.GetQueryPrefix(), "\\StringFileInfo\\040704B0\\");
     EXPECT_STREQ(_m_Info.GetInfo(), "CompanyName: Deutsch\n");
@@ -103,21 +110,22 @@ TEST_P(TalFileVersionInfoTest, OnlyTheFirstTranslationIsConsulted)
 
 TEST_P(TalFileVersionInfoTest, UnicodeValuesBecomeUtf8)
 {
-    const std::string dll = Dll(VersionScript(
-        Table("040904B0",
-              "      VALUE \"LegalCopyright\", L\"\\x00a9 Caf\\x00e9 \\x2019\\xd83d\\xde00 \\xd800x\"\n"),
-        "0x409, 1200"));
+    const std::string dll =
+        Dll(VersionScript(Table("040904B0", "      VALUE \"LegalCopyright\", L\"\\x00a9 Caf\\x00e9 "
+                                            "\\x2019\\xd83d\\xde00 \\xd800x\"\n"),
+                          "0x409, 1200"));
     ASSERT_TRUE(_m_Info.Open(dll.c_str()));
     // A lone surrogate has no character: it becomes "?", as the ANSI API writes it.
-    EXPECT_STREQ(_m_Info.GetLegalCopyright(), "\xC2\xA9 Caf\xC3\xA9 \xE2\x80\x99\xF0\x9F\x98\x80 ?x");
+    EXPECT_STREQ(_m_Info.GetLegalCopyright(),
+                 "\xC2\xA9 Caf\xC3\xA9 \xE2\x80\x99\xF0\x9F\x98\x80 ?x");
 }
 
 TEST_P(TalFileVersionInfoTest, ResourceWithoutTranslationTableIsRefused)
 {
-    const std::string dll = Dll("1 VERSIONINFO\nFILEVERSION 1,0,0,0\nBEGIN\n"
-                                "  BLOCK \"StringFileInfo\"\n  BEGIN\n" +
-                                Table("040904B0", "      VALUE \"CompanyName\", \"x\"\n") +
-                                "  END\nEND\n");
+    const std::string dll =
+        Dll("1 VERSIONINFO\nFILEVERSION 1,0,0,0\nBEGIN\n"
+            "  BLOCK \"StringFileInfo\"\n  BEGIN\n" +
+            Table("040904B0", "      VALUE \"CompanyName\", \"x\"\n") + "  END\nEND\n");
     EXPECT_FALSE(_m_Info.Open(dll.c_str()));
     EXPECT_STREQ(_m_Info.GetInfo(), "");
 }
@@ -170,19 +178,18 @@ TEST(TalFileVersionInfo, CloseForgetsTheFile)
 TEST(TalFileVersionInfo, RealLibrariesMatchExiftool)
 {
     const std::string files[] = {
-        QUARNEL_FIXTURES "/zlib1-pe32.dll",
-        QUARNEL_FIXTURES "/zlib1-pe32plus.dll",
-        "/usr/i686-w64-mingw32/lib/libwinpthread-1.dll", // mingw-w64-i686-dev
+        QUARNEL_FIXTURES "/zlib1-pe32.dll", QUARNEL_FIXTURES "/zlib1-pe32plus.dll",
+        "/usr/i686-w64-mingw32/lib/libwinpthread-1.dll",   // mingw-w64-i686-dev
         "/usr/x86_64-w64-mingw32/lib/libwinpthread-1.dll", // mingw-w64-x86-64-dev
     };
     // Our names, then exiftool's tag names, in the order of the information text.
     const std::pair<const char*, const char*> names[] = {
-        {"CompanyName", "CompanyName"},       {"FileDescription", "FileDescription"},
-        {"FileVersion", "FileVersion"},       {"InternalName", "InternalName"},
-        {"LegalCopyright", "LegalCopyright"}, {"LegalTrademarks", "LegalTrademarks"},
+        {"CompanyName", "CompanyName"},           {"FileDescription", "FileDescription"},
+        {"FileVersion", "FileVersion"},           {"InternalName", "InternalName"},
+        {"LegalCopyright", "LegalCopyright"},     {"LegalTrademarks", "LegalTrademarks"},
         {"OriginalFilename", "OriginalFileName"}, {"ProductName", "ProductName"},
-        {"ProductVersion", "ProductVersion"}, {"PrivateBuild", "PrivateBuild"},
-        {"SpecialBuild", "SpecialBuild"},     {"Comments", "Comments"},
+        {"ProductVersion", "ProductVersion"},     {"PrivateBuild", "PrivateBuild"},
+        {"SpecialBuild", "SpecialBuild"},         {"Comments", "Comments"},
     };
     for (const std::string& file : files)
     {
@@ -208,7 +215,8 @@ TEST(TalFileVersionInfo, RealLibrariesMatchExiftool)
 TEST(TalFileVersionInfo, RealLibraryWithoutTranslationTableIsRefused)
 {
     TalFileVersionInfo info;
-    EXPECT_FALSE(info.Open("/usr/i686-w64-mingw32/bin/libgpg-error-0.dll")); // libgpg-error-mingw-w64-dev
+    EXPECT_FALSE(
+        info.Open("/usr/i686-w64-mingw32/bin/libgpg-error-0.dll")); // libgpg-error-mingw-w64-dev
     EXPECT_STREQ(info.GetInfo(), "");
 }
 

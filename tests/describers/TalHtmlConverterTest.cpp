@@ -1,11 +1,11 @@
 #include "describers/TalHtmlConverter.h"
+
 #include "storage/TalException.h"
 #include "tests/describers/TestStreams.h"
 #include "tests/support/TempDir.h"
 
-#include <gtest/gtest.h>
-
 #include <functional>
+#include <gtest/gtest.h>
 
 using TALHTMLCONVERTER::TalHtmlConverter;
 
@@ -39,20 +39,34 @@ TEST(TalHtmlConverter, EveryTagRule)
         {"x<acronym>y</acronym>z", "x[ACRONYM>y<ACRONYM]z"},
         {"x<address>y</address>z", "x[ADDRESS>y<ADDRESS]z"},
         {"x<applet>y</applet>z", "x[APPLET>y<APPLET]z"},
-        {"x<area>y</area>z", "xyz"},         {"x<bdo dir=rtl>y</bdo>z", "xyz"},
-        {"x<col>y</col>z", "xyz"},           {"x<colgroup>y</colgroup>z", "xyz"},
-        {"x<del>y</del>z", "xyz"},           {"x<fieldset>y</fieldset>z", "xyz"},
-        {"x<font size=2>y</font>z", "xyz"},  {"x<form>y</form>z", "xyz"},
-        {"x<i>y</i>z", "xyz"},               {"x<ins>y</ins>z", "xyz"},
-        {"x<label>y</label>z", "xyz"},       {"x<legend>y</legend>z", "xyz"},
-        {"x<map>y</map>z", "xyz"},           {"x<nobr>y</nobr>z", "xyz"},
-        {"x<noframes>y</noframes>z", "xyz"}, {"x<noscript>y</noscript>z", "xyz"},
-        {"x<optgroup>y</optgroup>z", "xyz"}, {"x<option>y</option>z", "xyz"},
-        {"x<s>y</s>z", "xyz"},               {"x<span class=c>y</span>z", "xyz"},
-        {"x<strike>y</strike>z", "xyz"},     {"x<sub>y</sub>z", "xyz"},
-        {"x<sup>y</sup>z", "xyz"},           {"x<tbody>y</tbody>z", "xyz"},
-        {"x<tfoot>y</tfoot>z", "xyz"},       {"x<thead>y</thead>z", "xyz"},
-        {"x<tt>y</tt>z", "xyz"},             {"x<u>y</u>z", "xyz"},
+        {"x<area>y</area>z", "xyz"},
+        {"x<bdo dir=rtl>y</bdo>z", "xyz"},
+        {"x<col>y</col>z", "xyz"},
+        {"x<colgroup>y</colgroup>z", "xyz"},
+        {"x<del>y</del>z", "xyz"},
+        {"x<fieldset>y</fieldset>z", "xyz"},
+        {"x<font size=2>y</font>z", "xyz"},
+        {"x<form>y</form>z", "xyz"},
+        {"x<i>y</i>z", "xyz"},
+        {"x<ins>y</ins>z", "xyz"},
+        {"x<label>y</label>z", "xyz"},
+        {"x<legend>y</legend>z", "xyz"},
+        {"x<map>y</map>z", "xyz"},
+        {"x<nobr>y</nobr>z", "xyz"},
+        {"x<noframes>y</noframes>z", "xyz"},
+        {"x<noscript>y</noscript>z", "xyz"},
+        {"x<optgroup>y</optgroup>z", "xyz"},
+        {"x<option>y</option>z", "xyz"},
+        {"x<s>y</s>z", "xyz"},
+        {"x<span class=c>y</span>z", "xyz"},
+        {"x<strike>y</strike>z", "xyz"},
+        {"x<sub>y</sub>z", "xyz"},
+        {"x<sup>y</sup>z", "xyz"},
+        {"x<tbody>y</tbody>z", "xyz"},
+        {"x<tfoot>y</tfoot>z", "xyz"},
+        {"x<thead>y</thead>z", "xyz"},
+        {"x<tt>y</tt>z", "xyz"},
+        {"x<u>y</u>z", "xyz"},
         {"x<base href=u>y</base>z", "xy</base>z"},
         {"x<basefont>y</basefont>z", "xy</basefont>z"},
         {"x<link rel=r>y</link>z", "xy</link>z"},
@@ -66,21 +80,30 @@ TEST(TalHtmlConverter, EveryTagRule)
         {"x<button>y</button>z", "x[y]z"},
         {"x<caption>y</caption>z", "x\t\t[y]\nz"},
         {"x<center>y</center>z", "x\n\t\ty\nz"},
-        {"x<code>y</code>z", "x`y`z"},       {"x<dfn>y</dfn>z", "x`y`z"},
-        {"x<em>y</em>z", "x`y`z"},           {"x<kbd>y</kbd>z", "x`y`z"},
-        {"x<pre>y</pre>z", "x`y`z"},         {"x<samp>y</samp>z", "x`y`z"},
+        {"x<code>y</code>z", "x`y`z"},
+        {"x<dfn>y</dfn>z", "x`y`z"},
+        {"x<em>y</em>z", "x`y`z"},
+        {"x<kbd>y</kbd>z", "x`y`z"},
+        {"x<pre>y</pre>z", "x`y`z"},
+        {"x<samp>y</samp>z", "x`y`z"},
         {"x<var>y</var>z", "x`y`z"},
         {"x<dd>y</dd>z", "x\t\ty\nz"},
-        {"x<dir>y</dir>z", "x\ny\nz"},       {"x<div>y</div>z", "x\ny\nz"},
-        {"x<dl>y</dl>z", "x\ny\nz"},         {"x<menu>y</menu>z", "x\ny\nz"},
-        {"x<ol>y</ol>z", "x\ny\nz"},         {"x<table>y</table>z", "x\ny\nz"},
+        {"x<dir>y</dir>z", "x\ny\nz"},
+        {"x<div>y</div>z", "x\ny\nz"},
+        {"x<dl>y</dl>z", "x\ny\nz"},
+        {"x<menu>y</menu>z", "x\ny\nz"},
+        {"x<ol>y</ol>z", "x\ny\nz"},
+        {"x<table>y</table>z", "x\ny\nz"},
         {"x<ul>y</ul>z", "x\ny\nz"},
         {"x<dt>y</dt>z", "x\ty\nz"},
         {"x<frame src=f>y</frame>z", "x\t[FRAME>y<FRAME]\nz"},
         {"x<frameset>y</frameset>z", "x\n[FRAMESET>y<FRAMESET]\nz"},
-        {"x<h1>y</h1>z", "x\nY\nz"},         {"x<h2>y</h2>z", "x\nY\nz"},
-        {"x<h3>y</h3>z", "x\nY\nz"},         {"x<h4>y</h4>z", "x\nY\nz"},
-        {"x<h5>y</h5>z", "x\nY\nz"},         {"x<H6>y</H6>z", "x\nY\nz"},
+        {"x<h1>y</h1>z", "x\nY\nz"},
+        {"x<h2>y</h2>z", "x\nY\nz"},
+        {"x<h3>y</h3>z", "x\nY\nz"},
+        {"x<h4>y</h4>z", "x\nY\nz"},
+        {"x<h5>y</h5>z", "x\nY\nz"},
+        {"x<H6>y</H6>z", "x\nY\nz"},
         {"x<hr>y</hr>z", "x\n\t\t______________________________\ny</hr>z"},
         {"x<iframe>y</iframe>z", "x\n[IFRAME>y<IFRAME]\nz"},
         {"x<img src=i>y</img>z", "x[IMAGE]y</img>z"},
@@ -120,21 +143,22 @@ TEST(TalHtmlConverter, EveryEntityRule)
         const char* entity;
         const char* text;
     } cases[] = {
-        {"&amp;", "&"},    {"&AMP;", "&"},    {"&#38;", "&"},     {"&apos;", "'"},
-        {"&rsquo;", "'"},  {"&lsquo;", "'"},  {"&#8216;", "'"},   {"&#8217;", "'"},
-        {"&bull;", "*"},   {"&#149;", "*"},   {"&#8226;", "*"},   {"&copy;", "(c)"},
-        {"&COPY;", "(c)"}, {"&#169;", "(c)"}, {"&gt;", ">"},      {"&lt;", "<"},
-        {"&mdash;", "--"}, {"&#8212;", "--"}, {"&#151;", "--"},   {"&ndash;", "-"},
-        {"&minus;", "-"},  {"&#8211;", "-"},  {"&#8722;", "-"},   {"&nbsp;", " "},
-        {"&#160;", " "},   {"&quot;", "\""},  {"&rdquo;", "\""},  {"&ldquo;", "\""},
-        {"&#8220;", "\""}, {"&#8221;", "\""}, {"&#147;", "\""},   {"&#148;", "\""},
-        {"&trade;", "(tm)"}, {"&#8482;", "(tm)"}, {"&#153;", "(tm)"},
-        {"&eacute;", "&eacute;"}, {"&#x26;", "&#x26;"}, {"&amp", "&amp"},
+        {"&amp;", "&"},       {"&AMP;", "&"},      {"&#38;", "&"},     {"&apos;", "'"},
+        {"&rsquo;", "'"},     {"&lsquo;", "'"},    {"&#8216;", "'"},   {"&#8217;", "'"},
+        {"&bull;", "*"},      {"&#149;", "*"},     {"&#8226;", "*"},   {"&copy;", "(c)"},
+        {"&COPY;", "(c)"},    {"&#169;", "(c)"},   {"&gt;", ">"},      {"&lt;", "<"},
+        {"&mdash;", "--"},    {"&#8212;", "--"},   {"&#151;", "--"},   {"&ndash;", "-"},
+        {"&minus;", "-"},     {"&#8211;", "-"},    {"&#8722;", "-"},   {"&nbsp;", " "},
+        {"&#160;", " "},      {"&quot;", "\""},    {"&rdquo;", "\""},  {"&ldquo;", "\""},
+        {"&#8220;", "\""},    {"&#8221;", "\""},   {"&#147;", "\""},   {"&#148;", "\""},
+        {"&trade;", "(tm)"},  {"&#8482;", "(tm)"}, {"&#153;", "(tm)"}, {"&eacute;", "&eacute;"},
+        {"&#x26;", "&#x26;"}, {"&amp", "&amp"},
     };
     for (const auto& c : cases)
     {
         SCOPED_TRACE(c.entity);
-        EXPECT_EQ(Convert(Body(std::string("x") + c.entity + "y")), std::string("x") + c.text + "y");
+        EXPECT_EQ(Convert(Body(std::string("x") + c.entity + "y")),
+                  std::string("x") + c.text + "y");
     }
 }
 
@@ -250,18 +274,21 @@ TEST(TalHtmlConverter, ErrorsAndMissingFiles)
     } cases[] = {
         {[&] { converter.Open(nullptr); }, "[TalHtmlConverter::Open] FileName is null"},
         {[&] { converter.Convert(); }, "[TalHtmlConverter::Convert] No file available"},
-        {[&] {
+        {[&]
+         {
              EXPECT_FALSE(converter.Open(dir.File("missing.html").c_str()));
              converter.Convert();
          },
          "[TalHtmlConverter::Convert] No file available"},
-        {[&] {
+        {[&]
+         {
              ASSERT_TRUE(converter.Open(dir.Write("a.html", Body("x")).c_str()));
              converter.Close();
              converter.Convert();
          },
          "[TalHtmlConverter::Convert] No file available"},
-        {[&] {
+        {[&]
+         {
              ASSERT_TRUE(converter.OpenStream(ChunkedStream::Make(Body("x"), 8, 16)));
              converter.Convert();
          },

@@ -1,14 +1,14 @@
 #include "describers/TalPdfInfo.h"
+
 #include "storage/TalException.h"
 #include "tests/describers/PdfWriter.h"
 #include "tests/describers/TestStreams.h"
 #include "tests/describers/ToolOutput.h"
 #include "tests/support/TempDir.h"
 
-#include <gtest/gtest.h>
-
 #include <cstring>
 #include <functional>
+#include <gtest/gtest.h>
 
 using TALPDFINFO::TalPdfInfo;
 
@@ -72,13 +72,14 @@ TEST(TalPdfInfo, DocumentInformationExample)
 
 TEST(TalPdfInfo, AllKeysInTheirOrder)
 {
-    const PdfWriter pdf = Document(
-        "<</Producer(p)/Creator(c)/ModDate(D:20100102030405Z)/CreationDate(D:200903)"
-        "/Keywords(k)/Subject(s)/Author(a)/Title(t)/Title(newer title)>>",
-        0);
-    EXPECT_EQ(Describe(pdf.Bytes()),
-              "Title: newer title\nAuthor: a\nSubject: s\nKeywords: k\nCreated: 2009-03\n"
-              "Modified: 2010-01-02 03:04:05\nCreator: c\nProducer: p\nPdf version: 1.4 (Acrobat 5.x)\n");
+    const PdfWriter pdf =
+        Document("<</Producer(p)/Creator(c)/ModDate(D:20100102030405Z)/CreationDate(D:200903)"
+                 "/Keywords(k)/Subject(s)/Author(a)/Title(t)/Title(newer title)>>",
+                 0);
+    EXPECT_EQ(
+        Describe(pdf.Bytes()),
+        "Title: newer title\nAuthor: a\nSubject: s\nKeywords: k\nCreated: 2009-03\n"
+        "Modified: 2010-01-02 03:04:05\nCreator: c\nProducer: p\nPdf version: 1.4 (Acrobat 5.x)\n");
 }
 
 TEST(TalPdfInfo, VersionTexts)
@@ -88,11 +89,16 @@ TEST(TalPdfInfo, VersionTexts)
         const char* header;
         const char* text;
     } cases[] = {
-        {"%PDF-1.0", "Pdf version: 1.0 (Acrobat 1.x)"}, {"%PDF-1.1", "Pdf version: 1.1 (Acrobat 2.x)"},
-        {"%PDF-1.2", "Pdf version: 1.2 (Acrobat 3.x)"}, {"%PDF-1.3", "Pdf version: 1.3 (Acrobat 4.x)"},
-        {"%PDF-1.5", "Pdf version: 1.5 (Acrobat 6.x)"}, {"%PDF-1.6", "Pdf version: 1.6 (Acrobat 7.x)"},
-        {"%PDF-1.7", "Pdf version: 1.7 (Acrobat 8.x)"}, {"%PDF-2.0", "Pdf version: 2.0"},
-        {"%PDF-1.9", "Pdf version: 1.9"},               {"%PDF-1", "Pdf version: 1."},
+        {"%PDF-1.0", "Pdf version: 1.0 (Acrobat 1.x)"},
+        {"%PDF-1.1", "Pdf version: 1.1 (Acrobat 2.x)"},
+        {"%PDF-1.2", "Pdf version: 1.2 (Acrobat 3.x)"},
+        {"%PDF-1.3", "Pdf version: 1.3 (Acrobat 4.x)"},
+        {"%PDF-1.5", "Pdf version: 1.5 (Acrobat 6.x)"},
+        {"%PDF-1.6", "Pdf version: 1.6 (Acrobat 7.x)"},
+        {"%PDF-1.7", "Pdf version: 1.7 (Acrobat 8.x)"},
+        {"%PDF-2.0", "Pdf version: 2.0"},
+        {"%PDF-1.9", "Pdf version: 1.9"},
+        {"%PDF-1", "Pdf version: 1."},
     };
     for (const auto& c : cases)
     {
@@ -104,32 +110,40 @@ TEST(TalPdfInfo, VersionTexts)
 
 TEST(TalPdfInfo, StringValues)
 {
+    using namespace std::string_literals; // the raw UTF-16 cases hold zero bytes
     const struct
     {
-        const char* value;
+        std::string value;
         const char* title;
     } cases[] = {
         {"<FEFF00480069>", "Hi"},
-        {"<feff 0048 0069>", "Hi"}, // blanks between the digits
+        {"<feff 0048\n0069>", "Hi"}, // white space between the digits
         {"(\\376\\377\\000H\\000i)", "Hi"},
-        {"(\xFE\xFF\0H\0i)", "Hi"}, // raw UTF-16 big-endian bytes
+        {"(\xFE\xFF\0H\0i)"s, "Hi"},                // raw UTF-16 big-endian bytes
+        {"(\xFE\xFF\0R\0\\r\0\\)\0\\\\)"s, "R)\\"}, // escaped bytes inside UTF-16 keep the pairs
         {"<4142>", "AB"},
+        {"<41424>", "AB@"},             // an odd last digit is followed by 0
+        {"<FEFF00FE00FF>", "\xFE\xFF"}, // Latin-1 thorn and y with diaeresis
+        {"<FE>", "\xFE"},
         {"(A\\(B\\)C)", "A(B)C"},
-        {"(a (b) c)", "a "},
+        {"(a (b) c)", "a (b) c"}, // balanced parentheses belong to the string
         {"(Line\\nBreak)", "LineBreak"},
         {"(Tab\\tX)", "Tab\tX"},
         {"(back\\\\slash)", "back\\slash"},
-        {"(back\\\\nX)", "back\\nX"},        // an escaped backslash, then the letter n
-        {"(oct\\101\\60)", "octA\\60"},      // three digits make a code, two do not
-        {"(see http://x.org/a)", "see http://x.org"},
+        {"(back\\\\nX)", "back\\nX"},       // an escaped backslash, then the letter n
+        {"(oct\\101\\60\\7x)", "octA0\ax"}, // one to three octal digits
+        {"(slide-demo with gropdf/mom, 100% [draft] <a>)",
+         "slide-demo with gropdf/mom, 100% [draft] <a>"},
         {"(two\r\nlines)", "twolines"},
-        {"5 0 R /Author (Ann)", "Ann"},      // an indirect value is not followed
+        {"(con\\\ntinued)", "continued"},
+        {"(\xEF\xBB\xBFutf-8)", "utf-8"},
+        {"(a\\\0b)"s, "ab"},            // a backslash before a zero byte (found by fuzzing)
+        {"5 0 R /Author (Ann)", "Ann"}, // an indirect value is not followed
     };
     for (const auto& c : cases)
     {
         SCOPED_TRACE(c.value);
-        const std::string value(c.value, std::strlen(c.value) + (c.value[1] == '\xFE' ? 6 : 0));
-        EXPECT_EQ(Describe(Document("<< /Title " + value + " >>", 0).Bytes()),
+        EXPECT_EQ(Describe(Document("<< /Title " + c.value + " >>", 0).Bytes()),
                   std::string("Title: ") + c.title + "\nPdf version: 1.4 (Acrobat 5.x)\n");
     }
 }
@@ -150,7 +164,8 @@ TEST(TalPdfInfo, IncrementalUpdates)
     pdf.Object(3, "<< /Title (New) >>");
     const std::size_t second =
         pdf.Xref("<< /Size 4 /Root 1 0 R /Info 3 0 R /Prev " + std::to_string(first) + " >>");
-    EXPECT_EQ(Describe(pdf.Bytes()), "Title: New\nPdf version: 1.4 (Acrobat 5.x)\nNumber of pages: 2");
+    EXPECT_EQ(Describe(pdf.Bytes()),
+              "Title: New\nPdf version: 1.4 (Acrobat 5.x)\nNumber of pages: 2");
 
     // An update that moves the information to a new object: the newest trailer
     // names it, although the older trailers name the old one.
@@ -168,7 +183,8 @@ TEST(TalPdfInfo, RefusedFiles)
     noInfo.replace(noInfo.find("/Info 3 0 R"), 11, "           ");
     PdfWriter xrefStream("%PDF-1.5");
     xrefStream.Object(1, "<< /Type /Catalog >>");
-    const std::size_t streamAt = xrefStream.Object(5, "<< /Type /XRef /Info 1 0 R >>\nstream\nendstream");
+    const std::size_t streamAt =
+        xrefStream.Object(5, "<< /Type /XRef /Info 1 0 R >>\nstream\nendstream");
     xrefStream.Raw("startxref\n" + std::to_string(streamAt) + "\n%%EOF\n");
 
     const struct
@@ -183,7 +199,8 @@ TEST(TalPdfInfo, RefusedFiles)
         {"empty", ""},
         {"cross-reference stream", xrefStream.Bytes()},
         {"startxref 0", good.substr(0, good.rfind("startxref")) + "startxref\n0\n%%EOF\n"},
-        {"startxref past the end", good.substr(0, good.rfind("startxref")) + "startxref\n99999\n%%EOF\n"},
+        {"startxref past the end",
+         good.substr(0, good.rfind("startxref")) + "startxref\n99999\n%%EOF\n"},
         {"no startxref keyword", good.substr(0, good.rfind("startxref")) + "\n123\n%%EOF\n"},
         {"information object not in the table",
          std::string(good).replace(good.find("/Info 3"), 7, "/Info 9")},
@@ -204,15 +221,15 @@ TEST(TalPdfInfo, DamagedCrossReferenceDataNeitherHangsNorCrashes)
     base.Object(3, "<< /Title (T) >>");
     const std::string head = base.Bytes();
     const std::size_t xrefAt = head.size();
-    auto entry = [&](const char* object) {
+    auto entry = [&](const char* object)
+    {
         char line[32];
         std::snprintf(line, sizeof line, "%010zu 00000 n \n", head.find(object));
         return std::string(line);
     };
     const std::string entries = "1 3\n" + entry("1 0 obj") + entry("2 0 obj") + entry("3 0 obj");
-    auto file = [&](const std::string& section) {
-        return head + section + "startxref\n" + std::to_string(xrefAt) + "\n%%EOF\n";
-    };
+    auto file = [&](const std::string& section)
+    { return head + section + "startxref\n" + std::to_string(xrefAt) + "\n%%EOF\n"; };
     const std::string expected = "Title: T\nPdf version: 1.4 (Acrobat 5.x)\nNumber of pages: 7";
     const struct
     {
@@ -264,9 +281,8 @@ TEST(TalPdfInfo, ErrorsAndMissingFiles)
         const char* message;
     } cases[] = {
         {[&] { reader.Open(nullptr); }, "[TalPdfInfo::Open] FileName is null"},
-        {[&] {
-             reader.OpenStream(ChunkedStream::Make(Document("<< /Title (T) >>").Bytes(), 64, 300));
-         },
+        {[&]
+         { reader.OpenStream(ChunkedStream::Make(Document("<< /Title (T) >>").Bytes(), 64, 300)); },
          "[TalFileStream::Read] An error has occured when reading!"},
     };
     for (const auto& c : cases)
@@ -288,7 +304,7 @@ TEST(TalPdfInfo, FilesOfTwoGigabytesOrMoreAreRefused)
 {
     class HugeStream : public ChunkedStream
     {
-    public:
+      public:
         HugeStream() : ChunkedStream(Document("<< /Title (T) >>").Bytes(), 4096) {}
         std::int64_t GetSize() override { return std::int64_t{1} << 31; }
     };
@@ -299,7 +315,8 @@ TEST(TalPdfInfo, FilesOfTwoGigabytesOrMoreAreRefused)
 // Real documents from Debian packages, against what pdfinfo reads from them.
 TEST(TalPdfInfo, RealDocumentsMatchPdfinfo)
 {
-    const char* files[] = {QUARNEL_FIXTURES "/groff-letter.pdf", QUARNEL_FIXTURES "/refcard-fr-a4.pdf"};
+    const char* files[] = {QUARNEL_FIXTURES "/groff-letter.pdf",
+                           QUARNEL_FIXTURES "/refcard-fr-a4.pdf"};
     for (const char* file : files)
     {
         SCOPED_TRACE(file);

@@ -1,11 +1,11 @@
 #include "describers/TalTextReader.h"
+
 #include "storage/TalException.h"
 #include "tests/describers/TestStreams.h"
 #include "tests/support/TempDir.h"
 
-#include <gtest/gtest.h>
-
 #include <functional>
+#include <gtest/gtest.h>
 
 using TALTEXTREADER::TalTextReader;
 
@@ -107,24 +107,28 @@ TEST(TalTextReader, ErrorsAndMissingFiles)
     } cases[] = {
         {[&] { reader.Open(nullptr); }, "[TalTextReader::Open] FileName is null"},
         {[&] { reader.GetHead(); }, "[TalTextReader::GetHead] No file available"},
-        {[&] {
+        {[&]
+         {
              EXPECT_FALSE(reader.Open(dir.File("missing.txt").c_str()));
              reader.GetHead();
          },
          "[TalTextReader::GetHead] No file available"},
-        {[&] {
+        {[&]
+         {
              EXPECT_FALSE(reader.Open(dir.Path().c_str())); // a folder
              reader.GetHead();
          },
          "[TalTextReader::GetHead] No file available"},
-        {[&] {
+        {[&]
+         {
              ASSERT_TRUE(reader.Open(dir.Write("a.txt", "text").c_str()));
              reader.Close();
              reader.GetHead();
          },
          "[TalTextReader::GetHead] No file available"},
         // Read errors of the stream reach the caller as they are.
-        {[&] {
+        {[&]
+         {
              ASSERT_TRUE(reader.OpenStream(ChunkedStream::Make(Lines(50, "\n"), 16, 40)));
              reader.GetHead();
          },

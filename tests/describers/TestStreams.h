@@ -13,7 +13,7 @@
 // once that many bytes have been handed out.
 class ChunkedStream : public TalStream
 {
-public:
+  public:
     ChunkedStream(std::string bytes, std::int32_t chunk, std::int64_t failAfter = -1)
         : _m_Bytes(std::move(bytes)), _m_Chunk(chunk), _m_FailAfter(failAfter)
     {
@@ -28,7 +28,10 @@ public:
     std::int64_t GetPosition() override { return _m_Position; }
     void SetPosition(std::int64_t position) override { _m_Position = position; }
     std::int64_t GetSize() override { return static_cast<std::int64_t>(_m_Bytes.size()); }
-    void SetSize(std::int64_t) override { throw TalException("[ChunkedStream::SetSize] read-only"); }
+    void SetSize(std::int64_t) override
+    {
+        throw TalException("[ChunkedStream::SetSize] read-only");
+    }
     std::int32_t Read(void* buffer, std::int32_t count) override
     {
         if (_m_FailAfter >= 0 && _m_HandedOut >= _m_FailAfter)
@@ -53,7 +56,7 @@ public:
     }
     bool Eof() override { return _m_Position >= GetSize(); }
 
-private:
+  private:
     std::string _m_Bytes;
     std::int32_t _m_Chunk;
     std::int64_t _m_FailAfter;

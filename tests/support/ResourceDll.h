@@ -16,9 +16,9 @@ inline std::string MakeResourceDll(const TempDir& dir, const std::string& name,
     const std::string object = dir.File(name + ".o");
     const std::string dll = dir.File(name);
     // The scripts use no preprocessor directives, so no C compiler is needed.
-    const std::string command = tools + "windres --preprocessor=cat -O coff -o '" + object +
-                                "' '" + rc + "' && " + tools + "ld --dll -e 0 -o '" + dll +
-                                "' '" + object + "'";
+    const std::string command = tools + "windres --preprocessor=cat -O coff -o '" + object + "' '" +
+                                rc + "' && " + tools + "ld --dll -e 0 -o '" + dll + "' '" + object +
+                                "'";
     if (std::system(command.c_str()) != 0)
         throw std::runtime_error("cannot build " + name + ": " + command);
     return dll;

@@ -1,0 +1,118 @@
+#include "cli/CatalogCommands.h"
+
+#include "app/TalCatalogManager.h"
+#include "app/TalCatalogRegister.h"
+#include "storage/TalException.h"
+#include "storage/TalSQLiteDatabase.h"
+
+#include <cstdio>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace
+{
+struct Arguments
+{
+    std::vector<std::string> positional;
+    std::string comment;
+    std::string programFolder;
+    bool valid = true;
+};
+
+// argv[2] onwards: positional words and the two options.
+Arguments Parse(int argc, char** argv)
+{
+    Arguments arguments;
+    for (int i = 2; i < argc; ++i)
+    {
+        const std::string word = argv[i];
+        if ((word == "--comment" || word == "--program-folder") && i + 1 < argc)
+            (word == "--comment" ? arguments.comment : arguments.programFolder) = argv[++i];
+        else if (word.starts_with("--"))
+            arguments.valid = false;
+        else
+            arguments.positional.push_back(word);
+    }
+    return arguments;
+}
+
+// The folder of this program, where master.db3 lives, ending with "/".
+std::string ProgramFolder(const std::string& given)
+{
+    std::error_code error;
+    std::filesystem::path folder =
+        given.empty() ? std::filesystem::read_symlink("/proc/self/exe", error).parent_path()
+                      : std::filesystem::absolute(given, error);
+    std::string text = folder.string();
+    if (!text.ends_with('/'))
+        text += '/';
+    return text;
+}
+
+// The settings database opened, or null after the message was printed.
+std::unique_ptr<TalSQLiteDatabase> OpenMaster(const std::string& programFolder)
+{
+    auto master = std::make_unique<TalSQLiteDatabase>(0, 60000);
+    try
+    {
+        master->Open((programFolder + "master.db3").c_str());
+    }
+    catch (const TalException& error)
+    {
+        std::fprintf(stderr, "ERROR: %s\n", error.what());
+        return nullptr;
+    }
+    return master;
+}
+} // namespace
+
+int RunNewCommand(int argc, char** argv)
+{
+    const Arguments arguments = Parse(argc, argv);
+    if (!arguments.valid || arguments.positional.size() != 2)
+    {
+        std::fprintf(stderr, "usage: quarnel-cli new FILE NAME [--comment TEXT] "
+                             "[--program-folder DIR]\n");
+        return 2;
+    }
+    const std::string folder = ProgramFolder(arguments.programFolder);
+    const std::unique_ptr<TalSQLiteDatabase> master = OpenMaster(folder);
+    if (!master)
+        return 1;
+    TalSQLiteDatabase catalog(3, 60000);
+    TalCatalogManager manager(master.get(), &catalog, folder);
+    const std::string& file = arguments.positional[0];
+    const std::string& name = arguments.positional[1];
+    // The checks and their messages are the window's; errors reach standard error.
+    if (!manager.CreateCatalog(file, name, arguments.comment) ||
+        !manager.RegisterCatalog(name, file))
+        return 1;
+    return 0;
+}
+
+int RunCatalogsCommand(int argc, char** argv)
+{
+    const Arguments arguments = Parse(argc, argv);
+    if (!arguments.valid || !arguments.positional.empty())
+    {
+        std::fprintf(stderr, "usage: quarnel-cli catalogs [--program-folder DIR]\n");
+        return 2;
+    }
+    const std::unique_ptr<TalSQLiteDatabase> master =
+        OpenMaster(ProgramFolder(arguments.programFolder));
+    if (!master)
+        return 1;
+    try
+    {
+        for (const TalCatalogRegister::Entry& entry : TalCatalogRegister(master.get()).List())
+            std::printf("%s\t%s\n", entry.name.c_str(), entry.path.c_str());
+    }
+    catch (const TalException& error)
+    {
+        std::fprintf(stderr, "ERROR: %s\n", error.what());
+        return 1;
+    }
+    return 0;
+}

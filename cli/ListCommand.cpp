@@ -1,0 +1,251 @@
+#include "cli/ListCommand.h"
+
+#include "app/DateTimeValue.h"
+#include "app/TalSettings.h"
+#include "browse/TalArchiveListing.h"
+#include "browse/TalCatalogTreeLoader.h"
+#include "browse/TalFileListFiller.h"
+#include "browse/TalFileListReader.h"
+#include "browse/TalFileListTarget.h"
+#include "browse/TalFileListTexts.h"
+#include "storage/TalException.h"
+#include "storage/TalSQLiteDatabase.h"
+#include "storage/TalSQLiteQuery.h"
+
+#include <cstdio>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <system_error>
+#include <vector>
+
+namespace
+{
+int Usage()
+{
+    std::fprintf(stderr,
+                 "usage: quarnel-cli list CATALOG [VOLUME [FOLDER/PATH]]\n"
+                 "  Lists the volumes of a catalog, or the folders and files of a volume's\n"
+                 "  root or of a folder below it, as the file list shows them. The path may\n"
+                 "  go on into a catalogued archive. Dates and sizes follow the settings in\n"
+                 "  master.db3 beside the program.\n");
+    return 2;
+}
+
+// Dates and sizes as the window shows them: the settings of the master.db3
+// beside this program, or the first-start choices when it cannot be read.
+TalDisplayFormat ReadDisplayFormat()
+{
+    TalDisplayFormat format;
+    std::error_code error;
+    const std::filesystem::path program = std::filesystem::read_symlink("/proc/self/exe", error);
+    if (error)
+        return format;
+    const std::string master = (program.parent_path() / "master.db3").string();
+    if (!std::filesystem::is_regular_file(master, error))
+        return format;
+    try
+    {
+        TalSQLiteDatabase database(0, 60000);
+        database.Open(master.c_str());
+        TalSettings settings(&database);
+        const std::string dateFormat = settings.ReadString("DateFormat");
+        if (!dateFormat.empty())
+            format.DateTimeFormat =
+                BuildDateTimeFormat(dateFormat, settings.ReadString("DateSeparator"));
+        format.SizeFormat = settings.ReadInteger("SizeFormat");
+    }
+    catch (const TalException&)
+    {
+        // An unreadable settings file leaves the defaults.
+    }
+    return format;
+}
+
+class PrintingTarget : public TalFileListTarget
+{
+  public:
+    explicit PrintingTarget(const TalFileListTexts& texts) : _m_Texts(texts) {}
+
+    void ClearFiles() override {}
+    void BeginFilesUpdate() override {}
+    void AddFileItem(const VolumeItemInfo& item) override { Print(_m_Texts.Of(item)); }
+    void EndUpdate() override {}
+    void ShowArchiveListing(const TalArchiveListing& listing) override
+    {
+        // ".." is a way back in the window; a listing has no use for it.
+        for (const ArchivedItemInfo& entry : listing.Entries)
+            Print(_m_Texts.Of(entry));
+    }
+    void ShowFileListCounts(std::int64_t folders, std::int64_t files) override
+    {
+        const std::string text = TalFileListTexts::CountsText(folders, files);
+        if (!text.empty())
+            std::fprintf(stderr, "%s\n", text.c_str());
+    }
+    void ShowDescriptionText(const std::string&) override {}
+    void StartShowHidePanelTimer() override {}
+
+  private:
+    static void Print(const TalFileListTexts::Row& row)
+    {
+        std::printf("%s\t%s\t%s\t%s\t%s\n", row.Texts[0].c_str(), row.Texts[1].c_str(),
+                    row.Texts[2].c_str(), row.Texts[3].c_str(), row.Texts[4].c_str());
+    }
+
+    const TalFileListTexts& _m_Texts;
+};
+
+bool SameAscii(const std::string& a, const std::string& b)
+{
+    if (a.size() != b.size())
+        return false;
+    for (std::size_t i = 0; i < a.size(); ++i)
+    {
+        char x = a[i], y = b[i];
+        if (x >= 'A' && x <= 'Z')
+            x = static_cast<char>(x - 'A' + 'a');
+        if (y >= 'A' && y <= 'Z')
+            y = static_cast<char>(y - 'A' + 'a');
+        if (x != y)
+            return false;
+    }
+    return true;
+}
+
+// The name exactly as typed wins; otherwise one that differs in ASCII case,
+// as the catalog's own comparisons do.
+template <typename Item, typename NameOf>
+const Item* FindByName(const std::vector<Item>& items, const std::string& wanted, NameOf nameOf)
+{
+    for (const Item& item : items)
+        if (nameOf(item) == wanted)
+            return &item;
+    for (const Item& item : items)
+        if (SameAscii(nameOf(item), wanted))
+            return &item;
+    return nullptr;
+}
+
+std::int32_t VolumeIdByName(TalSQLiteDatabase& database, const std::string& name)
+{
+    TalSQLiteQuery query(&database);
+    query.AddSQL("select * from Volumes");
+    query.AddSQL("where Name = :Name");
+    query.Prepare();
+    query.SetParamAsString("Name", name);
+    query.Open();
+    if (query.Eof())
+        throw TalException("[quarnel-cli list] No volume named \"" + name + "\" in this catalog!");
+    return query.GetFieldAsInteger("Id");
+}
+
+std::vector<std::string> Components(const std::string& path)
+{
+    std::vector<std::string> parts;
+    std::string part;
+    for (const char c : path + "/")
+    {
+        if (c != '/')
+        {
+            part += c;
+            continue;
+        }
+        if (!part.empty())
+            parts.push_back(part);
+        part.clear();
+    }
+    return parts;
+}
+
+// Where a path below a volume leads: a folder node, or a folder of a catalogued archive.
+struct Place
+{
+    CatalogItemInfo node;
+    std::optional<ArchivedItemInfo> archiveFolder; // the ".." entry of the archive listing
+};
+
+Place Resolve(TalSQLiteDatabase& database, std::int32_t volumeId, const std::string& path)
+{
+    Place place;
+    place.node.Id = volumeId;
+    place.node.VolumeId = volumeId;
+    place.node.Kind = CatalogItemInfo::VolumeKind;
+    TalCatalogTreeLoader tree(&database);
+    TalFileListReader reader(&database);
+    std::string walked;
+    for (const std::string& part : Components(path))
+    {
+        walked += (walked.empty() ? "" : "/") + part;
+        if (place.archiveFolder)
+        {
+            const std::vector<ArchivedItemInfo> entries = reader.ReadArchiveEntries(
+                volumeId, place.archiveFolder->ArchiveId, place.archiveFolder->Id,
+                TalFileListOrder::InitialArchive);
+            std::vector<ArchivedItemInfo> folders;
+            for (const ArchivedItemInfo& entry : entries)
+                if (entry.Kind == ArchivedItemInfo::FolderKind)
+                    folders.push_back(entry);
+            const ArchivedItemInfo* folder =
+                FindByName(folders, part, [](const ArchivedItemInfo& e) { return e.Name; });
+            if (folder == nullptr)
+                throw TalException("[quarnel-cli list] No folder \"" + walked +
+                                   "\" in this archive!");
+            place.archiveFolder = TalArchiveListing::ParentEntry(
+                volumeId, folder->Id, folder->ParentId, folder->ArchiveId);
+            continue;
+        }
+        using Node = TalCatalogTreeLoader::Node;
+        const std::vector<Node> folders = tree.ReadFolders(place.node);
+        if (const Node* folder = FindByName(folders, part, [](const Node& n) { return n.Caption; }))
+        {
+            place.node = folder->Info;
+            continue;
+        }
+        const std::vector<Node> archives = tree.ReadArchives(place.node);
+        const Node* archive = FindByName(archives, part, [](const Node& n) { return n.Caption; });
+        if (archive == nullptr) // an archive without extension is typed without the full stop
+            archive = FindByName(archives, part + ".", [](const Node& n) { return n.Caption; });
+        if (archive == nullptr)
+            throw TalException("[quarnel-cli list] No folder or catalogued archive \"" + walked +
+                               "\" in this volume!");
+        place.node = archive->Info;
+        place.archiveFolder =
+            TalArchiveListing::ParentEntry(volumeId, 0, archive->Info.Id, archive->Info.Id);
+    }
+    return place;
+}
+} // namespace
+
+int RunListCommand(int argc, char** argv)
+{
+    if (argc < 3 || argc > 5)
+        return Usage();
+    const TalFileListTexts texts(ReadDisplayFormat(), nullptr);
+    PrintingTarget printer(texts);
+    try
+    {
+        TalSQLiteDatabase database(3, 60000);
+        database.Open(argv[2]);
+        TalFileListFiller filler(&database, &printer);
+        TalFileListClauses clauses;
+        CatalogItemInfo catalog; // Kind 0: the volumes
+        if (argc == 3)
+            return filler.FillFileList(&catalog, false, clauses) ? 0 : 1;
+        const std::int32_t volumeId = VolumeIdByName(database, argv[3]);
+        const Place place = Resolve(database, volumeId, argc == 5 ? argv[4] : "");
+        if (!place.archiveFolder)
+            return filler.FillFileList(&place.node, false, clauses) ? 0 : 1;
+        TalFileListReader reader(&database);
+        const TalArchiveListing listing =
+            TalArchiveListing::Into(reader, *place.archiveFolder, clauses.Archive);
+        printer.ShowArchiveListing(listing);
+        printer.ShowFileListCounts(listing.Folders, listing.Files);
+    }
+    catch (const TalException& error)
+    {
+        std::fprintf(stderr, "%s\n", error.GetMessage());
+        return 1;
+    }
+    return 0;
+}

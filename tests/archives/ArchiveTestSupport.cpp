@@ -1,0 +1,95 @@
+#include "tests/archives/ArchiveTestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <clocale>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+#include <sys/wait.h>
+
+namespace ArchiveTestSupport
+{
+
+int Shell(const std::string& command)
+{
+    const int status = std::system(command.c_str());
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+std::string Capture(const std::string& command)
+{
+    std::string output;
+    std::FILE* pipe = popen(command.c_str(), "r");
+    if (pipe == nullptr)
+        return output;
+    std::array<char, 65536> buffer;
+    std::size_t n;
+    while ((n = std::fread(buffer.data(), 1, buffer.size(), pipe)) > 0)
+        output.append(buffer.data(), n);
+    pclose(pipe);
+    return output;
+}
+
+std::string Quote(const std::string& text)
+{
+    std::string quoted = "'";
+    for (char c : text)
+        quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
+    return quoted + "'";
+}
+
+std::string ReadFile(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream bytes;
+    bytes << in.rdbuf();
+    return bytes.str();
+}
+
+void WriteFile(const std::string& path, const std::string& bytes)
+{
+    std::ofstream out(path, std::ios::binary);
+    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+}
+
+std::vector<Listed> Walk(const TalArchiveEntry* sentinel)
+{
+    std::vector<Listed> entries;
+    const TalArchiveEntry* previous = sentinel;
+    for (const TalArchiveEntry* entry = sentinel->Next; entry != nullptr; entry = entry->Next)
+    {
+        EXPECT_EQ(entry->Prev, previous) << "broken previous link at " << entry->FullName;
+        previous = entry;
+        Listed listed;
+        listed.FullName = std::string(entry->FullName);
+        listed.Name = std::string(entry->Name);
+        listed.Path = std::string(entry->Path);
+        listed.Ext = std::string(entry->Ext);
+        listed.Id = entry->Id;
+        listed.ParentId = entry->ParentId;
+        listed.Size = entry->Size;
+        listed.Attributes = entry->Attributes;
+        listed.DateTime = entry->DateTime;
+        listed.Kind = entry->AttributeKind;
+        entries.push_back(listed);
+    }
+    return entries;
+}
+
+const Listed* Find(const std::vector<Listed>& entries, const std::string& fullName)
+{
+    for (const Listed& entry : entries)
+        if (entry.FullName == fullName)
+            return &entry;
+    return nullptr;
+}
+
+void UseUtf8Locale()
+{
+    std::setlocale(LC_ALL, "C.UTF-8");
+}
+
+} // namespace ArchiveTestSupport

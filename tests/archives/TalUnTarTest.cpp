@@ -1,0 +1,457 @@
+#include "archives/TalUnTar.h"
+#include "storage/TalException.h"
+#include "tests/archives/ArchiveTestSupport.h"
+#include "tests/support/TempDir.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <ctime>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <sstream>
+#include <sys/stat.h>
+
+using namespace ArchiveTestSupport;
+
+namespace
+{
+
+// Writes text over the block at offset, keeping the block's length.
+void Place(std::string& block, std::size_t offset, const std::string& text)
+{
+    block.replace(offset, text.size(), text);
+}
+
+enum class Format
+{
+    Gnu,
+    Posix,
+    Old // before ustar: no magic
+};
+
+// One 512-byte header as tar writes it.
+std::string Header(const std::string& name, char type, const std::string& sizeField,
+                   Format format = Format::Gnu, const std::string& prefix = "")
+{
+    std::string block(512, '\0');
+    Place(block, 0, name.substr(0, 100));
+    Place(block, 100, "0000644");
+    Place(block, 124, sizeField);
+    Place(block, 136, "14000000000");
+    block[156] = type;
+    if (format == Format::Posix)
+    {
+        Place(block, 257, std::string("ustar\0", 6));
+        Place(block, 263, "00");
+        Place(block, 345, prefix);
+    }
+    else if (format == Format::Gnu)
+        Place(block, 257, std::string("ustar  \0", 8));
+    Place(block, 148, "        ");
+    unsigned sum = 0;
+    for (unsigned char c : block)
+        sum += c;
+    char checksum[8];
+    std::snprintf(checksum, sizeof checksum, "%06o", sum);
+    Place(block, 148, std::string(checksum, 6) + '\0');
+    return block;
+}
+
+std::string Octal(std::uint64_t value)
+{
+    char text[16];
+    std::snprintf(text, sizeof text, "%011llo", static_cast<unsigned long long>(value));
+    return text;
+}
+
+std::string Padded(const std::string& data)
+{
+    return data + std::string((512 - data.size() % 512) % 512, '\0');
+}
+
+class TalUnTarTest : public ::testing::Test
+{
+  protected:
+    void SetUp() override { UseUtf8Locale(); }
+
+    // Files (name -> content; a name ending in "/" is a folder) below a folder,
+    // archived by tar with its options into archive.
+    std::string Tar(const std::map<std::string, std::string>& files, const std::string& archive,
+                    const std::string& options, const std::string& members = ".")
+    {
+        const auto root = _m_Dir.Path() / "content";
+        std::filesystem::create_directories(root);
+        for (const auto& [name, content] : files)
+        {
+            const auto path = root / name;
+            if (name.back() == '/')
+                std::filesystem::create_directories(path);
+            else
+            {
+                std::filesystem::create_directories(path.parent_path());
+                WriteFile(path.string(), content);
+            }
+        }
+        const std::string path = _m_Dir.File(archive);
+        EXPECT_EQ(Shell("cd " + Quote(root.string()) + " && tar " + options + " -cf " + Quote(path) +
+                        " " + members),
+                  0);
+        return path;
+    }
+
+    std::vector<Listed> List(const std::string& path)
+    {
+        EXPECT_TRUE(_m_Reader.Open(path.c_str())) << path;
+        return Walk(_m_Reader.GetFileList());
+    }
+
+    TempDir _m_Dir;
+    TalUnTar _m_Reader;
+};
+
+} // namespace
+
+TEST_F(TalUnTarTest, ChoosesTheCompressionByTheFileName)
+{
+    const std::string plain = Tar({{"a.txt", "a"}}, "source.tar", "--format=gnu");
+    const std::string bytes = ReadFile(plain);
+    WriteFile(_m_Dir.File("gz.bin"), bytes);
+    ASSERT_EQ(Shell("gzip -c " + Quote(plain) + " > " + Quote(_m_Dir.File("gz.bin"))), 0);
+    ASSERT_EQ(Shell("bzip2 -c " + Quote(plain) + " > " + Quote(_m_Dir.File("bz.bin"))), 0);
+    const std::string gz = ReadFile(_m_Dir.File("gz.bin"));
+    const std::string bz = ReadFile(_m_Dir.File("bz.bin"));
+    struct Case
+    {
+        const char* Name;
+        const std::string* Bytes;
+        bool Opened;
+    };
+    const Case cases[] = {
+        {"backup.tar.gz", &gz, true},  {"backup.TGZ", &gz, true}, {"x.tar.bz2", &bz, true},
+        {"x.tbz", &bz, true},          {"x.tbz2", &bz, true},     {"x.tb2", &bz, true},
+        {"x.tar", &bytes, true},       {"notes.tar.txt", &bytes, true}, {"x.gz", &gz, false},
+        {".tar", &bytes, false},       {"x.zip", &bytes, false},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.Name);
+        const std::string path = _m_Dir.Write(c.Name, *c.Bytes);
+        ASSERT_EQ(_m_Reader.Open(path.c_str()), c.Opened);
+        if (c.Opened)
+        {
+            const std::vector<Listed> entries = Walk(_m_Reader.GetFileList());
+            EXPECT_NE(Find(entries, "./a.txt"), nullptr);
+            EXPECT_EQ(_m_Reader.GetComment(), "");
+        }
+        else
+            EXPECT_THROW(_m_Reader.GetComment(), TalException);
+    }
+    // A folder named like an archive does not make its files archives.
+    std::filesystem::create_directories(_m_Dir.Path() / "old.tar.d");
+    EXPECT_FALSE(_m_Reader.Open(_m_Dir.Write("old.tar.d/readme", "text").c_str()));
+}
+
+TEST_F(TalUnTarTest, ListsFoldersFilesAndTheirParentsInEveryCompression)
+{
+    const std::string plain =
+        Tar({{"src/", ""}, {"src/main.c", std::string(1000, 'x')}, {"src/deep/x.h", "h"}},
+            "tree.tar", "--format=gnu", "src");
+    ASSERT_EQ(Shell("gzip -k " + Quote(plain) + " && bzip2 -k " + Quote(plain)), 0);
+    for (const std::string& path : {plain, plain + ".gz", plain + ".bz2"})
+    {
+        SCOPED_TRACE(path);
+        const std::vector<Listed> entries = List(path);
+        ASSERT_EQ(entries.size(), 4u);
+        const Listed* src = Find(entries, "src");
+        const Listed* main = Find(entries, "src/main.c");
+        ASSERT_TRUE(src && main);
+        EXPECT_EQ(src->Attributes, 0x10u);
+        EXPECT_EQ(src->Size, 0u);
+        EXPECT_EQ(src->ParentId, 0);
+        EXPECT_EQ(main->Name, "main");
+        EXPECT_EQ(main->Ext, "c");
+        EXPECT_EQ(main->Path, "src/");
+        EXPECT_EQ(main->Size, 1000u);
+        EXPECT_EQ(main->Attributes, 0x20u);
+        EXPECT_EQ(main->ParentId, src->Id);
+        EXPECT_EQ(main->Kind, 1);
+        struct stat info;
+        ASSERT_EQ(stat((_m_Dir.Path() / "content/src/main.c").c_str(), &info), 0);
+        EXPECT_EQ(main->DateTime, static_cast<std::uint32_t>(info.st_mtime));
+    }
+}
+
+TEST_F(TalUnTarTest, ImpliesFoldersAndKeepsLongNamesWhole)
+{
+    const std::string name100 = std::string(96, 'n') + ".txt";
+    const std::string path = Tar({{"a/b/c.txt", "c"}, {name100, "x"}}, "implied.tar",
+                                 "--format=gnu --no-recursion", "a/b/c.txt " + name100);
+    const std::vector<Listed> entries = List(path);
+    ASSERT_EQ(entries.size(), 4u);
+    const Listed* a = Find(entries, "a");
+    const Listed* b = Find(entries, "a/b");
+    const Listed* c = Find(entries, "a/b/c.txt");
+    ASSERT_TRUE(a && b && c);
+    EXPECT_EQ(c->ParentId, b->Id);
+    EXPECT_EQ(b->ParentId, a->Id);
+    const Listed* longName = Find(entries, name100);
+    ASSERT_NE(longName, nullptr);
+    EXPECT_EQ(longName->Name.size(), 96u);
+}
+
+TEST_F(TalUnTarTest, SkipsDataByWholeBlocks)
+{
+    // 513 bytes of data take two blocks; the next header follows them.
+    const std::string path = Tar({{"first.bin", std::string(513, 'd')}, {"second.txt", "s"}},
+                                 "blocks.tar", "--format=gnu", "first.bin second.txt");
+    const std::vector<Listed> entries = List(path);
+    ASSERT_EQ(entries.size(), 2u);
+    EXPECT_EQ(entries[0].FullName, "first.bin");
+    EXPECT_EQ(entries[0].Size, 513u);
+    EXPECT_EQ(entries[1].FullName, "second.txt");
+}
+
+TEST_F(TalUnTarTest, ListsLinksAsEmptyFiles)
+{
+    const auto root = _m_Dir.Path() / "content";
+    std::filesystem::create_directories(root);
+    WriteFile((root / "target.txt").string(), "target");
+    std::filesystem::create_symlink("target.txt", root / "link");
+    ASSERT_EQ(Shell("mkfifo " + Quote((root / "pipe").string())), 0);
+    const std::string path = _m_Dir.File("links.tar");
+    ASSERT_EQ(Shell("cd " + Quote(root.string()) + " && tar -cf " + Quote(path) + " link pipe target.txt"), 0);
+    const std::vector<Listed> entries = List(path);
+    ASSERT_EQ(entries.size(), 3u);
+    for (const Listed& entry : entries)
+        EXPECT_EQ(entry.Attributes, 0x20u) << entry.FullName;
+    EXPECT_EQ(Find(entries, "link")->Size, 0u);
+    EXPECT_EQ(Find(entries, "pipe")->Size, 0u);
+    EXPECT_EQ(Find(entries, "target.txt")->Size, 6u);
+}
+
+TEST_F(TalUnTarTest, ListsSpecialHeadersUnderTheirOwnNames)
+{
+    const std::string longName = std::string(120, 'l') + ".txt";
+    const std::string gnu = Tar({{longName, "x"}}, "gnu.tar", "--format=gnu", longName);
+    const std::vector<Listed> gnuEntries = List(gnu);
+    EXPECT_NE(Find(gnuEntries, "././@LongLink"), nullptr);
+    EXPECT_NE(Find(gnuEntries, longName.substr(0, 100)), nullptr);
+
+    // POSIX headers keep a long folder part in their prefix field.
+    const std::string folder = std::string(80, 'p') + "/" + std::string(50, 'q');
+    const std::string ustar = Tar({{folder + "/file.txt", "f"}}, "ustar.tar", "--format=ustar",
+                                  folder + "/file.txt");
+    const std::vector<Listed> ustarEntries = List(ustar);
+    const Listed* file = Find(ustarEntries, folder + "/file.txt");
+    ASSERT_NE(file, nullptr);
+    EXPECT_EQ(file->Path, folder + "/");
+
+    const std::string pax = Tar({{"plain.txt", "p"}}, "pax.tar", "--format=posix", "plain.txt");
+    const std::vector<Listed> paxEntries = List(pax);
+    EXPECT_EQ(paxEntries.size(), 4u); // the extended header, its implied folders, the file
+    EXPECT_NE(Find(paxEntries, "plain.txt"), nullptr);
+}
+
+TEST_F(TalUnTarTest, ReportsSizesBeyondTheOctalFieldAndSkipsTheirData)
+{
+    // Three archives, each a header of a huge file followed by another entry;
+    // the data is a hole in a sparse file, so nothing large is written.
+    const std::uint64_t fiveGiB = 5ull << 30;
+    const std::uint64_t nineGiB = 9ull << 30;
+    std::string base256(12, '\0');
+    base256[0] = '\x80';
+    for (int i = 0; i < 8; ++i)
+        base256[11 - i] = static_cast<char>((nineGiB >> (8 * i)) & 0xFF);
+    const std::string paxData = "19 size=9663676416\n";
+    struct Case
+    {
+        const char* Name;
+        std::string Front;
+        std::uint64_t Size;
+    };
+    const Case cases[] = {
+        {"octal.tar", Header("big.bin", '0', Octal(fiveGiB)), fiveGiB},
+        {"base256.tar", Header("big.bin", '0', base256), nineGiB},
+        {"pax.tar",
+         Header("PaxHeaders/big.bin", 'x', Octal(paxData.size()), Format::Posix) + Padded(paxData) +
+             Header("big.bin", '0', Octal(0), Format::Posix),
+         nineGiB},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.Name);
+        const std::string path = _m_Dir.File(c.Name);
+        {
+            std::ofstream out(path, std::ios::binary);
+            out << c.Front;
+            out.seekp(static_cast<std::streamoff>(c.Front.size() + c.Size));
+            out << Header("after.txt", '0', Octal(1)) << Padded("a") << std::string(1024, '\0');
+        }
+        const std::vector<Listed> entries = List(path);
+        const Listed* big = Find(entries, "big.bin");
+        ASSERT_NE(big, nullptr);
+        EXPECT_EQ(big->Size, c.Size);
+        EXPECT_NE(Find(entries, "after.txt"), nullptr);
+    }
+}
+
+TEST_F(TalUnTarTest, StopsAtTheEndBlockAndAtWhatIsNoHeader)
+{
+    const std::string archive = Header("one.txt", '0', Octal(3)) + Padded("one") + std::string(1024, '\0') +
+                                Header("after-end.txt", '0', Octal(0));
+    std::vector<Listed> entries = List(_m_Dir.Write("end.tar", archive));
+    ASSERT_EQ(entries.size(), 1u);
+
+    // Without an end block the end of the file ends the listing.
+    entries = List(_m_Dir.Write("noend.tar", Header("one.txt", '0', Octal(3)) + Padded("one")));
+    EXPECT_EQ(entries.size(), 1u);
+
+    // A block without the TAR magic ends it quietly, keeping what came before.
+    entries = List(_m_Dir.Write("garbage.tar", Header("one.txt", '0', Octal(3)) + Padded("one") +
+                                                   std::string(512, 'g')));
+    EXPECT_EQ(entries.size(), 1u);
+    entries = List(_m_Dir.Write("text.tar", "this is no archive at all"));
+    EXPECT_TRUE(entries.empty());
+
+    // Old archives (no magic) mark folders by the final separator.
+    entries = List(_m_Dir.Write("old.tar", Header("olddir/", '\0', Octal(0), Format::Old)));
+    ASSERT_EQ(entries.size(), 1u);
+    EXPECT_EQ(entries[0].FullName, "olddir");
+    EXPECT_EQ(entries[0].Attributes, 0x10u);
+}
+
+TEST_F(TalUnTarTest, HandlesDamageAsTheArchiveKindAllows)
+{
+    const std::string plain =
+        Tar({{"a.txt", std::string(5000, 'a')}, {"b.txt", std::string(70000, 'b')}}, "damaged.tar",
+            "--format=gnu", "a.txt b.txt");
+    const std::string bytes = ReadFile(plain);
+
+    // A plain archive whose data runs past its end: the stream's seek error.
+    const std::string cut = _m_Dir.Write("cut.tar", bytes.substr(0, 512 * 14));
+    try
+    {
+        _m_Reader.Open(cut.c_str());
+        FAIL() << "no exception";
+    }
+    catch (const TalException& e)
+    {
+        EXPECT_STREQ(e.what(), "[TalFileStream::Seek] Can't seek after EOF!");
+    }
+
+    // A compressed archive cut short keeps the entries complete so far.
+    ASSERT_EQ(Shell("gzip -k " + Quote(plain)), 0);
+    const std::string gz = ReadFile(plain + ".gz");
+    std::vector<Listed> entries = List(_m_Dir.Write("cut.tar.gz", gz.substr(0, gz.size() - 30)));
+    EXPECT_EQ(entries.size(), 2u);
+
+    // Corrupt compressed data is the wrapper's error.
+    std::string corrupt = gz;
+    for (std::size_t i = 40; i < 200 && i < corrupt.size(); ++i)
+        corrupt[i] = static_cast<char>(corrupt[i] ^ 0x5A);
+    EXPECT_THROW(_m_Reader.Open(_m_Dir.Write("corrupt.tar.gz", corrupt).c_str()), TalException);
+
+    EXPECT_FALSE(_m_Reader.Open(_m_Dir.File("missing.tar").c_str()));
+    EXPECT_THROW(_m_Reader.Open(nullptr), TalException);
+}
+
+TEST_F(TalUnTarTest, ListsEntriesBehindHighlyCompressedData)
+{
+    // 100 MB of zeros shrink to a few hundred KB; the entry after them must be found.
+    const auto root = _m_Dir.Path() / "content";
+    std::filesystem::create_directories(root);
+    ASSERT_EQ(Shell("cd " + Quote(root.string()) +
+                    " && head -c 100000000 /dev/zero > zeros.bin && echo z > zlast.txt"
+                    " && tar -cf - zeros.bin zlast.txt | gzip -1 > ../zeros.tar.gz && rm zeros.bin"),
+              0);
+    const std::vector<Listed> entries = List(_m_Dir.File("zeros.tar.gz"));
+    ASSERT_EQ(entries.size(), 2u);
+    EXPECT_EQ(entries[0].Size, 100000000u);
+    EXPECT_EQ(entries[1].FullName, "zlast.txt");
+}
+
+TEST(TalUnTarHelpers, AttributeCodesAndUnixTimes)
+{
+    EXPECT_EQ(TalUnTar::GetAttributeCode(0x20, 1), 11000);
+    EXPECT_EQ(TalUnTar::GetAttributeCode(0x10, 1), 10000);
+    EXPECT_EQ(TalUnTar::GetAttributeCode(0x23, 2), 11011);
+    EXPECT_EQ(TalUnTar::GetAttributeCode(0x23, 3), 10000);
+
+    const char* saved = std::getenv("TZ");
+    const std::string previous = saved ? saved : "";
+    TalArchiveTimeFields fields;
+    setenv("TZ", "UTC", 1);
+    tzset();
+    ASSERT_TRUE(TalUnTar::SplitUnixTime(0, fields));
+    EXPECT_EQ(fields.Year, 1970);
+    EXPECT_EQ(fields.Month, 1);
+    EXPECT_EQ(fields.Day, 1);
+    EXPECT_EQ(fields.Hour, 0);
+    setenv("TZ", "EST5", 1); // five hours behind, no summer time
+    tzset();
+    ASSERT_TRUE(TalUnTar::SplitUnixTime(0, fields));
+    EXPECT_EQ(fields.Year, 1969);
+    EXPECT_EQ(fields.Month, 12);
+    EXPECT_EQ(fields.Day, 31);
+    EXPECT_EQ(fields.Hour, 19);
+    ASSERT_TRUE(TalUnTar::SplitUnixTime(-86400, fields)); // before 1970 works too
+    EXPECT_EQ(fields.Day, 30);
+    if (saved)
+        setenv("TZ", previous.c_str(), 1);
+    else
+        unsetenv("TZ");
+    tzset();
+}
+
+TEST(TalUnTarRealArchives, NamesAndSizesEqualThoseOfTar)
+{
+    // A tarball of a real folder tree, listed against tar -tv.
+    TempDir dir;
+    const char* sources[] = {"/usr/include/linux", "/usr/share/doc"};
+    std::string source;
+    for (const char* candidate : sources)
+        if (std::filesystem::is_directory(candidate))
+        {
+            source = candidate;
+            break;
+        }
+    if (source.empty())
+        GTEST_SKIP() << "no folder to archive";
+    const std::string archive = dir.File("real.tar.gz");
+    ASSERT_EQ(Shell("tar -czf " + Quote(archive) + " -C " + Quote(source) + " . 2>/dev/null"), 0);
+    std::istringstream listing(Capture("tar --quoting-style=literal -tvzf " + Quote(archive)));
+    std::map<std::string, std::uint64_t> expected;
+    std::string line;
+    while (std::getline(listing, line))
+    {
+        std::istringstream fields(line);
+        std::string mode, owner, date, time;
+        std::uint64_t size = 0;
+        if (!(fields >> mode >> owner >> size >> date >> time))
+            continue;
+        std::string name;
+        std::getline(fields >> std::ws, name);
+        if (mode[0] == 'l')
+            name = name.substr(0, name.find(" -> "));
+        if (mode[0] == 'h')
+            name = name.substr(0, name.find(" link to "));
+        if (!name.empty() && name.back() == '/')
+            name.pop_back();
+        // Longer names are listed under the GNU header that carries them.
+        if (name.size() <= 100)
+            expected[name] = mode[0] == 'd' ? 0 : size;
+    }
+    ASSERT_GT(expected.size(), 10u);
+    TalUnTar reader;
+    ASSERT_TRUE(reader.Open(archive.c_str()));
+    std::map<std::string, std::uint64_t> listed;
+    for (const Listed& entry : Walk(reader.GetFileList()))
+        listed[entry.FullName] = entry.Size;
+    for (const auto& [name, size] : expected)
+    {
+        ASSERT_EQ(listed.count(name), 1u) << name;
+        EXPECT_EQ(listed[name], size) << name;
+    }
+}
