@@ -307,6 +307,32 @@ class TAddVolumeFormTest : public QObject
         QCOMPARE(form.DLB->GetDirectory(), form.DLB->GetRoot());
     }
 
+    void folderNamesThatAreNotUtf8StayTheirBytes()
+    {
+        ImportFixture fixture;
+        const std::string odd = "caf\xE9";
+        fixture.MakeFile(odd + "/inside", 4);
+        fixture.MakeFile("plain/other", 1);
+        MessageRecorder messages;
+        TAddVolumeForm form;
+        form.SetCatalogDatabase(&fixture.Catalog);
+        form.DLB->SetRoot(fixture.Tree());
+        // The root, then its two subfolders in name order.
+        QCOMPARE(form.DLB->count(), 3);
+        QListWidgetItem* item = form.DLB->item(1);
+        form.DLB->itemClicked(item);
+        QCOMPARE(form.DLB->GetDirectory(), fixture.Tree() + "/" + odd);
+        form.EVolumeName->setText("Odd");
+        form.BStart->click();
+        QCOMPARE(Texts(messages), std::vector<std::string>{"INFO: Volume created!"});
+        QCOMPARE(fixture.Row("select hex(Path), FilesCount, Size from Volumes"),
+                 QByteArray::fromStdString(fixture.Tree() + "/" + odd + "/")
+                         .toHex()
+                         .toUpper()
+                         .toStdString() +
+                     "|1|4");
+    }
+
     void stopFromTheWindowLeavesNoTrace()
     {
         ImportFixture fixture;

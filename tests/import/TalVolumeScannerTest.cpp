@@ -418,3 +418,63 @@ TEST_F(TalVolumeScannerTest, CrashDuringTheWalkLeavesTheCatalogAsItWas)
     EXPECT_EQ(fixture.Dump(), before);
     EXPECT_EQ(fixture.Row("pragma integrity_check"), "ok");
 }
+
+namespace
+{
+// Reads, inside the import's own transaction, what the walk wrote for the
+// first file it meets, then stops the walk.
+class FirstFileProbe : public TalFileDescriber
+{
+  public:
+    void BeginImport(const Context& context) override { _m_Context = context; }
+    bool DescribeFile(const std::string& path, const std::string&, std::int32_t id) override
+    {
+        const std::string volume = std::to_string(_m_Context.VolumeId);
+        TalSQLiteQuery query(_m_Context.Catalog);
+        query.AddSQL("select Path from Volumes where Id = " + volume);
+        query.Open();
+        VolumePath = query.GetFieldAsString("Path");
+        // The chain of folders from the file up to the top.
+        query.Clear();
+        query.AddSQL("select ParentId from Files" + volume + " where Id = " + std::to_string(id));
+        query.Open();
+        std::int32_t parent = query.GetFieldAsInteger("ParentId");
+        while (parent != 0)
+        {
+            query.Clear();
+            query.AddSQL("select ParentId, Name, Path from Folders" + volume +
+                         " where Id = " + std::to_string(parent));
+            query.Open();
+            Top =
+                std::string(query.GetFieldAsString("Path")) + "|" + query.GetFieldAsString("Name");
+            parent = query.GetFieldAsInteger("ParentId");
+        }
+        FilePath = path;
+        return false;
+    }
+    void EndImport() override {}
+
+    std::string VolumePath;
+    std::string FilePath;
+    std::string Top; // "Path|Name" of the top-level folder holding the file
+  private:
+    Context _m_Context;
+};
+} // namespace
+
+TEST_F(TalVolumeScannerTest, RootOfTheFileSystemHasNoDoubledSeparators)
+{
+    FirstFileProbe probe;
+    TalVolumeScanner scanner(&fixture.Catalog, nullptr, &probe);
+    EXPECT_EQ(scanner.Import({"/", "Root", "", 0}).outcome, Outcome::NotCreated);
+    EXPECT_EQ(probe.VolumePath, "/");
+    ASSERT_FALSE(probe.FilePath.empty());
+    EXPECT_EQ(probe.FilePath[0], '/');
+    EXPECT_EQ(probe.FilePath.find("//"), std::string::npos) << probe.FilePath;
+    if (!probe.Top.empty())
+    {
+        // A top-level folder sits in "/" with its own name.
+        EXPECT_EQ(probe.Top.substr(0, 2), "/|") << probe.Top;
+        EXPECT_EQ(probe.FilePath.rfind("/" + probe.Top.substr(2) + "/", 0), 0u) << probe.FilePath;
+    }
+}
