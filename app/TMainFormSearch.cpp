@@ -5,7 +5,7 @@
 #include "app/TApplicationForms.h"
 #include "app/TCatalogTreeNode.h"
 #include "app/TalListView.h"
-#include "app/TalCatalogTreeReader.h"
+#include "browse/TalIconCache.h"
 #include "browse/TalFileListModel.h"
 #include "browse/VolumeItemInfo.h"
 #include "platform/TalMessageSink.h"
@@ -117,6 +117,7 @@ void TMainForm::ASearchExecute()
     context.masterDatabase = _m_MasterDatabase.get();
     context.catalogDatabase = _m_CatalogDatabase.get();
     context.icon = [this](int index) { return _m_ILFiles.Icon(index); };
+    context.iconCache = _m_IconCache.get();
     context.wait = WaitWindow();
     context.dateTimeFormat = _m_DateTimeFormat;
     context.sizeFormat = _m_SizeFormat;

@@ -198,14 +198,9 @@ bool TalIso9660::Open(const char* fileName)
     Close();
     _m_BlockSize = 2048;
     _m_FileName = fileName;
-    try
-    {
-        _m_Stream = std::make_unique<TalFileStream>(fileName, false, 0, 2, 3);
-    }
-    catch (const TalException&)
-    {
+    _m_Stream = TalFileStream::OpenForReading(fileName);
+    if (!_m_Stream)
         return false;
-    }
 
     const std::int64_t fileSize = _m_Stream->GetSize();
     if (fileSize < 17 * std::int64_t{_m_BlockSize})

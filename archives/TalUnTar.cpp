@@ -148,14 +148,9 @@ bool TalUnTar::Open(const char* fileName)
     if (fileName == nullptr)
         throw TalException("[TalUnTar::Open] FileName is null");
     Close();
-    try
-    {
-        _m_Input = std::make_unique<TalFileStream>(fileName, false, 0, 2, 3);
-    }
-    catch (const TalException&)
-    {
+    _m_Input = TalFileStream::OpenForReading(fileName);
+    if (!_m_Input)
         return false;
-    }
     _m_FileName = fileName;
     std::transform(_m_FileName.begin(), _m_FileName.end(), _m_FileName.begin(),
                    [](unsigned char c) { return static_cast<char>(std::tolower(c)); });

@@ -201,14 +201,9 @@ bool TalHtmlConverter::Open(const char* fileName)
         throw TalException("[TalHtmlConverter::Open] FileName is null");
     Close();
     _m_FileName = fileName;
-    try
-    {
-        _m_Stream = std::make_unique<TalFileStream>(fileName, false, 0, 2, 3);
-    }
-    catch (const TalException&)
-    {
+    _m_Stream = TalFileStream::OpenForReading(fileName);
+    if (!_m_Stream)
         return false;
-    }
     _m_Encoding = TALBYTEORDERMARK::Detect(*_m_Stream);
     return true;
 }

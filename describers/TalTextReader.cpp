@@ -24,14 +24,9 @@ bool TalTextReader::Open(const char* fileName)
         throw TalException("[TalTextReader::Open] FileName is null");
     Close();
     _m_FileName = fileName;
-    try
-    {
-        _m_Stream = std::make_unique<TalFileStream>(fileName, false, 0, 2, 3);
-    }
-    catch (const TalException&)
-    {
+    _m_Stream = TalFileStream::OpenForReading(fileName);
+    if (!_m_Stream)
         return false;
-    }
     return DetectEncoding();
 }
 

@@ -2,9 +2,10 @@
 
 #include "app/AttributeCode.h"
 #include "app/DateTimeValue.h"
-#include "app/MimeLookup.h"
 #include "app/ProcessMessages.h"
 #include "app/SizeText.h"
+#include "browse/TalDisplayText.h"
+#include "browse/TalIconCache.h"
 #include "browse/TalInfoTips.h"
 #include "browse/VolumeItemInfo.h"
 #include "platform/TalMessageSink.h"
@@ -44,16 +45,6 @@ enum Column
     PathColumn,
     VolumeColumn
 };
-
-// Catalog texts are UTF-8 on Linux; catalogs written on Windows are not.
-QString Decode(const std::string& text)
-{
-    const QByteArray bytes = QByteArray::fromStdString(text);
-    QString decoded = QString::fromUtf8(bytes);
-    if (decoded.contains(QChar::ReplacementCharacter))
-        decoded = QString::fromLatin1(bytes);
-    return decoded;
-}
 
 double DateTimeValue(const QDateTime& moment)
 {
@@ -241,9 +232,6 @@ TSearchForm::TSearchForm(QWidget* parent) : QDialog(parent, Qt::Tool)
     SBSearch->setSizeGripEnabled(false);
     layout->addWidget(SBSearch);
 
-    for (QWidget* control : findChildren<QWidget*>())
-        if (!control->objectName().isEmpty())
-            continue;
     const struct
     {
         QObject* control;
@@ -263,6 +251,8 @@ TSearchForm::TSearchForm(QWidget* parent) : QDialog(parent, Qt::Tool)
         entry.control->setObjectName(entry.name);
     UpdateEnabling();
 }
+
+TSearchForm::~TSearchForm() = default;
 
 void TSearchForm::UpdateEnabling()
 {
@@ -304,6 +294,7 @@ void TSearchForm::OpenSearch(const Context& context, int scope, std::int32_t sco
     _m_ScopeId = scope == TalSearchCriteria::CatalogScope ? -1 : scopeId;
     _m_ScopeVolumeId = scope == TalSearchCriteria::CatalogScope ? -1 : scopeVolumeId;
     _m_SearchCatalogPath = catalogPath;
+    _m_Tips = std::make_unique<TalInfoTips>(context.dateTimeFormat, context.showItemsHint);
     const char* const headings[] = {"Search in catalog...", "Search in volume...",
                                     "Search in folder..."};
     LSearchWhere->setText(headings[scope >= 0 && scope <= 2 ? scope : 0]);
@@ -378,8 +369,8 @@ void TSearchForm::AddResultRow(const TalSearchResult& result)
 {
     const bool folder = result.kind == TalSearchResult::FolderKind;
     auto* item = new QTreeWidgetItem;
-    item->setText(NameColumn, Decode(result.name));
-    item->setText(ExtColumn, folder ? QString("<DIR>") : Decode(result.ext));
+    item->setText(NameColumn, DisplayText(result.name));
+    item->setText(ExtColumn, folder ? QString("<DIR>") : DisplayText(result.ext));
     const int sizeFormat = _m_Context.sizeFormat;
     item->setText(SizeColumn, QString::fromStdString(sizeFormat <= 0
                                                          ? PlainSizeText(result.size)
@@ -387,21 +378,20 @@ void TSearchForm::AddResultRow(const TalSearchResult& result)
     item->setText(DateColumn, QString::fromStdString(FormatDateTimeText(
                                   result.lastWriteTime, _m_Context.dateTimeFormat)));
     item->setText(AttrColumn, QString::fromStdString(AttributeCodeToText(result.attributes)));
-    item->setText(PathColumn, Decode(result.shownPath));
-    item->setText(VolumeColumn, Decode(result.volumeName));
+    item->setText(PathColumn, DisplayText(result.shownPath));
+    item->setText(VolumeColumn, DisplayText(result.volumeName));
     for (int column : {ExtColumn, DateColumn, AttrColumn})
         item->setTextAlignment(column, Qt::AlignCenter);
     item->setTextAlignment(SizeColumn, Qt::AlignRight | Qt::AlignVCenter);
-    if (_m_Context.icon)
+    if (_m_Context.icon && _m_Context.iconCache != nullptr)
     {
-        const int icon = folder ? 6 : IconIdOfExtension(_m_Context.masterDatabase, result.ext);
+        const int icon = folder ? 6 : _m_Context.iconCache->IconOf(result.ext);
         item->setIcon(NameColumn, _m_Context.icon(icon));
     }
-    const std::string tip = TalInfoTips(_m_Context.dateTimeFormat, _m_Context.showItemsHint)
-                                .Of(ItemInfoOf(result));
+    const std::string tip = _m_Tips ? _m_Tips->Of(ItemInfoOf(result)) : std::string();
     if (!tip.empty())
         for (int column = 0; column < 7; ++column)
-            item->setToolTip(column, Decode(tip));
+            item->setToolTip(column, DisplayText(tip));
     item->setData(NameColumn, Qt::UserRole, static_cast<int>(_m_Results.size()));
     _m_Results.push_back(result);
     LVSearch->addTopLevelItem(item);

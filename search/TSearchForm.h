@@ -7,6 +7,7 @@
 #include <QIcon>
 
 #include <functional>
+#include <memory>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -21,6 +22,8 @@ class QStatusBar;
 class QTreeWidget;
 class QTreeWidgetItem;
 class QWidget;
+class TalIconCache;
+class TalInfoTips;
 class TalSQLiteDatabase;
 class TalWaitIndicator;
 
@@ -33,6 +36,7 @@ class TSearchForm : public QDialog
 
   public:
     explicit TSearchForm(QWidget* parent = nullptr);
+    ~TSearchForm() override;
 
     // What the main window hands over before a search.
     struct Context
@@ -40,6 +44,7 @@ class TSearchForm : public QDialog
         TalSQLiteDatabase* masterDatabase = nullptr;
         TalSQLiteDatabase* catalogDatabase = nullptr;
         std::function<QIcon(int)> icon;     // a picture of ILFiles by index
+        TalIconCache* iconCache = nullptr;  // the file lists' icon ids by extension
         TalWaitIndicator* wait = nullptr;   // the wait window, when there is one
         std::string dateTimeFormat;
         int sizeFormat = 0;
@@ -114,4 +119,5 @@ private:
     bool _m_StopRequested = false;
     bool _m_Searching = false;
     std::vector<TalSearchResult> _m_Results;
+    std::unique_ptr<TalInfoTips> _m_Tips; // made for the settings of each search
 };

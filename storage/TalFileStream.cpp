@@ -218,3 +218,15 @@ bool TalFileStream::Eof()
                            "[TalFileStream::Eof] Can't seek to initial position!");
     return current >= end;
 }
+
+std::unique_ptr<TalFileStream> TalFileStream::OpenForReading(const char* fileName)
+{
+    try
+    {
+        return std::make_unique<TalFileStream>(fileName, false, 0, 2, 3);
+    }
+    catch (const TalException&)
+    {
+        return nullptr; // a file that cannot be read is simply not of the reader's kind
+    }
+}

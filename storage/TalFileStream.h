@@ -2,6 +2,7 @@
 
 #include "storage/TalStream.h"
 
+#include <memory>
 #include <string>
 
 // A stream over an open file descriptor, open from construction to destruction.
@@ -15,6 +16,9 @@ class TalFileStream : public TalStream
 {
   public:
     TalFileStream(const char* fileName, bool deleteOnClose, int access, int share, int creation);
+    // An existing file opened for reading, as the describers and archive readers
+    // open their input; null when it cannot be opened (their Open then says false).
+    static std::unique_ptr<TalFileStream> OpenForReading(const char* fileName);
     // Throws when the temporary file cannot be deleted, unless the stream is
     // being destroyed while another exception unwinds the stack. Owners that
     // want to see the error delete the stream themselves: std::unique_ptr's
