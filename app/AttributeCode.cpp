@@ -3,13 +3,13 @@
 std::int32_t AttributesToCode(std::uint32_t attributes)
 {
     std::int32_t code = 0;
-    if (attributes & TalAttributeBits::ReadOnly)
+    if (attributes & TalFileAttributes::ReadOnly)
         code += 1;
-    if (attributes & TalAttributeBits::Hidden)
+    if (attributes & TalFileAttributes::Hidden)
         code += 10;
-    if (attributes & TalAttributeBits::System)
+    if (attributes & TalFileAttributes::System)
         code += 100;
-    if (attributes & TalAttributeBits::Archive)
+    if (attributes & TalFileAttributes::Archive)
         code += 1000;
     return code + 10000;
 }

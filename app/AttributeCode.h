@@ -1,19 +1,13 @@
 #pragma once
 
+#include "platform/TalFileAttributes.h"
+
 #include <cstdint>
 #include <string>
 
 // The five-digit attribute code 1ASHR that catalogs store for folders and
 // files, from the attribute bits our directory lister reports (the same bit
 // values as on Windows: read-only 1, hidden 2, system 4, archive 32).
-namespace TalAttributeBits
-{
-constexpr std::uint32_t ReadOnly = 0x01;
-constexpr std::uint32_t Hidden = 0x02;
-constexpr std::uint32_t System = 0x04;
-constexpr std::uint32_t Directory = 0x10;
-constexpr std::uint32_t Archive = 0x20;
-} // namespace TalAttributeBits
 
 // 10000 + 1000 x archive + 100 x system + 10 x hidden + read-only; other bits are ignored.
 std::int32_t AttributesToCode(std::uint32_t attributes);

@@ -66,46 +66,59 @@ class TalFileListModel : public QAbstractTableModel
     bool _m_Updating = false;
 };
 
-// LVFiles: volumes of a catalog, or folders and files.
-class TalVolumeItemModel : public TalFileListModel
+// The rows of one kind of item: the item and its icon id, kept side by side.
+template <typename ItemInfo> class TalItemListModel : public TalFileListModel
 {
   public:
     using TalFileListModel::TalFileListModel;
 
     // Adds the row with the icon the texts give for it.
-    void Add(const VolumeItemInfo& item);
-    const VolumeItemInfo& Item(int row) const { return _m_Items.at(row); }
+    void Add(const ItemInfo& item)
+    {
+        const int icon =
+            _m_Texts != nullptr ? _m_Texts->IconOf(item) : TalFileListTexts::UnknownFileIcon;
+        if (!GetUpdating())
+            beginInsertRows(QModelIndex(), Count(), Count());
+        _m_Items.push_back(item);
+        _m_IconIds.push_back(icon);
+        if (!GetUpdating())
+            endInsertRows();
+    }
+    const ItemInfo& Item(int row) const { return _m_Items.at(row); }
     int IconOf(int row) const { return _m_IconIds.at(row); }
 
   protected:
     int Count() const override { return static_cast<int>(_m_Items.size()); }
-    void ClearRows() override;
-    std::string RowText(int row, int column) const override;
+    void ClearRows() override
+    {
+        _m_Items.clear();
+        _m_IconIds.clear();
+    }
+    std::string RowText(int row, int column) const override
+    {
+        return _m_Texts->Text(_m_Items[static_cast<std::size_t>(row)], column);
+    }
     int RowIcon(int row) const override { return _m_IconIds[row]; }
-    std::string RowTip(int row) const override;
+    std::string RowTip(int row) const override
+    {
+        return _m_Tips != nullptr ? _m_Tips->Of(_m_Items[static_cast<std::size_t>(row)]) : "";
+    }
 
   private:
-    std::vector<VolumeItemInfo> _m_Items;
+    std::vector<ItemInfo> _m_Items;
     std::vector<int> _m_IconIds;
 };
 
-// LVArchivedFiles: the parent entry ".." and the entries of one archive folder.
-class TalArchivedItemModel : public TalFileListModel
+// LVFiles: volumes of a catalog, or folders and files.
+class TalVolumeItemModel : public TalItemListModel<VolumeItemInfo>
 {
   public:
-    using TalFileListModel::TalFileListModel;
+    using TalItemListModel::TalItemListModel;
+};
 
-    void Add(const ArchivedItemInfo& item);
-    const ArchivedItemInfo& Item(int row) const { return _m_Items.at(row); }
-
-  protected:
-    int Count() const override { return static_cast<int>(_m_Items.size()); }
-    void ClearRows() override;
-    std::string RowText(int row, int column) const override;
-    int RowIcon(int row) const override { return _m_IconIds[row]; }
-    std::string RowTip(int row) const override;
-
-  private:
-    std::vector<ArchivedItemInfo> _m_Items;
-    std::vector<int> _m_IconIds;
+// LVArchivedFiles: the parent entry ".." and the entries of one archive folder.
+class TalArchivedItemModel : public TalItemListModel<ArchivedItemInfo>
+{
+  public:
+    using TalItemListModel::TalItemListModel;
 };

@@ -4,7 +4,11 @@
 
 TEST(AttributeCode, CodesFromAttributeBits)
 {
-    using namespace TalAttributeBits;
+    constexpr auto ReadOnly = TalFileAttributes::ReadOnly;
+    constexpr auto Hidden = TalFileAttributes::Hidden;
+    constexpr auto System = TalFileAttributes::System;
+    constexpr auto Directory = TalFileAttributes::Directory;
+    constexpr auto Archive = TalFileAttributes::Archive;
     const struct
     {
         std::uint32_t bits;
