@@ -96,6 +96,13 @@ double FileTimeToLocalDateTime(std::int64_t seconds, std::int64_t nanoseconds)
     return date < 0 ? date - time : date + time;
 }
 
+double LocalDateTimeValue(std::int64_t year, unsigned month, unsigned day,
+                          std::int64_t millisecondsOfDay)
+{
+    return static_cast<double>(DaysFromCivil(year, month, day)) +
+           static_cast<double>(millisecondsOfDay) / MillisecondsPerDay;
+}
+
 std::string FormatDateTimeText(double value, const std::string& format)
 {
     if (!std::isfinite(value) || std::fabs(value) > 2958466.0) // beyond 9999-12-31

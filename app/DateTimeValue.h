@@ -11,6 +11,10 @@
 // convert it.
 double FileTimeToLocalDateTime(std::int64_t seconds, std::int64_t nanoseconds = 0);
 
+// The value of a local calendar date and time of day (milliseconds since midnight).
+double LocalDateTimeValue(std::int64_t year, unsigned month, unsigned day,
+                          std::int64_t millisecondsOfDay);
+
 // The value written with a format in which yyyy, yy, mm, m, dd, d, hh, h, nn,
 // n, ss, s and zzz stand for the date and time fields (24-hour clock) and text
 // in single or double quotes is copied as it is.

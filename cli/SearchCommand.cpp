@@ -1,5 +1,7 @@
 #include "cli/SearchCommand.h"
 
+#include "app/DateTimeValue.h"
+
 #include "search/TalSearch.h"
 #include "search/TalSearchStatements.h"
 #include "storage/TalException.h"
@@ -37,40 +39,16 @@ bool ParseDateTime(const char* text, double& value)
             return false;
         moment = QDateTime(date, QTime(0, 0));
     }
-    value = QDate(1899, 12, 30).daysTo(moment.date()) + moment.time().msecsSinceStartOfDay() / 86400000.0;
+    value = LocalDateTimeValue(moment.date().year(), moment.date().month(), moment.date().day(),
+                               moment.time().msecsSinceStartOfDay());
     return true;
 }
 
-// The stored value is already local time: plain calendar arithmetic, no time
-// zone lookups (which cost a system call per row).
+// FormatDateTimeText is plain calendar arithmetic on the stored local value:
+// no time zone lookup per row.
 std::string DateTimeText(double value)
 {
-    if (value == 0)
-        return "";
-    const std::int64_t milliseconds = std::llround(value * 86400000.0);
-    std::int64_t days = milliseconds / 86400000;
-    std::int64_t ofDay = milliseconds % 86400000;
-    if (ofDay < 0)
-    {
-        ofDay += 86400000;
-        --days;
-    }
-    // Days since 1899-12-30 to a civil date (Howard Hinnant's algorithm, from 1970).
-    const std::int64_t z = days - 25569 + 719468;
-    const std::int64_t era = (z >= 0 ? z : z - 146096) / 146097;
-    const std::int64_t doe = z - era * 146097;
-    const std::int64_t yoe = (doe - doe / 1460 + doe / 36524 - doe / 146096) / 365;
-    const std::int64_t doy = doe - (365 * yoe + yoe / 4 - yoe / 100);
-    const std::int64_t mp = (5 * doy + 2) / 153;
-    const std::int64_t day = doy - (153 * mp + 2) / 5 + 1;
-    const std::int64_t month = mp < 10 ? mp + 3 : mp - 9;
-    const std::int64_t year = yoe + era * 400 + (month <= 2 ? 1 : 0);
-    char text[32];
-    std::snprintf(text, sizeof(text), "%04lld-%02lld-%02lld %02lld:%02lld:%02lld",
-                  static_cast<long long>(year), static_cast<long long>(month),
-                  static_cast<long long>(day), static_cast<long long>(ofDay / 3600000),
-                  static_cast<long long>(ofDay / 60000 % 60), static_cast<long long>(ofDay / 1000 % 60));
-    return text;
+    return value == 0 ? std::string() : FormatDateTimeText(value, "yyyy'-'mm'-'dd hh':'nn':'ss");
 }
 
 class PrintingObserver : public TalSearchObserver

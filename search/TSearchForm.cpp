@@ -48,8 +48,8 @@ enum Column
 
 double DateTimeValue(const QDateTime& moment)
 {
-    return static_cast<double>(QDate(1899, 12, 30).daysTo(moment.date())) +
-           moment.time().msecsSinceStartOfDay() / 86400000.0;
+    return LocalDateTimeValue(moment.date().year(), moment.date().month(), moment.date().day(),
+                              moment.time().msecsSinceStartOfDay());
 }
 
 int TriState(const QCheckBox* box)

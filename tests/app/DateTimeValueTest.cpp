@@ -100,3 +100,11 @@ TEST(DateTimeValue, FormatEdgeCases)
     EXPECT_EQ(FormatDateTimeText(36526.75, "d/m/yy h:n:s.zzz \"hh\""), "1/1/00 18:0:0.000 hh");
     EXPECT_EQ(FormatDateTimeText(1e300, format), "");
 }
+
+TEST(DateTimeValue, LocalCalendarValuesFormatBack)
+{
+    EXPECT_EQ(LocalDateTimeValue(1899, 12, 30, 0), 0.0);
+    EXPECT_EQ(LocalDateTimeValue(1900, 1, 1, 43200000), 2.5);
+    const double value = LocalDateTimeValue(2009, 10, 24, (13 * 3600 + 5 * 60 + 9) * 1000);
+    EXPECT_EQ(FormatDateTimeText(value, "yyyy'.'mm'.'dd hh':'nn':'ss"), "2009.10.24 13:05:09");
+}
