@@ -63,7 +63,6 @@ class TMainForm : public QMainWindow
     Q_OBJECT
 
 public:
-    static constexpr int BusyTimeout = 60000;
     static constexpr int ShowHidePanelDelay = 150;
 
     // programPath: the program folder, ending with "/"; forms: the other

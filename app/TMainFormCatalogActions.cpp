@@ -2,7 +2,7 @@
 // messages and writes are TalCatalogManager's; this file copies the selection
 // out of the tree and the list, shows the small windows and refreshes the view.
 #include "app/FileListItemData.h"
-#include "app/ProcessMessages.h"
+#include "app/core/ProcessMessages.h"
 #include "app/TApplicationForms.h"
 #include "app/TCatalogTreeNode.h"
 #include "app/TMainForm.h"

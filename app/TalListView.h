@@ -1,5 +1,7 @@
 #pragma once
 
+#include "browse/TalFileListModel.h"
+
 #include <QIcon>
 #include <QList>
 #include <QString>
@@ -26,12 +28,7 @@ public:
     static constexpr int ListStyle = 2;
     static constexpr int ReportStyle = 3;
 
-    struct Column
-    {
-        QString caption;
-        int width = 50;
-        Qt::Alignment alignment = Qt::AlignLeft;
-    };
+    using Column = TalFileListModel::Column;
 
     explicit TalListView(QWidget* parent = nullptr);
 

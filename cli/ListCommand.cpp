@@ -1,7 +1,8 @@
 #include "cli/ListCommand.h"
 
-#include "app/DateTimeValue.h"
-#include "app/TalSettings.h"
+#include "catalog/TalCatalogReads.h"
+#include "app/core/DateTimeValue.h"
+#include "app/core/TalSettings.h"
 #include "browse/TalArchiveListing.h"
 #include "browse/TalCatalogTreeLoader.h"
 #include "browse/TalFileListFiller.h"
@@ -46,7 +47,7 @@ TalDisplayFormat ReadDisplayFormat()
         return format;
     try
     {
-        TalSQLiteDatabase database(0, 60000);
+        TalSQLiteDatabase database(TalSQLiteDatabase::SingleThread, TalSQLiteDatabase::DefaultBusyTimeout);
         database.Open(master.c_str());
         TalSettings settings(&database);
         const std::string dateFormat = settings.ReadString("DateFormat");
@@ -130,8 +131,7 @@ const Item* FindByName(const std::vector<Item>& items, const std::string& wanted
 std::int32_t VolumeIdByName(TalSQLiteDatabase& database, const std::string& name)
 {
     TalSQLiteQuery query(&database);
-    query.AddSQL("select * from Volumes");
-    query.AddSQL("where Name = :Name");
+    TalCatalogStatements::AddTo(query, TalCatalogReads::VolumeNamed());
     query.Prepare();
     query.SetParamAsString("Name", name);
     query.Open();
@@ -225,7 +225,7 @@ int RunListCommand(int argc, char** argv)
     PrintingTarget printer(texts);
     try
     {
-        TalSQLiteDatabase database(3, 60000);
+        TalSQLiteDatabase database(TalSQLiteDatabase::LeaveThreadingAsIs, TalSQLiteDatabase::DefaultBusyTimeout);
         database.Open(argv[2]);
         TalFileListFiller filler(&database, &printer);
         TalFileListClauses clauses;

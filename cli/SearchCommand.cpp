@@ -1,9 +1,10 @@
 #include "cli/SearchCommand.h"
 
-#include "app/DateTimeValue.h"
+#include "catalog/TalCatalogReads.h"
+#include "app/core/DateTimeValue.h"
 
 #include "search/TalSearch.h"
-#include "search/TalSearchStatements.h"
+#include "catalog/TalSearchStatements.h"
 #include "storage/TalException.h"
 #include "storage/TalSQLiteDatabase.h"
 #include "storage/TalSQLiteQuery.h"
@@ -70,8 +71,7 @@ public:
 std::int32_t VolumeIdByName(TalSQLiteDatabase& db, const char* name)
 {
     TalSQLiteQuery query(&db);
-    query.AddSQL("select Id from Volumes");
-    query.AddSQL("where Name = :Name");
+    TalCatalogStatements::AddTo(query, TalCatalogReads::VolumeNamed());
     query.Prepare();
     query.SetParamAsString("Name", name);
     query.Open();
@@ -137,7 +137,7 @@ int RunSearchCommand(int argc, char** argv)
 
     try
     {
-        TalSQLiteDatabase db(3, 60000);
+        TalSQLiteDatabase db(TalSQLiteDatabase::LeaveThreadingAsIs, TalSQLiteDatabase::DefaultBusyTimeout);
         db.Open(catalog);
         if (volume != nullptr)
         {

@@ -1,17 +1,18 @@
 #include "search/TSearchForm.h"
 
-#include "app/AttributeCode.h"
-#include "app/DateTimeValue.h"
-#include "app/ProcessMessages.h"
-#include "app/SizeText.h"
-#include "browse/TalDisplayText.h"
-#include "browse/TalIconCache.h"
-#include "browse/TalInfoTips.h"
-#include "browse/VolumeItemInfo.h"
+#include "app/core/TalCatalogText.h"
+#include "app/core/AttributeCode.h"
+#include "app/core/DateTimeValue.h"
+#include "app/core/ProcessMessages.h"
+#include "app/core/SizeText.h"
+#include "app/core/TalDisplayText.h"
+#include "app/core/TalIconCache.h"
+#include "app/core/TalInfoTips.h"
+#include "app/core/VolumeItemInfo.h"
 #include "platform/TalMessageSink.h"
 #include "platform/TalWaitIndicator.h"
 #include "search/TalSearch.h"
-#include "search/TalSearchStatements.h"
+#include "catalog/TalSearchStatements.h"
 #include "storage/TalException.h"
 
 #include <QApplication>
@@ -406,7 +407,7 @@ void TSearchForm::RunSearch()
         TalMessageSink::ShowError(refusal);
         return;
     }
-    EName->setText(QString::fromStdString(TalSearchStatements::Trim(criteria.name)));
+    EName->setText(QString::fromStdString(TalCatalogText::Trim(criteria.name)));
 
     class Observer : public TalSearchObserver
     {

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "search/TalSearchCriteria.h"
+#include "catalog/TalSearchCriteria.h"
 #include "search/TalSearchResult.h"
 
 #include <QDialog>

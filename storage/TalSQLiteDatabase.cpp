@@ -10,12 +10,12 @@
 TalSQLiteDatabase::TalSQLiteDatabase(std::uint8_t threadingMode, std::int32_t busyTimeout)
     : _m_BusyTimeout(busyTimeout)
 {
-    if (threadingMode == 3)
+    if (threadingMode == LeaveThreadingAsIs)
         return;
     int option = SQLITE_CONFIG_SERIALIZED;
-    if (threadingMode == 0)
+    if (threadingMode == SingleThread)
         option = SQLITE_CONFIG_SINGLETHREAD;
-    else if (threadingMode == 1)
+    else if (threadingMode == MultiThread)
         option = SQLITE_CONFIG_MULTITHREAD;
     // Refused once SQLite is initialised; the library then keeps its mode, as intended.
     sqlite3_config(option);

@@ -5,8 +5,8 @@
 #include "chrome/TalMenuTranslucency.h"
 #include "storage/TalSQLiteDatabase.h"
 #include "storage/TalSQLiteQuery.h"
-#include "tests/app/MasterDatabase.h"
-#include "tests/app/QtApplication.h"
+#include "tests/support/MasterDatabase.h"
+#include "tests/support/QtApplication.h"
 #include "tests/support/MessageRecorder.h"
 #include "tests/support/SQLiteFile.h"
 

@@ -1,6 +1,6 @@
 #include "app/TalListView.h"
 #include "browse/TalFileListModel.h"
-#include "tests/app/QtApplication.h"
+#include "tests/support/QtApplication.h"
 
 #include <QListView>
 #include <QTreeView>

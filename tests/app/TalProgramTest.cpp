@@ -13,8 +13,8 @@
 #include "options/TOptionsForm.h"
 #include "options/TOptionsMimeTypeForm.h"
 #include "search/TSearchForm.h"
-#include "tests/app/MasterDatabase.h"
-#include "tests/app/QtApplication.h"
+#include "tests/support/MasterDatabase.h"
+#include "tests/support/QtApplication.h"
 #include "tests/support/MessageRecorder.h"
 
 #include <QApplication>

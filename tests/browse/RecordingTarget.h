@@ -2,7 +2,7 @@
 
 #include "browse/TalArchiveListing.h"
 #include "browse/TalFileListTarget.h"
-#include "browse/VolumeItemInfo.h"
+#include "app/core/VolumeItemInfo.h"
 #include "platform/TalWaitIndicator.h"
 
 #include <string>
