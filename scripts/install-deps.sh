@@ -4,7 +4,7 @@
 set -eu
 
 PACKAGES="
-build-essential cmake ninja-build ccache pkg-config clang libclang-rt-14-dev
+build-essential cmake ninja-build ccache pkg-config clang clang-format libclang-rt-14-dev
 qt6-base-dev qt6-base-dev-tools libgl-dev
 libsqlite3-dev sqlite3 zlib1g-dev libbz2-dev libfreeimage-dev libarchive-dev
 libavformat-dev libavcodec-dev libswscale-dev libavutil-dev libmediainfo0v5
