@@ -322,7 +322,9 @@ TEST_F(TalUnTarTest, AppliesLongNamesAndExtendedHeadersOfTarToTheNextEntry)
 
 TEST_F(TalUnTarTest, ListsPaxAndGnuArchivesOfPythonAsTarDoes)
 {
-    // Long and non-ASCII names, a fraction of a second, a size in the extended header.
+    // Long and non-ASCII names and a time with a fraction of a second, which
+    // pax archives keep in extended headers and GNU archives in long-name
+    // headers and whole seconds.
     const std::string script = R"(
 import io, sys, tarfile
 names = ['h' * 150 + '.txt', 'i' * 120 + '/' + 'j' * 120 + '/' + 'k' * 58, 'caf\u00e9-\u00fc.txt', 'plain.txt']
