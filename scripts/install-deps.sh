@@ -11,7 +11,7 @@ libavformat-dev libavcodec-dev libswscale-dev libavutil-dev libmediainfo0v5
 libgtest-dev libgmock-dev libbenchmark-dev time
 media-types adwaita-icon-theme python3
 xvfb xauth
-zip unzip gzip bzip2 tar xorriso libarchive-tools imagemagick ffmpeg
+zip unzip gzip bzip2 tar xorriso libarchive-tools imagemagick ffmpeg git
 libcommons-cli-java
 poppler-utils libimage-exiftool-perl
 binutils-mingw-w64-i686 binutils-mingw-w64-x86-64 mingw-w64-i686-dev mingw-w64-x86-64-dev
