@@ -1,10 +1,10 @@
 #include "app/TMainForm.h"
 
 #include "app/TalListView.h"
-#include "browse/TalFileListModel.h"
-#include "browse/TalFileListTexts.h"
 #include "app/core/TalIconCache.h"
 #include "app/core/TalInfoTips.h"
+#include "browse/TalFileListModel.h"
+#include "browse/TalFileListTexts.h"
 #include "storage/TalSQLiteDatabase.h"
 
 #include <QAction>

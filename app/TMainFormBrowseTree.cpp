@@ -2,20 +2,19 @@
 // pictures, the selection that follows the catalog file, the click handling
 // and the comments of catalogs and volumes.
 #include "app/TCatalogTreeNode.h"
-#include "storage/TalTransaction.h"
 #include "app/TMainForm.h"
 #include "app/TalListView.h"
 #include "app/TalResizeWatcher.h"
-#include "browse/TalCatalogTreeLoader.h"
 #include "app/core/TalDisplayText.h"
+#include "browse/TalCatalogTreeLoader.h"
 #include "browse/TalFileListModel.h"
 #include "browse/TalFileListReader.h"
 #include "platform/TalMessageSink.h"
 #include "platform/TalShellOpener.h"
 #include "storage/TalException.h"
 #include "storage/TalSQLiteDatabase.h"
+#include "storage/TalTransaction.h"
 
-#include <optional>
 #include <QAction>
 #include <QDesktopServices>
 #include <QHeaderView>
@@ -25,6 +24,7 @@
 #include <QTreeView>
 #include <QTreeWidget>
 #include <QUrl>
+#include <optional>
 
 namespace
 {

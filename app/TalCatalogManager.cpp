@@ -1,11 +1,10 @@
 #include "app/TalCatalogManager.h"
 
-#include "storage/TalTransaction.h"
+#include "app/TalCatalogRegister.h"
+#include "app/TalCatalogTreeReader.h"
 #include "app/core/DateTimeValue.h"
 #include "app/core/ProgramRelativePath.h"
-#include "app/TalCatalogRegister.h"
 #include "app/core/TalCatalogText.h"
-#include "app/TalCatalogTreeReader.h"
 #include "catalog/TalCatalogSchema.h"
 #include "catalog/TalCatalogStatements.h"
 #include "catalog/TalCatalogTotals.h"
@@ -13,6 +12,7 @@
 #include "platform/TalWaitIndicator.h"
 #include "storage/TalException.h"
 #include "storage/TalSQLiteQuery.h"
+#include "storage/TalTransaction.h"
 
 #include <cerrno>
 #include <cstring>

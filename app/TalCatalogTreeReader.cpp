@@ -1,8 +1,8 @@
 #include "app/TalCatalogTreeReader.h"
 
+#include "app/core/ProgramRelativePath.h"
 #include "app/core/TalCatalogText.h"
 #include "catalog/TalCatalogReads.h"
-#include "app/core/ProgramRelativePath.h"
 #include "storage/TalException.h"
 #include "storage/TalSQLiteDatabase.h"
 #include "storage/TalSQLiteQuery.h"
@@ -32,8 +32,8 @@ TalCatalogTreeReader::Result TalCatalogTreeReader::Read()
         {
             Catalog& catalog = result.catalogs.emplace_back();
             catalog.name = TalCatalogText::OrEmpty(catalogs->GetFieldAsString("Name"));
-            catalog.path = ExpandProgramRelativePath(_m_ProgramPath,
-                                                     TalCatalogText::OrEmpty(catalogs->GetFieldAsString("Path")));
+            catalog.path = ExpandProgramRelativePath(
+                _m_ProgramPath, TalCatalogText::OrEmpty(catalogs->GetFieldAsString("Path")));
             try
             {
                 _m_CatalogDatabase->Close();

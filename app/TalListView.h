@@ -22,7 +22,7 @@ class TalListView : public QWidget
 {
     Q_OBJECT
 
-public:
+  public:
     static constexpr int IconStyle = 0;
     static constexpr int SmallIconStyle = 1;
     static constexpr int ListStyle = 2;
@@ -53,11 +53,11 @@ public:
     QListView* GetListView() const { return _m_ListView; }
     QAbstractItemView* GetCurrentView() const;
 
-signals:
+  signals:
     // A pop-up menu is asked for at a global position.
     void ContextMenuRequested(const QPoint& globalPosition);
 
-private:
+  private:
     void Prepare(QAbstractItemView* view);
 
     TalFileListModel* _m_Model = nullptr;

@@ -5,10 +5,9 @@
 #include "storage/TalSQLiteQuery.h"
 
 #include <benchmark/benchmark.h>
-#include <sqlite3.h>
-
 #include <cstdlib>
 #include <filesystem>
+#include <sqlite3.h>
 #include <string>
 #include <unistd.h>
 
@@ -39,7 +38,8 @@ void WrapperInsert(benchmark::State& state)
         const std::string path = FreshDatabase();
         state.ResumeTiming();
         {
-            TalSQLiteDatabase db(TalSQLiteDatabase::LeaveThreadingAsIs, TalSQLiteDatabase::DefaultBusyTimeout);
+            TalSQLiteDatabase db(TalSQLiteDatabase::LeaveThreadingAsIs,
+                                 TalSQLiteDatabase::DefaultBusyTimeout);
             db.Open(path.c_str());
             TalSQLiteQuery insert(&db);
             insert.AddSQL("insert into Files(Name, Ext, Size, Attr, Modified)");

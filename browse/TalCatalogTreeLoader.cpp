@@ -1,8 +1,8 @@
 #include "browse/TalCatalogTreeLoader.h"
 
+#include "app/core/MimeLookup.h"
 #include "app/core/TalCatalogText.h"
 #include "catalog/TalCatalogReads.h"
-#include "app/core/MimeLookup.h"
 #include "storage/TalSQLiteQuery.h"
 
 namespace
@@ -38,7 +38,8 @@ std::vector<TalCatalogTreeLoader::Node>
 TalCatalogTreeLoader::ReadFolders(const CatalogItemInfo& parent)
 {
     TalSQLiteQuery query(_m_Database);
-    TalCatalogStatements::AddTo(query, TalCatalogReads::TreeFolders(parent.VolumeId, ParentOf(parent)));
+    TalCatalogStatements::AddTo(query,
+                                TalCatalogReads::TreeFolders(parent.VolumeId, ParentOf(parent)));
     query.Open();
     std::vector<Node> nodes;
     while (!query.Eof())

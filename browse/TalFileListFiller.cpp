@@ -1,6 +1,5 @@
 #include "browse/TalFileListFiller.h"
 
-#include "storage/TalTransaction.h"
 #include "browse/TalArchiveListing.h"
 #include "browse/TalFileListReader.h"
 #include "browse/TalFileListTarget.h"
@@ -8,6 +7,7 @@
 #include "platform/TalMessageSink.h"
 #include "platform/TalWaitIndicator.h"
 #include "storage/TalException.h"
+#include "storage/TalTransaction.h"
 
 TalFileListFiller::TalFileListFiller(TalSQLiteDatabase* catalogDatabase, TalFileListTarget* target)
     : _m_Database(catalogDatabase), _m_Target(target)

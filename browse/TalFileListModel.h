@@ -1,9 +1,9 @@
 #pragma once
 
 #include "app/core/ArchivedItemInfo.h"
-#include "browse/TalFileListTexts.h"
 #include "app/core/TalInfoTips.h"
 #include "app/core/VolumeItemInfo.h"
+#include "browse/TalFileListTexts.h"
 
 #include <QAbstractTableModel>
 #include <array>

@@ -105,7 +105,8 @@ TalFileListReader::Counts TalFileListReader::ReadFolderContents(std::int32_t vol
     const std::int32_t parentId = inRoot ? 0 : folderId;
     {
         TalSQLiteQuery query(_m_Database);
-        TalCatalogStatements::AddTo(query, TalCatalogReads::FoldersIn(volumeId, parentId, foldersClause));
+        TalCatalogStatements::AddTo(query,
+                                    TalCatalogReads::FoldersIn(volumeId, parentId, foldersClause));
         query.Open();
         const FolderColumns c(query);
         while (!query.Eof())
@@ -160,7 +161,8 @@ std::vector<ArchivedItemInfo> TalFileListReader::ReadArchiveEntries(std::int32_t
                                                                     const std::string& clause)
 {
     TalSQLiteQuery query(_m_Database);
-    TalCatalogStatements::AddTo(query, TalCatalogReads::ArchiveEntries(volumeId, archiveId, parentId, clause));
+    TalCatalogStatements::AddTo(
+        query, TalCatalogReads::ArchiveEntries(volumeId, archiveId, parentId, clause));
     query.Open();
     std::vector<ArchivedItemInfo> entries;
     while (!query.Eof())
@@ -177,7 +179,8 @@ std::optional<std::int32_t> TalFileListReader::ReadArchiveFolderParent(std::int3
                                                                        const std::string& clause)
 {
     TalSQLiteQuery query(_m_Database);
-    TalCatalogStatements::AddTo(query, TalCatalogReads::ArchiveEntry(volumeId, archiveId, id, clause));
+    TalCatalogStatements::AddTo(query,
+                                TalCatalogReads::ArchiveEntry(volumeId, archiveId, id, clause));
     query.Open();
     if (query.Eof())
         return std::nullopt;
@@ -248,8 +251,8 @@ std::string TalFileListReader::OriginalLocationOf(const VolumeItemInfo& item)
         TalCatalogStatements::AddTo(query, TalCatalogReads::Folder(item.VolumeId, item.ParentId));
         query.Open();
         if (!query.Eof())
-            folder = TalCatalogText::OrEmpty(query.GetFieldAsString("Path")) + TalCatalogText::OrEmpty(query.GetFieldAsString("Name")) +
-                     TalPathDelimiter;
+            folder = TalCatalogText::OrEmpty(query.GetFieldAsString("Path")) +
+                     TalCatalogText::OrEmpty(query.GetFieldAsString("Name")) + TalPathDelimiter;
     }
     std::string path = folder + item.Name;
     if (!item.Ext.empty())

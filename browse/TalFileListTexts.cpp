@@ -1,9 +1,9 @@
 #include "browse/TalFileListTexts.h"
 
+#include "app/core/ArchivedItemInfo.h"
 #include "app/core/AttributeCode.h"
 #include "app/core/DateTimeValue.h"
 #include "app/core/SizeText.h"
-#include "app/core/ArchivedItemInfo.h"
 #include "app/core/VolumeItemInfo.h"
 
 #include <utility>

@@ -82,7 +82,8 @@ Lines TalCatalogReads::ArchiveEntries(std::int32_t volumeId, std::int32_t archiv
                                       std::int32_t parentId, const std::string& clause)
 {
     return {"select * from " + TalCatalogStatements::ArchivesTable(volumeId),
-            "where ArchiveId = " + Decimal(archiveId), "and ParentId = " + Decimal(parentId) + clause};
+            "where ArchiveId = " + Decimal(archiveId),
+            "and ParentId = " + Decimal(parentId) + clause};
 }
 
 Lines TalCatalogReads::ArchiveEntry(std::int32_t volumeId, std::int32_t archiveId, std::int32_t id,

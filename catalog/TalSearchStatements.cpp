@@ -146,8 +146,9 @@ void TalSearchStatements::AddConditions(TalSearchStatement& statement,
         }
         else
         {
-            const int operation =
-                criteria.sizeOperation >= 0 && criteria.sizeOperation < 5 ? criteria.sizeOperation : 2;
+            const int operation = criteria.sizeOperation >= 0 && criteria.sizeOperation < 5
+                                      ? criteria.sizeOperation
+                                      : 2;
             statement.lines.push_back("and " + column + "Size " + SizeOperations[operation] +
                                       " :Size");
             statement.parameters.push_back(

@@ -9,7 +9,7 @@
 // Turns search criteria into the folder and file statements of one volume.
 class TalSearchStatements
 {
-public:
+  public:
     // Part of the trimmed pattern before its last full stop (when that stop is
     // not the first character), else all of it; * becomes % and ? becomes _.
     static std::string NamePattern(const std::string& text);
@@ -23,12 +23,11 @@ public:
 
     // folderPath/folderName: the scope folder's stored Path and Name (scope 2 only).
     static TalSearchStatement Folders(const TalSearchCriteria& criteria, std::int32_t volumeId,
-                                      const std::string& folderPath,
-                                      const std::string& folderName);
+                                      const std::string& folderPath, const std::string& folderName);
     static TalSearchStatement Files(const TalSearchCriteria& criteria, std::int32_t volumeId,
                                     const std::string& folderPath, const std::string& folderName);
 
-private:
+  private:
     static void AddConditions(TalSearchStatement& statement, const TalSearchCriteria& criteria,
                               const std::string& column);
     static std::string OrderLine(const TalSearchCriteria& criteria, const std::string& table,

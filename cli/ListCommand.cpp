@@ -1,6 +1,5 @@
 #include "cli/ListCommand.h"
 
-#include "catalog/TalCatalogReads.h"
 #include "app/core/DateTimeValue.h"
 #include "app/core/TalSettings.h"
 #include "browse/TalArchiveListing.h"
@@ -9,6 +8,7 @@
 #include "browse/TalFileListReader.h"
 #include "browse/TalFileListTarget.h"
 #include "browse/TalFileListTexts.h"
+#include "catalog/TalCatalogReads.h"
 #include "storage/TalException.h"
 #include "storage/TalSQLiteDatabase.h"
 #include "storage/TalSQLiteQuery.h"
@@ -47,7 +47,8 @@ TalDisplayFormat ReadDisplayFormat()
         return format;
     try
     {
-        TalSQLiteDatabase database(TalSQLiteDatabase::SingleThread, TalSQLiteDatabase::DefaultBusyTimeout);
+        TalSQLiteDatabase database(TalSQLiteDatabase::SingleThread,
+                                   TalSQLiteDatabase::DefaultBusyTimeout);
         database.Open(master.c_str());
         TalSettings settings(&database);
         const std::string dateFormat = settings.ReadString("DateFormat");
@@ -225,7 +226,8 @@ int RunListCommand(int argc, char** argv)
     PrintingTarget printer(texts);
     try
     {
-        TalSQLiteDatabase database(TalSQLiteDatabase::LeaveThreadingAsIs, TalSQLiteDatabase::DefaultBusyTimeout);
+        TalSQLiteDatabase database(TalSQLiteDatabase::LeaveThreadingAsIs,
+                                   TalSQLiteDatabase::DefaultBusyTimeout);
         database.Open(argv[2]);
         TalFileListFiller filler(&database, &printer);
         TalFileListClauses clauses;

@@ -1,17 +1,15 @@
 #include "cli/SearchCommand.h"
 
-#include "catalog/TalCatalogReads.h"
 #include "app/core/DateTimeValue.h"
-
-#include "search/TalSearch.h"
+#include "catalog/TalCatalogReads.h"
 #include "catalog/TalSearchStatements.h"
+#include "search/TalSearch.h"
 #include "storage/TalException.h"
 #include "storage/TalSQLiteDatabase.h"
 #include "storage/TalSQLiteQuery.h"
 
 #include <QDate>
 #include <QDateTime>
-
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -21,11 +19,12 @@ namespace
 {
 int Usage()
 {
-    std::fprintf(stderr, "usage: quarnel-cli search CATALOG PATTERN [--volume NAME] [--files-only]\n"
-                         "                          [--size OP N[K|M] | --size-between LOW HIGH]\n"
-                         "                          [--modified FROM TO]\n"
-                         "  OP is one of < <= = >= >; sizes in bytes (LOW and HIGH too);\n"
-                         "  FROM and TO are YYYY-MM-DD[THH:MM:SS]\n");
+    std::fprintf(stderr,
+                 "usage: quarnel-cli search CATALOG PATTERN [--volume NAME] [--files-only]\n"
+                 "                          [--size OP N[K|M] | --size-between LOW HIGH]\n"
+                 "                          [--modified FROM TO]\n"
+                 "  OP is one of < <= = >= >; sizes in bytes (LOW and HIGH too);\n"
+                 "  FROM and TO are YYYY-MM-DD[THH:MM:SS]\n");
     return 2;
 }
 
@@ -54,7 +53,7 @@ std::string DateTimeText(double value)
 
 class PrintingObserver : public TalSearchObserver
 {
-public:
+  public:
     void OnResult(const TalSearchResult& result) override
     {
         const std::string name = result.kind == TalSearchResult::FolderKind || result.ext.empty()
@@ -137,7 +136,8 @@ int RunSearchCommand(int argc, char** argv)
 
     try
     {
-        TalSQLiteDatabase db(TalSQLiteDatabase::LeaveThreadingAsIs, TalSQLiteDatabase::DefaultBusyTimeout);
+        TalSQLiteDatabase db(TalSQLiteDatabase::LeaveThreadingAsIs,
+                             TalSQLiteDatabase::DefaultBusyTimeout);
         db.Open(catalog);
         if (volume != nullptr)
         {

@@ -1,12 +1,12 @@
 #include "import/TalImportOptions.h"
 
 #include "app/core/TalCatalogText.h"
-#include "storage/TalTransaction.h"
 #include "app/core/TalSettings.h"
 #include "import/TalCommaText.h"
 #include "storage/TalException.h"
 #include "storage/TalSQLiteDatabase.h"
 #include "storage/TalSQLiteQuery.h"
+#include "storage/TalTransaction.h"
 
 #include <vector>
 

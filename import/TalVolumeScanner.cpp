@@ -1,12 +1,11 @@
 #include "import/TalVolumeScanner.h"
 
-#include "app/core/TalCatalogText.h"
-#include "storage/TalTransaction.h"
-#include "catalog/TalCatalogReads.h"
 #include "app/core/AttributeCode.h"
 #include "app/core/DateTimeValue.h"
 #include "app/core/DriveType.h"
+#include "app/core/TalCatalogText.h"
 #include "catalog/TalCatalogFileName.h"
+#include "catalog/TalCatalogReads.h"
 #include "catalog/TalCatalogSchema.h"
 #include "catalog/TalCatalogStatements.h"
 #include "catalog/TalCatalogTotals.h"
@@ -20,11 +19,12 @@
 #include "storage/TalException.h"
 #include "storage/TalSQLiteDatabase.h"
 #include "storage/TalSQLiteQuery.h"
+#include "storage/TalTransaction.h"
 
-#include <optional>
 #include <cerrno>
 #include <cstring>
 #include <ctime>
+#include <optional>
 
 namespace
 {

@@ -1,12 +1,12 @@
 #include "search/TalSearch.h"
 
 #include "app/core/TalCatalogText.h"
-#include "storage/TalTransaction.h"
 #include "catalog/TalCatalogReads.h"
-#include "platform/TalPathDelimiter.h"
 #include "catalog/TalSearchStatements.h"
+#include "platform/TalPathDelimiter.h"
 #include "storage/TalException.h"
 #include "storage/TalSQLiteQuery.h"
+#include "storage/TalTransaction.h"
 
 #include <set>
 
@@ -51,8 +51,8 @@ TalSearch::Counts TalSearch::Run(const TalSearchCriteria& criteria, TalSearchObs
     std::string folderName;
     if (criteria.scope == TalSearchCriteria::FolderScope)
     {
-        TalCatalogStatements::AddTo(itemQuery,
-                                    TalCatalogReads::Folder(criteria.scopeVolumeId, criteria.scopeId));
+        TalCatalogStatements::AddTo(
+            itemQuery, TalCatalogReads::Folder(criteria.scopeVolumeId, criteria.scopeId));
         itemQuery.Open();
         folderPath = TalCatalogText::OrEmpty(itemQuery.GetFieldAsString("Path"));
         folderName = TalCatalogText::OrEmpty(itemQuery.GetFieldAsString("Name"));
@@ -119,9 +119,10 @@ TalSearch::Counts TalSearch::Run(const TalSearchCriteria& criteria, TalSearchObs
                 result.volumeId = volume.id;
                 ReadCommonFields(itemQuery, result);
                 result.ext = TalCatalogText::OrEmpty(itemQuery.GetFieldAsString("Ext"));
-                result.shownPath = TalCatalogText::OrEmpty(itemQuery.GetFieldAsString("ParentPath")) +
-                                   TalCatalogText::OrEmpty(itemQuery.GetFieldAsString("ParentName")) +
-                                   TalPathDelimiterText;
+                result.shownPath =
+                    TalCatalogText::OrEmpty(itemQuery.GetFieldAsString("ParentPath")) +
+                    TalCatalogText::OrEmpty(itemQuery.GetFieldAsString("ParentName")) +
+                    TalPathDelimiterText;
                 if (result.shownPath == TalPathDelimiterText)
                     result.shownPath = volume.path; // a file at the top of the volume
                 result.volumeName = volume.name;
@@ -148,8 +149,9 @@ TalSearch::Counts TalSearch::Run(const TalSearchCriteria& criteria, TalSearchObs
 
 std::string TalSearch::CountsText(int folders, int files)
 {
-    const std::string filesText = files == 1 ? std::string("1 file match search criteria...")
-                                             : std::to_string(files) + " files match search criteria...";
+    const std::string filesText = files == 1
+                                      ? std::string("1 file match search criteria...")
+                                      : std::to_string(files) + " files match search criteria...";
     if (folders == 0 && files == 0)
         return {};
     if (files == 0)
@@ -157,13 +159,13 @@ std::string TalSearch::CountsText(int folders, int files)
                             : std::to_string(folders) + " folders match search criteria...";
     if (folders == 0)
         return files == 1 ? "1 file loaded..." : filesText;
-    return (folders == 1 ? std::string("1 folder and ") : std::to_string(folders) + " folders and ") +
+    return (folders == 1 ? std::string("1 folder and ")
+                         : std::to_string(folders) + " folders and ") +
            filesText;
 }
 
-std::optional<std::vector<std::int32_t>> TalSearch::FolderChain(TalSQLiteDatabase* catalog,
-                                                                std::int32_t volumeId,
-                                                                std::int32_t parentId)
+std::optional<std::vector<std::int32_t>>
+TalSearch::FolderChain(TalSQLiteDatabase* catalog, std::int32_t volumeId, std::int32_t parentId)
 {
     std::vector<std::int32_t> chain;
     std::set<std::int32_t> seen;

@@ -11,7 +11,7 @@ struct sqlite3;
 // "not found" failures. Every failure raises TalException.
 class TalSQLiteDatabase
 {
-public:
+  public:
     // Called every N virtual-machine steps; a non-zero result interrupts the statement.
     using ProgressRoutine = int (*)(void* connection);
 
@@ -53,7 +53,7 @@ public:
     std::int32_t GetTablesCount() const { return _m_TablesCount; }
     const std::string& GetLastError() const { return _m_LastError; }
 
-private:
+  private:
     void RequireHandle(const char* closedMessage) const;
     [[noreturn]] void RaiseSQLiteError(const char* prefix);
     void RunTransactionStatement(const char* statement, const char* prefix);

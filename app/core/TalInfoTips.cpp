@@ -1,9 +1,9 @@
 #include "app/core/TalInfoTips.h"
 
+#include "app/core/ArchivedItemInfo.h"
 #include "app/core/AttributeCode.h"
 #include "app/core/DateTimeValue.h"
 #include "app/core/SizeText.h"
-#include "app/core/ArchivedItemInfo.h"
 #include "app/core/VolumeItemInfo.h"
 
 #include <initializer_list>

@@ -1,10 +1,10 @@
 #include "app/core/TalSettings.h"
 
-#include "storage/TalTransaction.h"
 #include "platform/TalMessageSink.h"
 #include "storage/TalException.h"
 #include "storage/TalSQLiteDatabase.h"
 #include "storage/TalSQLiteQuery.h"
+#include "storage/TalTransaction.h"
 
 #include <cstring>
 #include <memory>

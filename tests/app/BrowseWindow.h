@@ -2,8 +2,8 @@
 
 #include "app/TMainForm.h"
 #include "platform/TalShellOpener.h"
-#include "tests/support/SampleCatalog.h"
 #include "tests/support/MessageRecorder.h"
+#include "tests/support/SampleCatalog.h"
 #include "tests/support/TempDir.h"
 
 #include <QString>

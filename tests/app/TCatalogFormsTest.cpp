@@ -1,8 +1,8 @@
 #include "app/TNewCatalogForm.h"
 #include "app/TOpenCatalogForm.h"
 #include "app/TalCatalogManager.h"
-#include "tests/support/QtApplication.h"
 #include "tests/app/ManagerFixture.h"
+#include "tests/support/QtApplication.h"
 
 #include <QApplication>
 #include <QLineEdit>

@@ -2,8 +2,8 @@
 
 #include "app/core/DateTimeValue.h"
 #include "storage/TalSQLiteQuery.h"
-#include "tests/support/CatalogFile.h"
 #include "tests/app/ManagerFixture.h"
+#include "tests/support/CatalogFile.h"
 #include "tests/support/SQLiteFile.h"
 
 #include <filesystem>

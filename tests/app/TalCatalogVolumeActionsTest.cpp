@@ -1,7 +1,7 @@
 #include "app/TalCatalogManager.h"
 #include "storage/TalSQLiteQuery.h"
-#include "tests/support/CatalogFile.h"
 #include "tests/app/ManagerFixture.h"
+#include "tests/support/CatalogFile.h"
 #include "tests/support/SQLiteFile.h"
 
 #include <filesystem>

@@ -14,8 +14,8 @@
 #include "options/TOptionsMimeTypeForm.h"
 #include "search/TSearchForm.h"
 #include "tests/support/MasterDatabase.h"
-#include "tests/support/QtApplication.h"
 #include "tests/support/MessageRecorder.h"
+#include "tests/support/QtApplication.h"
 
 #include <QApplication>
 #include <QDialog>

@@ -1,7 +1,7 @@
 #include "browse/TalFileListTexts.h"
 
-#include "app/core/SizeText.h"
 #include "app/core/ArchivedItemInfo.h"
+#include "app/core/SizeText.h"
 #include "app/core/VolumeItemInfo.h"
 
 #include <gtest/gtest.h>

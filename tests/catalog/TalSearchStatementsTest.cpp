@@ -10,9 +10,14 @@ TEST(TalSearchStatements, PatternPieces)
         const char* name;
         const char* ext;
     } cases[] = {
-        {"*.txt", "%", "txt"},      {"report", "report", ""},   {".profile", ".profile", ""},
-        {"a?c.*", "a_c", "%"},      {"name.", "name", ""},      {"  a.b.c  ", "a.b", "c"},
-        {"50%_off", "50%_off", ""}, {"it's.d\\oc", "it's", "d\\oc"},
+        {"*.txt", "%", "txt"},
+        {"report", "report", ""},
+        {".profile", ".profile", ""},
+        {"a?c.*", "a_c", "%"},
+        {"name.", "name", ""},
+        {"  a.b.c  ", "a.b", "c"},
+        {"50%_off", "50%_off", ""},
+        {"it's.d\\oc", "it's", "d\\oc"},
         // Every control character is trimmed, as for every other typed text.
         {"\f*.txt\v", "%", "txt"},
     };
@@ -88,7 +93,8 @@ TEST(TalSearchStatements, FolderStatementLinesInOrder)
         "order by LastWriteTime desc",
     };
     EXPECT_EQ(statement.lines, expected);
-    EXPECT_EQ(std::get<std::string>(statement.Find("Name")->value), "%"); // no extension for folders
+    EXPECT_EQ(std::get<std::string>(statement.Find("Name")->value),
+              "%"); // no extension for folders
     EXPECT_EQ(std::get<double>(statement.Find("CreationTimeBegin")->value), 40000.25);
     EXPECT_EQ(std::get<std::int64_t>(statement.Find("SizeBegin")->value), 1048576);
     EXPECT_EQ(std::get<std::int64_t>(statement.Find("SizeEnd")->value), 2097152);
@@ -121,7 +127,8 @@ TEST(TalSearchStatements, FileStatementLinesInOrder)
         "and Files3.LastAccessTime >= :LastAccessTimeBegin and Files3.LastAccessTime <= "
         ":LastAccessTimeEnd",
         "and Files3.Size > :Size",
-        " and ((Folders3.Path like :FPath escape '\\' and Folders3.Name like :FName escape '\\') or "
+        " and ((Folders3.Path like :FPath escape '\\' and Folders3.Name like :FName escape '\\') "
+        "or "
         "Folders3.Path like :FFPath escape '\\')",
         "order by Files3.Ext asc",
     };

@@ -1,5 +1,5 @@
-#include "tests/support/CatalogFile.h"
 #include "tests/app/ManagerFixture.h"
+#include "tests/support/CatalogFile.h"
 #include "tests/support/SQLiteFile.h"
 
 #include <filesystem>

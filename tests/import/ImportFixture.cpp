@@ -37,7 +37,6 @@ std::vector<std::string> ImportFixture::Rows(const std::string& sql) const
     return ReadRows(CatalogPath, sql);
 }
 
-
 std::string ImportFixture::Row(const std::string& sql) const
 {
     return ReadRow(CatalogPath, sql);

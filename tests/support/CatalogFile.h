@@ -25,7 +25,7 @@ class CatalogFile
   private:
     std::string _m_Path;
     TalSQLiteDatabase _m_Database{TalSQLiteDatabase::LeaveThreadingAsIs,
-                                   TalSQLiteDatabase::DefaultBusyTimeout};
+                                  TalSQLiteDatabase::DefaultBusyTimeout};
 };
 
 // Inserts a Volumes row with the counters set and creates its tables, the way

@@ -1,7 +1,6 @@
 #include "tests/support/SQLiteFile.h"
 
 #include <sqlite3.h>
-
 #include <stdexcept>
 
 std::string MakeSQLiteFile(const TempDir& dir, const std::string& name, const std::string& sql)

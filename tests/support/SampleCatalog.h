@@ -1,7 +1,7 @@
 #pragma once
 
-#include "tests/support/TestCatalog.h"
 #include "tests/support/TempDir.h"
+#include "tests/support/TestCatalog.h"
 
 #include <cstdint>
 #include <memory>

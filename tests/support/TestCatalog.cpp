@@ -26,8 +26,9 @@ void BindBlob(TalSQLiteQuery& query, const char* name, const std::string& bytes)
 
 TestCatalog::TestCatalog(const std::string& file, const std::string& catalogName,
                          const std::string& comment)
-    : _m_Path(file), _m_Owned(std::make_unique<TalSQLiteDatabase>(
-                         TalSQLiteDatabase::LeaveThreadingAsIs, TalSQLiteDatabase::DefaultBusyTimeout)),
+    : _m_Path(file),
+      _m_Owned(std::make_unique<TalSQLiteDatabase>(TalSQLiteDatabase::LeaveThreadingAsIs,
+                                                   TalSQLiteDatabase::DefaultBusyTimeout)),
       _m_Database(_m_Owned.get())
 {
     std::ofstream{file, std::ios::app}; // the connection never creates files
