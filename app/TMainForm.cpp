@@ -1,5 +1,6 @@
 #include "app/TMainForm.h"
 
+#include "app/TalDescriptionPanel.h"
 #include "app/TalListView.h"
 #include "app/core/TalIconCache.h"
 #include "app/core/TalInfoTips.h"
@@ -52,14 +53,6 @@ QWidget* NamedPanel(const char* name, QWidget* parent)
     return panel;
 }
 
-QPlainTextEdit* DescriptionMemo(const char* name, QWidget* parent)
-{
-    auto* memo = new QPlainTextEdit(parent);
-    memo->setObjectName(name);
-    memo->setReadOnly(true);
-    memo->setLineWrapMode(QPlainTextEdit::NoWrap);
-    return memo;
-}
 } // namespace
 
 TMainForm::TMainForm(std::string programPath, TApplicationForms* forms, QWidget* parent)
@@ -73,7 +66,25 @@ TMainForm::TMainForm(std::string programPath, TApplicationForms* forms, QWidget*
     CreateToolBar();
     CreateCatalogTree();
     CreateFileLists();
-    CreateDescriptionPanel();
+    PProperties = new TalDescriptionPanel(this);
+    // The specified control names stay reachable from the window.
+    PHide = PProperties->PHide;
+    LProductName = PProperties->LProductName;
+    LProductDescription = PProperties->LProductDescription;
+    PGenericFileProperties = PProperties->PGenericFileProperties;
+    BGenericFileClose = PProperties->BGenericFileClose;
+    MGenericFileDescription = PProperties->MGenericFileDescription;
+    PImageFileProperties = PProperties->PImageFileProperties;
+    BImageFileClose = PProperties->BImageFileClose;
+    PImageFileThumbnail = PProperties->PImageFileThumbnail;
+    IImageFileThumbnail = PProperties->IImageFileThumbnail;
+    MImageFileDescription = PProperties->MImageFileDescription;
+    PMediaFileProperties = PProperties->PMediaFileProperties;
+    BMediaFileClose = PProperties->BMediaFileClose;
+    PMediaFileThumbnail = PProperties->PMediaFileThumbnail;
+    IMediaFileThumbnail = PProperties->IMediaFileThumbnail;
+    MMediaFileDescription = PProperties->MMediaFileDescription;
+    ShowHidePanelTimer = PProperties->ShowHidePanelTimer;
     CreateStatusBar();
 
     SplitterProperties = new QSplitter(Qt::Vertical, this);
@@ -353,97 +364,6 @@ void TMainForm::CreateFileLists()
     connect(LVFiles, &TalListView::ContextMenuRequested, this,
             [this](const QPoint& position) { PMFiles->popup(position); });
     connect(PMFiles, &QMenu::aboutToShow, this, [this] { UpdateActionStates(LVFiles); });
-}
-
-void TMainForm::CreateDescriptionPanel()
-{
-    PProperties = NamedPanel("PProperties", this);
-    PProperties->setMinimumHeight(40);
-    auto* stack = new QGridLayout(PProperties);
-    stack->setContentsMargins(0, 0, 0, 0);
-
-    PHide = NamedPanel("PHide", PProperties);
-    PHide->setAutoFillBackground(true);
-    PHide->setBackgroundRole(QPalette::Base);
-    auto* idle = new QVBoxLayout(PHide);
-    LProductName = new QLabel(PHide);
-    LProductName->setObjectName("LProductName");
-    QFont title = LProductName->font();
-    title.setPointSizeF(title.pointSizeF() * 2.2);
-    title.setBold(true);
-    LProductName->setFont(title);
-    LProductDescription = new QLabel("Disk cataloging software", PHide);
-    LProductDescription->setObjectName("LProductDescription");
-    QFont subtitle = LProductDescription->font();
-    subtitle.setPointSizeF(subtitle.pointSizeF() * 1.3);
-    LProductDescription->setFont(subtitle);
-    for (QLabel* label : {LProductName, LProductDescription})
-    {
-        label->setAlignment(Qt::AlignCenter);
-        label->setForegroundRole(QPalette::PlaceholderText);
-    }
-    idle->addStretch();
-    idle->addWidget(LProductName);
-    idle->addWidget(LProductDescription);
-    idle->addStretch();
-
-    auto closeButton = [this](const char* name, QWidget* parent)
-    {
-        auto* button = new QToolButton(parent);
-        button->setObjectName(name);
-        button->setText("X");
-        button->setAutoRaise(true);
-        connect(button, &QToolButton::clicked, this, [this] { HideDescriptionPanels(); });
-        return button;
-    };
-
-    PGenericFileProperties = NamedPanel("PGenericFileProperties", PProperties);
-    BGenericFileClose = closeButton("BGenericFileClose", PGenericFileProperties);
-    MGenericFileDescription = DescriptionMemo("MGenericFileDescription", PGenericFileProperties);
-    auto* generic = new QHBoxLayout(PGenericFileProperties);
-    generic->setContentsMargins(2, 2, 2, 2);
-    generic->addWidget(MGenericFileDescription);
-    generic->addWidget(BGenericFileClose, 0, Qt::AlignTop);
-
-    PImageFileProperties = NamedPanel("PImageFileProperties", PProperties);
-    BImageFileClose = closeButton("BImageFileClose", PImageFileProperties);
-    PImageFileThumbnail = NamedPanel("PImageFileThumbnail", PImageFileProperties);
-    PImageFileThumbnail->setFixedWidth(100);
-    IImageFileThumbnail = new QLabel(PImageFileThumbnail);
-    IImageFileThumbnail->setObjectName("IImageFileThumbnail");
-    MImageFileDescription = DescriptionMemo("MImageFileDescription", PImageFileProperties);
-    auto* image = new QHBoxLayout(PImageFileProperties);
-    image->setContentsMargins(2, 2, 2, 2);
-    image->addWidget(PImageFileThumbnail);
-    image->addWidget(MImageFileDescription, 1);
-    image->addWidget(BImageFileClose, 0, Qt::AlignTop);
-
-    PMediaFileProperties = NamedPanel("PMediaFileProperties", PProperties);
-    BMediaFileClose = closeButton("BMediaFileClose", PMediaFileProperties);
-    PMediaFileThumbnail = NamedPanel("PMediaFileThumbnail", PMediaFileProperties);
-    PMediaFileThumbnail->setFixedHeight(100);
-    IMediaFileThumbnail = new QLabel(PMediaFileThumbnail);
-    IMediaFileThumbnail->setObjectName("IMediaFileThumbnail");
-    MMediaFileDescription = DescriptionMemo("MMediaFileDescription", PMediaFileProperties);
-    auto* media = new QGridLayout(PMediaFileProperties);
-    media->setContentsMargins(2, 2, 2, 2);
-    media->addWidget(PMediaFileThumbnail, 0, 0);
-    media->addWidget(BMediaFileClose, 0, 1, Qt::AlignTop);
-    media->addWidget(MMediaFileDescription, 1, 0, 1, 2);
-
-    // The four panels share one place; one is visible at a time.
-    for (QWidget* panel :
-         {PHide, PGenericFileProperties, PImageFileProperties, PMediaFileProperties})
-        stack->addWidget(panel, 0, 0);
-    PGenericFileProperties->hide();
-    PImageFileProperties->hide();
-    PMediaFileProperties->hide();
-
-    ShowHidePanelTimer = new QTimer(this);
-    ShowHidePanelTimer->setObjectName("ShowHidePanelTimer");
-    ShowHidePanelTimer->setSingleShot(true);
-    ShowHidePanelTimer->setInterval(ShowHidePanelDelay);
-    connect(ShowHidePanelTimer, &QTimer::timeout, this, [this] { HideDescriptionPanels(); });
 }
 
 void TMainForm::CreateStatusBar()

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/TalDescriptionPanel.h"
 #include "app/TalImageList.h"
 #include "browse/TalFileListFiller.h"
 
@@ -53,7 +54,7 @@ struct VolumeItemInfo;
 // names are also their object names). Handlers live in files by subject:
 // TMainFormStartup.cpp, TMainFormCatalogTree.cpp, TMainFormView.cpp, and for
 // browsing TMainFormBrowseTree.cpp, TMainFormFileLists.cpp,
-// TMainFormArchiveList.cpp, TMainFormDescription.cpp; catalog and volume
+// TMainFormArchiveList.cpp; catalog and volume
 // actions in TMainFormCatalogActions.cpp; actions
 // get a handler through ConnectAction, and an action without one stays
 // disabled whatever the selection allows.
@@ -62,7 +63,7 @@ class TMainForm : public QMainWindow
     Q_OBJECT
 
   public:
-    static constexpr int ShowHidePanelDelay = 150;
+    static constexpr int ShowHidePanelDelay = TalDescriptionPanel::ShowHidePanelDelay;
 
     // programPath: the program folder, ending with "/"; forms: the other
     // windows, filled in by the program entry after this one is created.
@@ -143,7 +144,7 @@ class TMainForm : public QMainWindow
     QTreeWidget* TVCatalogs;
     TalListView* LVFiles;
     TalListView* LVArchivedFiles;
-    QWidget* PProperties;
+    TalDescriptionPanel* PProperties;
     QWidget* PHide;
     QLabel* LProductName;
     QLabel* LProductDescription;
@@ -176,7 +177,6 @@ class TMainForm : public QMainWindow
     void CreateToolBar();
     void CreateCatalogTree();
     void CreateFileLists();
-    void CreateDescriptionPanel();
     void CreateStatusBar();
     void LoadCatalogImages();
     // Gives the action its handler; only then can it be enabled.
@@ -238,12 +238,13 @@ class TMainForm : public QMainWindow
     void LVArchivedFilesColumnClick(int column);
     const ArchivedItemInfo* SelectedArchivedItem() const;
 
-    // TMainFormDescription.cpp: the description panel.
-    void ShowTextDescription(const std::string& text);
-    void ShowFileDescription(std::int32_t volumeId, std::int32_t fileId);
-    void ShowPicturePanel(std::int32_t volumeId, std::int32_t fileId, bool media,
-                          const std::string& description);
-    void CentreMediaThumbnail();
+    // The description panel (TalDescriptionPanel) on the catalog this window has open.
+    void ShowTextDescription(const std::string& text) { PProperties->ShowText(text); }
+    void ShowFileDescription(std::int32_t volumeId, std::int32_t fileId)
+    {
+        PProperties->ShowFile(_m_CatalogDatabase.get(), volumeId, fileId);
+    }
+    void CentreMediaThumbnail() { PProperties->CentreMediaThumbnail(); }
 
     // TMainFormAddVolume.cpp.
     TAddVolumeForm* AddVolumeForm();

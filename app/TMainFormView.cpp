@@ -27,9 +27,5 @@ void TMainForm::SetViewStyleSetting(int style)
 
 void TMainForm::HideDescriptionPanels()
 {
-    ShowHidePanelTimer->stop();
-    PGenericFileProperties->hide();
-    PImageFileProperties->hide();
-    PMediaFileProperties->hide();
-    PHide->show();
+    PProperties->Hide();
 }
