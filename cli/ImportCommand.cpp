@@ -212,10 +212,11 @@ std::string ImportCommandUsage()
         "  --name NAME           the volume's name (default: the folder's name and label)\n"
         "  --comment TEXT        the volume's description\n"
         "  --program-folder DIR  the folder of master.db3 (default: beside the program)\n"
-        "  --no-descriptions     every description off (switches after it turn some on)\n";
+        "  --no-descriptions     every description off; the switches below turn some on\n"
+        "  Each --no-X below leaves X out; --X takes it in again:\n";
     for (const BoxSwitch& box : BoxSwitches)
     {
-        std::string left = std::string("--[no-]") + box.Name;
+        std::string left = std::string("--no-") + box.Name;
         left.resize(std::max<std::size_t>(left.size() + 1, 22), ' ');
         text += "  " + left + box.Help + "\n";
     }

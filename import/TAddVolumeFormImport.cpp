@@ -1,4 +1,5 @@
 #include "import/TAddVolumeForm.h"
+#include "import/TalDescriptionPipeline.h"
 #include "import/TalFolderList.h"
 #include "import/TalVolumeName.h"
 #include "import/TalVolumeScanner.h"
@@ -14,6 +15,7 @@
 #include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QPushButton>
+#include <memory>
 
 void TAddVolumeForm::RefreshDrives()
 {
@@ -65,7 +67,15 @@ void TAddVolumeForm::BStartClick()
         return;
     // Catalog comments keep their lines separated by CR LF.
     const std::string comment = MVolumeComment->toPlainText().replace("\n", "\r\n").toStdString();
-    TalVolumeScanner scanner(_m_CatalogDatabase, this, _m_Describer);
+    // The options as the controls show them now; they cannot change during the import.
+    std::unique_ptr<TalDescriptionPipeline> pipeline;
+    TalFileDescriber* describer = _m_Describer;
+    if (describer == nullptr)
+    {
+        pipeline = std::make_unique<TalDescriptionPipeline>(GetImportOptions(), _m_ExtensionLists);
+        describer = pipeline.get();
+    }
+    TalVolumeScanner scanner(_m_CatalogDatabase, this, describer);
     _m_Scanner = &scanner;
     const TalVolumeScanner::Result result = scanner.Import(
         {DLB->GetDirectory(), EVolumeName->text().toStdString(), comment, _m_VolumeSerial});
