@@ -129,6 +129,8 @@ std::string FromUtf16(std::string_view bytes, bool bigEndian)
             Append(out, CombineSurrogates(unit, unitAt(u + 1)));
             ++u;
         }
+        else if (IsHighSurrogate(unit) && u + 1 == units)
+            break; // the first half of a pair that a limit cut off
         else
             Append(out, unit); // a lone surrogate becomes U+FFFD
     }

@@ -32,7 +32,8 @@ bool IsValid(std::string_view text);
 std::size_t CompleteLength(std::string_view text, std::string_view following);
 
 // UTF-16 code units, two bytes each in the given order, as UTF-8. A lone
-// surrogate gives U+FFFD; an odd last byte is no unit.
+// surrogate gives U+FFFD, but a high surrogate as the last unit is left out
+// (a limit cut its pair); an odd last byte is no unit.
 std::string FromUtf16(std::string_view bytes, bool bigEndian);
 
 } // namespace TALUTF8

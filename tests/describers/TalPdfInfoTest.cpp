@@ -34,21 +34,6 @@ std::string Describe(const std::string& bytes, std::int32_t chunk = 1 << 20)
     return reader.GetInfo();
 }
 
-std::string Latin1ToUtf8(const std::string& text)
-{
-    std::string out;
-    for (unsigned char c : text)
-    {
-        if (c < 0x80)
-            out += static_cast<char>(c);
-        else
-        {
-            out += static_cast<char>(0xC0 | (c >> 6));
-            out += static_cast<char>(0x80 | (c & 0x3F));
-        }
-    }
-    return out;
-}
 } // namespace
 
 TEST(TalPdfInfo, DocumentInformationExample)
@@ -122,9 +107,28 @@ TEST(TalPdfInfo, StringValues)
         {"(\xFE\xFF\0H\0i)"s, "Hi"},                // raw UTF-16 big-endian bytes
         {"(\xFE\xFF\0R\0\\r\0\\)\0\\\\)"s, "R)\\"}, // escaped bytes inside UTF-16 keep the pairs
         {"<4142>", "AB"},
-        {"<41424>", "AB@"},             // an odd last digit is followed by 0
-        {"<FEFF00FE00FF>", "\xFE\xFF"}, // Latin-1 thorn and y with diaeresis
-        {"<FE>", "\xFE"},
+        {"<41424>", "AB@"},       // an odd last digit is followed by 0
+        {"<FEFF00FE00FF>", "þÿ"}, // not a second byte-order mark
+        {"<FE>", "þ"},
+        // UTF-16: every script, pairs outside the Basic Multilingual Plane.
+        {"<FEFF039A03B103BB03B7002004140430>", "Καλη Да"},
+        {"<FEFF65E5672C8A9E>", "日本語"},
+        {"<FEFF0041D834DD1E0042D83DDE00>", "A\U0001D11EB\U0001F600"},
+        {"(\376\377\330\065\335\042)", "\U0001D522"}, // octal escapes, one pair
+        {"<FEFFD8340041>", "\uFFFDA"},                // a lone surrogate
+        {"<FEFF001B006A0061001B65E5>", "日"},         // a language mark is no text
+        {"<FFFE4100B103>", "Aα"},                     // little-endian writers
+        // PDFDocEncoding where it is not Latin-1.
+        {"<18191A1B1C1D1E1F>", "˘ˇˆ˙˝˛˚˜"},
+        {"<808182838485868788898A8B8C8D8E8F>", "•†‡…—–ƒ⁄‹›−‰„“”‘"},
+        {"<909192939495969798999A9B9C9D9E>", "’‚™ﬁﬂŁŒŠŸŽıłœšž"},
+        {"<7F9FA0A1E9FF>", "\uFFFD\uFFFD€¡éÿ"},
+        {"(\xEF\xBB\xBF"
+         "caf\xC3\xA9)",
+         "café"}, // UTF-8 after its mark
+        {"(\xEF\xBB\xBF"
+         "caf\xE9)",
+         "café"}, // a broken one as PDFDocEncoding
         {"(A\\(B\\)C)", "A(B)C"},
         {"(a (b) c)", "a (b) c"}, // balanced parentheses belong to the string
         {"(Line\\nBreak)", "LineBreak"},
@@ -150,8 +154,11 @@ TEST(TalPdfInfo, StringValues)
 
 TEST(TalPdfInfo, EmptyValuesGiveNoLine)
 {
-    EXPECT_EQ(Describe(Document("<< /Subject () /Title <> /Author (\\000) >>", 3).Bytes()),
-              "Pdf version: 1.4 (Acrobat 5.x)\nNumber of pages: 3");
+    // Half a UTF-16 pair is nothing either.
+    EXPECT_EQ(
+        Describe(Document("<< /Subject () /Title <> /Author (\\000) /Keywords <FEFFD834> >>", 3)
+                     .Bytes()),
+        "Pdf version: 1.4 (Acrobat 5.x)\nNumber of pages: 3");
 }
 
 TEST(TalPdfInfo, IncrementalUpdates)
@@ -322,8 +329,8 @@ TEST(TalPdfInfo, RealDocumentsMatchPdfinfo)
         SCOPED_TRACE(file);
         TalPdfInfo reader;
         ASSERT_TRUE(reader.Open(file));
-        // pdfinfo writes UTF-8; these documents' texts are Latin-1 once reduced.
-        const auto ours = ParseToolFields(Latin1ToUtf8(reader.GetInfo()));
+        // Both write UTF-8.
+        const auto ours = ParseToolFields(reader.GetInfo());
         const auto theirs = ParseToolFields(RunTool(std::string("pdfinfo '") + file + "'"));
         for (const char* key : {"Title", "Author", "Subject", "Keywords", "Creator", "Producer"})
         {
