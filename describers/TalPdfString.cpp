@@ -2,6 +2,7 @@
 
 #include "describers/TalUtf8.h"
 
+#include <cstdint>
 #include <cstring>
 
 namespace TALPDFSTRING
@@ -220,7 +221,7 @@ std::string TalPdfString::Field(const std::string& text, std::size_t at, int ind
     return {};
 }
 
-std::int32_t TalPdfString::Number(const std::string& token)
+std::int64_t TalPdfString::Number(const std::string& token)
 {
     std::size_t p = 0;
     const bool negative = !token.empty() && token[0] == '-';
@@ -229,11 +230,11 @@ std::int32_t TalPdfString::Number(const std::string& token)
     std::int64_t value = 0;
     for (; p < token.size() && token[p] >= '0' && token[p] <= '9'; ++p)
     {
-        value = value * 10 + (token[p] - '0');
-        if (value > 0x7FFFFFFF)
+        if (value > (INT64_MAX - 9) / 10)
             return -1;
+        value = value * 10 + (token[p] - '0');
     }
-    return static_cast<std::int32_t>(negative ? -value : value);
+    return negative ? -value : value;
 }
 
 } // namespace TALPDFSTRING

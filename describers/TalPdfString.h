@@ -36,8 +36,8 @@ class TalPdfString
     // 31 characters; empty when there is none.
     static std::string Field(const std::string& text, std::size_t at, int index);
     // An optional "-" and the leading digits; no digits give 0. Values beyond
-    // the 32-bit range give -1, which every caller treats as unknown.
-    static std::int32_t Number(const std::string& token);
+    // the 64-bit range give -1, which every caller treats as unknown.
+    static std::int64_t Number(const std::string& token);
 };
 
 } // namespace TALPDFSTRING
