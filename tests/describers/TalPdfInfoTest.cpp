@@ -10,6 +10,7 @@
 #include <functional>
 #include <gtest/gtest.h>
 #include <stdexcept>
+#include <vector>
 
 using TALPDFINFO::TalPdfInfo;
 
@@ -651,16 +652,26 @@ TEST(TalPdfInfo, PageCountAfterALongKidsArray)
 // Real documents from Debian packages, against what pdfinfo reads from them.
 TEST(TalPdfInfo, RealDocumentsMatchPdfinfo)
 {
-    const char* files[] = {QUARNEL_FIXTURES "/groff-letter.pdf",
-                           QUARNEL_FIXTURES "/refcard-fr-a4.pdf"};
-    for (const char* file : files)
+    // Each document also as qpdf rewrites it with object streams: a
+    // cross-reference stream, the information and page tree compressed.
+    TempDir dir;
+    std::vector<std::string> files;
+    for (const char* name : {"groff-letter.pdf", "refcard-fr-a4.pdf"})
+    {
+        const std::string original = std::string(QUARNEL_FIXTURES "/") + name;
+        const std::string rewritten = dir.File(std::string("objstm-") + name);
+        RunTool("qpdf --object-streams=generate '" + original + "' '" + rewritten + "'");
+        files.push_back(original);
+        files.push_back(rewritten);
+    }
+    for (const std::string& file : files)
     {
         SCOPED_TRACE(file);
         TalPdfInfo reader;
-        ASSERT_TRUE(reader.Open(file));
+        ASSERT_TRUE(reader.Open(file.c_str()));
         // Both write UTF-8.
         const auto ours = ParseToolFields(reader.GetInfo());
-        const auto theirs = ParseToolFields(RunTool(std::string("pdfinfo '") + file + "'"));
+        const auto theirs = ParseToolFields(RunTool("pdfinfo '" + file + "'"));
         for (const char* key : {"Title", "Author", "Subject", "Keywords", "Creator", "Producer"})
         {
             SCOPED_TRACE(key);
@@ -671,6 +682,14 @@ TEST(TalPdfInfo, RealDocumentsMatchPdfinfo)
         }
         EXPECT_EQ(ours.at("Number of pages"), theirs.at("Pages"));
     }
+    // The rewritten letter says what the original says, in a newer version.
+    TalPdfInfo original;
+    ASSERT_TRUE(original.Open(files[0].c_str()));
+    std::string expected = original.GetInfo();
+    expected.replace(expected.find("1.4 (Acrobat 5.x)"), 17, "1.5 (Acrobat 6.x)");
+    TalPdfInfo rewritten;
+    ASSERT_TRUE(rewritten.Open(files[1].c_str()));
+    EXPECT_EQ(std::string(rewritten.GetInfo()), expected);
 }
 
 TEST(TalPdfInfo, RealDocumentTexts)
