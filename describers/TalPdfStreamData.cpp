@@ -137,8 +137,9 @@ bool TalPdfStreamData::Decode(TalStream& file, std::int64_t fileSize, const std:
     const bool flate = filters.size() == 1 && (filters[0] == "/FlateDecode" || filters[0] == "/Fl");
     if (!filters.empty() && !flate)
         return false;
+    // Predictors belong to the filter: unfiltered data has none.
     Predictor predictor;
-    if (!ReadPredictor(dictionary, predictor))
+    if (flate && !ReadPredictor(dictionary, predictor))
         return false;
 
     std::int64_t dataEnd = fileSize;

@@ -85,6 +85,8 @@ std::string PdfWriter::StreamObject(int number, const StreamOptions& options,
                                     const std::map<int, Entry>& entries)
 {
     const int width = options.widths[0] + options.widths[1] + options.widths[2];
+    // A predictor belongs to the filter: unfiltered rows have none.
+    const bool predict = options.predictor && options.compress;
     std::string rows;
     std::string index;
     std::string previous(static_cast<std::size_t>(width), '\0');
@@ -105,9 +107,9 @@ std::string PdfWriter::StreamObject(int number, const StreamOptions& options,
             for (int f = 0; f < 3; ++f)
                 for (int b = options.widths[f] - 1; b >= 0; --b)
                     row += static_cast<char>((fields[f] >> (8 * b)) & 0xFF);
-            if (options.predictor)
+            if (predict)
             {
-                rows += '\x02';
+                rows += options.rowFilter;
                 for (int b = 0; b < width; ++b)
                     rows += static_cast<char>(row[b] - previous[b]);
                 previous = row;
@@ -123,7 +125,7 @@ std::string PdfWriter::StreamObject(int number, const StreamOptions& options,
                              std::to_string(options.widths[2]) + "] /Index [" + index + "]";
     if (options.compress)
         dictionary += " /Filter /FlateDecode";
-    if (options.predictor)
+    if (predict)
         dictionary += " /DecodeParms << /Columns " + std::to_string(width) + " /Predictor 12 >>";
     dictionary += " /Length " + std::to_string(data.size()) + " " + options.extra + " >>";
     return std::to_string(number) + " 0 obj\n" + dictionary + "\nstream\n" + data +

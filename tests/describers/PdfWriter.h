@@ -16,7 +16,8 @@ class PdfWriter
     {
         int widths[3] = {1, 4, 2};
         bool compress = true;
-        bool predictor = true; // PNG "Up" rows, as most writers do
+        bool predictor = true; // PNG "Up" rows, as most writers do (compressed only)
+        char rowFilter = 2;    // the PNG filter type written before each row
         std::string extra;     // more dictionary entries: /Root, /Info, /Prev
     };
 

@@ -409,6 +409,10 @@ TEST(TalPdfInfo, CrossReferenceStreamsAndObjectStreams)
          std::string("Title: Plain\n") + Version15 + "\nNumber of pages: 4"},
         {"unfiltered", WithStreamOptions(plain, "/Root 1 0 R /Info 3 0 R"),
          std::string("Title: Plain\n") + Version15 + "\nNumber of pages: 4"},
+        {"parameters without a filter mean nothing",
+         Replace(WithStreamOptions(plain, "/Root 1 0 R /Info 3 0 R"), "/Type /XRef",
+                 "/Type /XRef /DecodeParms << /Predictor 12 /Columns 7 >>"),
+         std::string("Title: Plain\n") + Version15 + "\nNumber of pages: 4"},
         {"wide fields", WithStreamOptions(wide, "/Root 1 0 R /Info 3 0 R"),
          std::string("Title: Plain\n") + Version15 + "\nNumber of pages: 4"},
         {"no type field", WithStreamOptions(noType, "/Info 3 0 R /Root 1 0 R"),
@@ -513,13 +517,8 @@ TEST(TalPdfInfo, DamagedStreamDataGivesNoDescription)
 {
     const std::string good = InfoInObjectStream("<< /Title (Inside) >>").Bytes();
     ASSERT_NE(Describe(good), "(refused)");
-    const std::string plainXref = []
-    {
-        PdfWriter::StreamOptions plain;
-        plain.compress = false;
-        return WithStreamOptions(plain, "/Root 1 0 R /Info 3 0 R");
-    }();
-    ASSERT_NE(Describe(plainXref), "(refused)");
+    PdfWriter::StreamOptions badRows;
+    badRows.rowFilter = 7;
     PdfWriter nested("%PDF-1.5");
     nested.ObjectStream(10, {{3, "<< /Title (T) >>"}});
     nested.ObjectStream(12, {{10, "<< /Type /ObjStm /N 1 /First 4 >>"}});
@@ -539,7 +538,7 @@ TEST(TalPdfInfo, DamagedStreamDataGivesNoDescription)
         {"object stream data damaged further in", Damage(good, "/Type /ObjStm", 20, '\x00')},
         {"unknown filter", Replace(good, "/Type /XRef", "/Type /XRef /Filter /LZWDecode")},
         {"two filters", Replace(good, "/Type /XRef", "/Type /XRef /Filter [/AHx /Fl]")},
-        {"unknown PNG row filter", Damage(plainXref, "/Type /XRef", 0, '\x07')},
+        {"unknown PNG row filter", WithStreamOptions(badRows, "/Root 1 0 R /Info 3 0 R")},
         {"unknown predictor", Replace(good, "/Predictor 12", "/Predictor 99")},
         {"field of nine bytes", Replace(good, "/W [1 4 2]", "/W [1 9 2]")},
         {"odd /Index", Replace(good, "/Index [", "/Index [7 ")},
