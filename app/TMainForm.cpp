@@ -1,10 +1,10 @@
 #include "app/TMainForm.h"
 
 #include "app/TalListView.h"
+#include "app/core/TalIconCache.h"
+#include "app/core/TalInfoTips.h"
 #include "browse/TalFileListModel.h"
 #include "browse/TalFileListTexts.h"
-#include "browse/TalIconCache.h"
-#include "browse/TalInfoTips.h"
 #include "storage/TalSQLiteDatabase.h"
 
 #include <QAction>
@@ -333,11 +333,8 @@ void TMainForm::CreateCatalogTree()
 
 void TMainForm::CreateFileLists()
 {
-    const QList<TalListView::Column> columns = {
-        {"Name", 310, Qt::AlignLeft},   {"Ext", 80, Qt::AlignHCenter},
-        {"Size", 108, Qt::AlignRight},  {"Date", 132, Qt::AlignHCenter},
-        {"Attr", 48, Qt::AlignHCenter},
-    };
+    const auto table = TalFileListModel::Columns();
+    const QList<TalListView::Column> columns(table.begin(), table.end());
     LVFiles = new TalListView(this);
     LVFiles->setObjectName("LVFiles");
     LVArchivedFiles = new TalListView(this);

@@ -4,7 +4,6 @@
 #include "browse/TalFileListFiller.h"
 
 #include <QMainWindow>
-
 #include <cstdint>
 #include <memory>
 #include <set>
@@ -62,8 +61,7 @@ class TMainForm : public QMainWindow
 {
     Q_OBJECT
 
-public:
-    static constexpr int BusyTimeout = 60000;
+  public:
     static constexpr int ShowHidePanelDelay = 150;
 
     // programPath: the program folder, ending with "/"; forms: the other
@@ -166,10 +164,10 @@ public:
     QLabel* SBText; // the status bar's one simple text
     QTimer* ShowHidePanelTimer;
 
-protected:
+  protected:
     void closeEvent(QCloseEvent* event) override;
 
-private:
+  private:
     // TMainForm.cpp: controls and actions.
     QAction* CreateAction(const char* name, const QString& caption, const QString& hint,
                           const QKeySequence& shortcut, const QString& picture);
@@ -295,7 +293,6 @@ private:
     TAddVolumeForm* _m_OwnAddVolumeForm = nullptr;
     TSearchForm* _m_OwnSearchForm = nullptr;
     TSearchForm* _m_ConnectedSearchForm = nullptr;
-
 
     friend class TMainFormListTarget;
 };

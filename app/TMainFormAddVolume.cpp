@@ -1,7 +1,6 @@
 // "Add volume": the add-volume window over the selected catalog.
-#include "app/TMainForm.h"
-
 #include "app/TApplicationForms.h"
+#include "app/TMainForm.h"
 #include "app/TalCatalogManager.h"
 #include "app/TalCatalogSelection.h"
 #include "import/TAddVolumeForm.h"

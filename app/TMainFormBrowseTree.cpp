@@ -5,14 +5,15 @@
 #include "app/TMainForm.h"
 #include "app/TalListView.h"
 #include "app/TalResizeWatcher.h"
+#include "app/core/TalDisplayText.h"
 #include "browse/TalCatalogTreeLoader.h"
-#include "browse/TalDisplayText.h"
 #include "browse/TalFileListModel.h"
 #include "browse/TalFileListReader.h"
 #include "platform/TalMessageSink.h"
 #include "platform/TalShellOpener.h"
 #include "storage/TalException.h"
 #include "storage/TalSQLiteDatabase.h"
+#include "storage/TalTransaction.h"
 
 #include <QAction>
 #include <QDesktopServices>
@@ -23,6 +24,7 @@
 #include <QTreeView>
 #include <QTreeWidget>
 #include <QUrl>
+#include <optional>
 
 namespace
 {
@@ -126,11 +128,10 @@ void TMainForm::TVCatalogsExpanded(QTreeWidgetItem* item)
     // Every child gets its own children now, so that each visible node knows
     // whether it can open. One transaction locks the catalog file once.
     TalCatalogTreeLoader loader(_m_CatalogDatabase.get());
-    bool began = false;
+    std::optional<TalTransaction> transaction;
     try
     {
-        _m_CatalogDatabase->BeginTransaction();
-        began = true;
+        transaction.emplace(_m_CatalogDatabase.get());
     }
     catch (const TalException& error)
     {
@@ -159,17 +160,13 @@ void TMainForm::TVCatalogsExpanded(QTreeWidgetItem* item)
             TalMessageSink::ShowError(error.GetMessage());
         }
     }
-    if (began)
+    try
     {
-        try
-        {
-            _m_CatalogDatabase->CommitTransaction();
-        }
-        catch (const TalException& error)
-        {
-            _m_CatalogDatabase->ForceTransactionToStop();
-            TalMessageSink::ShowError(error.GetMessage());
-        }
+        transaction->Commit();
+    }
+    catch (const TalException& error)
+    {
+        TalMessageSink::ShowError(error.GetMessage());
     }
 }
 

@@ -4,7 +4,7 @@
 #include "app/TalActionStates.h"
 #include "app/TalCatalogTreeReader.h"
 #include "app/TalListView.h"
-#include "browse/VolumeItemInfo.h"
+#include "app/core/VolumeItemInfo.h"
 #include "platform/TalMessageSink.h"
 
 #include <QAction>

@@ -1,7 +1,7 @@
 // The description panel: comments and descriptions as text, the image panel
 // with its thumbnail area and the media panel with its strip of frames.
 #include "app/TMainForm.h"
-#include "browse/TalDisplayText.h"
+#include "app/core/TalDisplayText.h"
 #include "browse/TalFileListReader.h"
 #include "browse/TalStoredBlob.h"
 #include "browse/TalThumbnailLayout.h"

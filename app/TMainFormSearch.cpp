@@ -1,13 +1,12 @@
 // The search window as the main window drives it: opening it on the selected
 // scope, showing the last results and walking the tree down to a result.
-#include "app/TMainForm.h"
-
 #include "app/TApplicationForms.h"
 #include "app/TCatalogTreeNode.h"
+#include "app/TMainForm.h"
 #include "app/TalListView.h"
-#include "browse/TalIconCache.h"
+#include "app/core/TalIconCache.h"
+#include "app/core/VolumeItemInfo.h"
 #include "browse/TalFileListModel.h"
-#include "browse/VolumeItemInfo.h"
 #include "platform/TalMessageSink.h"
 #include "search/TSearchForm.h"
 #include "search/TalSearch.h"
@@ -18,7 +17,6 @@
 #include <QItemSelectionModel>
 #include <QTreeView>
 #include <QTreeWidget>
-
 #include <optional>
 
 namespace
@@ -69,7 +67,8 @@ void TMainForm::ASearchExecute()
     std::int32_t scopeId = -1;
     std::int32_t scopeVolumeId = -1;
     QWidget* focus = QApplication::focusWidget();
-    if (focus != nullptr && (focus == LVFiles || LVFiles->isAncestorOf(focus)) && LVFiles->isVisible())
+    if (focus != nullptr && (focus == LVFiles || LVFiles->isAncestorOf(focus)) &&
+        LVFiles->isVisible())
     {
         const VolumeItemInfo* item = SelectedFileItem();
         if (item == nullptr)
@@ -202,8 +201,8 @@ void TMainForm::LocateSearchResult(const TalSearchResult& result, const std::str
         {
             const QModelIndex index = model->index(row, 0);
             QAbstractItemView* view = LVFiles->GetCurrentView();
-            view->selectionModel()->setCurrentIndex(
-                index, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+            view->selectionModel()->setCurrentIndex(index, QItemSelectionModel::ClearAndSelect |
+                                                               QItemSelectionModel::Rows);
             view->scrollTo(index);
             LVFiles->setFocus();
             return;

@@ -26,7 +26,8 @@ void TMainForm::FormCreate()
 
     try
     {
-        _m_MasterDatabase = std::make_unique<TalSQLiteDatabase>(0, BusyTimeout);
+        _m_MasterDatabase = std::make_unique<TalSQLiteDatabase>(
+            TalSQLiteDatabase::SingleThread, TalSQLiteDatabase::DefaultBusyTimeout);
     }
     catch (const TalException& error)
     {
@@ -45,7 +46,8 @@ void TMainForm::FormCreate()
     }
     try
     {
-        _m_CatalogDatabase = std::make_unique<TalSQLiteDatabase>(3, BusyTimeout);
+        _m_CatalogDatabase = std::make_unique<TalSQLiteDatabase>(
+            TalSQLiteDatabase::LeaveThreadingAsIs, TalSQLiteDatabase::DefaultBusyTimeout);
     }
     catch (const TalException& error)
     {

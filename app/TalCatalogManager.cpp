@@ -1,10 +1,10 @@
 #include "app/TalCatalogManager.h"
 
-#include "app/DateTimeValue.h"
-#include "app/ProgramRelativePath.h"
 #include "app/TalCatalogRegister.h"
-#include "app/TalCatalogText.h"
 #include "app/TalCatalogTreeReader.h"
+#include "app/core/DateTimeValue.h"
+#include "app/core/ProgramRelativePath.h"
+#include "app/core/TalCatalogText.h"
 #include "catalog/TalCatalogSchema.h"
 #include "catalog/TalCatalogStatements.h"
 #include "catalog/TalCatalogTotals.h"
@@ -12,6 +12,7 @@
 #include "platform/TalWaitIndicator.h"
 #include "storage/TalException.h"
 #include "storage/TalSQLiteQuery.h"
+#include "storage/TalTransaction.h"
 
 #include <cerrno>
 #include <cstring>
@@ -52,14 +53,13 @@ template <typename Work> bool InTransaction(TalSQLiteDatabase* database, Work&& 
 {
     try
     {
-        database->BeginTransaction();
+        TalTransaction transaction(database);
         work();
-        database->CommitTransaction();
+        transaction.Commit();
         return true;
     }
     catch (const TalException& error)
     {
-        database->ForceTransactionToStop();
         TalMessageSink::ShowError(error.what());
         return false;
     }
@@ -98,13 +98,6 @@ void TalCatalogManager::HideWait()
         _m_Catalog->SetProgressRoutine(0, nullptr);
     if (_m_Wait != nullptr)
         _m_Wait->HideWaitWindow();
-}
-
-double TalCatalogManager::CurrentDateTime()
-{
-    timespec now{};
-    clock_gettime(CLOCK_REALTIME, &now);
-    return FileTimeToLocalDateTime(now.tv_sec, now.tv_nsec);
 }
 
 std::string TalCatalogManager::RegisterNameOfNodeText(const std::string& nodeText)
@@ -166,21 +159,21 @@ bool TalCatalogManager::CreateCatalog(const std::string& fileName, const std::st
         return false;
     }
 
-    TalSQLiteDatabase database(3, _m_BusyTimeout);
+    TalSQLiteDatabase database(TalSQLiteDatabase::LeaveThreadingAsIs, _m_BusyTimeout);
     try
     {
         database.Open(path.c_str());
-        database.BeginTransaction();
-        TalCatalogSchema::CreateCatalog(&database, catalogName, CurrentDateTime(),
-                                        TalCatalogText::Trim(comment));
-        database.CommitTransaction();
+        {
+            TalTransaction transaction(&database);
+            TalCatalogSchema::CreateCatalog(&database, catalogName, NowAsDateTime(),
+                                            TalCatalogText::Trim(comment));
+            transaction.Commit();
+        }
         database.Close();
         return true;
     }
     catch (const TalException& failure)
     {
-        if (database.GetHandle() != nullptr)
-            database.ForceTransactionToStop();
         database.Close();
         // A file this attempt made is taken away again, as long as it is still empty.
         if (createdHere && SizeOf(path) == 0)
@@ -209,7 +202,7 @@ std::optional<std::string> TalCatalogManager::ReadCatalogToOpen(const std::strin
     {
         std::string name;
         {
-            TalSQLiteDatabase database(3, _m_BusyTimeout);
+            TalSQLiteDatabase database(TalSQLiteDatabase::LeaveThreadingAsIs, _m_BusyTimeout);
             database.Open(path.c_str());
             TalSQLiteQuery query(&database);
             TalCatalogStatements::AddTo(query, TalCatalogStatements::SelectStatus());
@@ -514,17 +507,16 @@ bool TalCatalogManager::DeleteVolume(const TalCatalogSelection& selection)
     ShowWait();
     try
     {
-        _m_Catalog->BeginTransaction();
+        TalTransaction transaction(_m_Catalog);
         TalCatalogSchema::DeleteVolume(_m_Catalog, selection.VolumeId);
         TalCatalogTotals::Recompute(_m_Catalog);
-        _m_Catalog->CommitTransaction();
+        transaction.Commit();
         HideWait();
         return true;
     }
     catch (const TalException& failure)
     {
         HideWait();
-        _m_Catalog->ForceTransactionToStop();
         TalMessageSink::ShowError(failure.what());
         return false;
     }

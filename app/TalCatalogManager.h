@@ -67,8 +67,6 @@ class TalCatalogManager
 
     // Text of the compaction report.
     static std::string CompactReport(std::int64_t sizeBefore, std::int64_t sizeAfter);
-    // Current local time as a catalog date-time value.
-    static double CurrentDateTime();
     // The register name behind a catalog node's text: trimmed, and cut
     // before the invalid-catalog marker when the node carries it.
     static std::string RegisterNameOfNodeText(const std::string& nodeText);
@@ -88,5 +86,5 @@ class TalCatalogManager
     std::string _m_ProgramFolder;
     TalSQLiteDatabase::ProgressRoutine _m_Progress = nullptr;
     TalWaitIndicator* _m_Wait = nullptr;
-    std::int32_t _m_BusyTimeout = 60000;
+    std::int32_t _m_BusyTimeout = TalSQLiteDatabase::DefaultBusyTimeout;
 };

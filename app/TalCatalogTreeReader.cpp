@@ -1,20 +1,14 @@
 #include "app/TalCatalogTreeReader.h"
 
-#include "app/ProgramRelativePath.h"
+#include "app/core/ProgramRelativePath.h"
+#include "app/core/TalCatalogText.h"
+#include "catalog/TalCatalogReads.h"
 #include "storage/TalException.h"
 #include "storage/TalSQLiteDatabase.h"
 #include "storage/TalSQLiteQuery.h"
 
 #include <memory>
 #include <utility>
-
-namespace
-{
-std::string TextOf(const char* text)
-{
-    return text != nullptr ? text : "";
-}
-} // namespace
 
 TalCatalogTreeReader::TalCatalogTreeReader(TalSQLiteDatabase* masterDatabase,
                                            TalSQLiteDatabase* catalogDatabase,
@@ -37,9 +31,9 @@ TalCatalogTreeReader::Result TalCatalogTreeReader::Read()
         while (!catalogs->Eof())
         {
             Catalog& catalog = result.catalogs.emplace_back();
-            catalog.name = TextOf(catalogs->GetFieldAsString("Name"));
-            catalog.path = ExpandProgramRelativePath(_m_ProgramPath,
-                                                     TextOf(catalogs->GetFieldAsString("Path")));
+            catalog.name = TalCatalogText::OrEmpty(catalogs->GetFieldAsString("Name"));
+            catalog.path = ExpandProgramRelativePath(
+                _m_ProgramPath, TalCatalogText::OrEmpty(catalogs->GetFieldAsString("Path")));
             try
             {
                 _m_CatalogDatabase->Close();
@@ -53,14 +47,13 @@ TalCatalogTreeReader::Result TalCatalogTreeReader::Read()
             if (catalog.valid)
             {
                 TalSQLiteQuery volumes(_m_CatalogDatabase);
-                volumes.AddSQL("select * from Volumes");
-                volumes.AddSQL("order by Name");
+                TalCatalogStatements::AddTo(volumes, TalCatalogReads::VolumesByName());
                 volumes.Open();
                 while (!volumes.Eof())
                 {
                     Volume& volume = catalog.volumes.emplace_back();
                     volume.id = volumes.GetFieldAsInteger("Id");
-                    volume.name = TextOf(volumes.GetFieldAsString("Name"));
+                    volume.name = TalCatalogText::OrEmpty(volumes.GetFieldAsString("Name"));
                     volume.type = volumes.GetFieldAsInteger("Type");
                     volumes.Next();
                 }

@@ -39,9 +39,9 @@ void TalListView::Prepare(QAbstractItemView* view)
         palette.setColor(QPalette::Inactive, role, palette.color(QPalette::Active, role));
     view->setPalette(palette);
     view->setContextMenuPolicy(Qt::CustomContextMenu);
-    connect(view, &QWidget::customContextMenuRequested, this, [this, view](const QPoint& point) {
-        emit ContextMenuRequested(view->viewport()->mapToGlobal(point));
-    });
+    connect(view, &QWidget::customContextMenuRequested, this,
+            [this, view](const QPoint& point)
+            { emit ContextMenuRequested(view->viewport()->mapToGlobal(point)); });
 }
 
 void TalListView::SetModel(TalFileListModel* model)

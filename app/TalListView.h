@@ -1,5 +1,7 @@
 #pragma once
 
+#include "browse/TalFileListModel.h"
+
 #include <QIcon>
 #include <QList>
 #include <QString>
@@ -20,18 +22,13 @@ class TalListView : public QWidget
 {
     Q_OBJECT
 
-public:
+  public:
     static constexpr int IconStyle = 0;
     static constexpr int SmallIconStyle = 1;
     static constexpr int ListStyle = 2;
     static constexpr int ReportStyle = 3;
 
-    struct Column
-    {
-        QString caption;
-        int width = 50;
-        Qt::Alignment alignment = Qt::AlignLeft;
-    };
+    using Column = TalFileListModel::Column;
 
     explicit TalListView(QWidget* parent = nullptr);
 
@@ -56,11 +53,11 @@ public:
     QListView* GetListView() const { return _m_ListView; }
     QAbstractItemView* GetCurrentView() const;
 
-signals:
+  signals:
     // A pop-up menu is asked for at a global position.
     void ContextMenuRequested(const QPoint& globalPosition);
 
-private:
+  private:
     void Prepare(QAbstractItemView* view);
 
     TalFileListModel* _m_Model = nullptr;

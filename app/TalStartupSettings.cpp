@@ -1,8 +1,8 @@
 #include "app/TalStartupSettings.h"
 
-#include "app/DateTimeValue.h"
-#include "app/ProgramRelativePath.h"
-#include "app/TalSettings.h"
+#include "app/core/DateTimeValue.h"
+#include "app/core/ProgramRelativePath.h"
+#include "app/core/TalSettings.h"
 #include "platform/TalMessageSink.h"
 #include "storage/TalException.h"
 #include "storage/TalSQLiteQuery.h"

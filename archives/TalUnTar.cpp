@@ -18,6 +18,8 @@ namespace
 {
 
 constexpr std::uint32_t BlockSize = 512;
+// In each block of an old GNU sparse map: whether another block follows.
+constexpr std::uint32_t SparseExtendedOffset = 504;
 
 std::uint64_t BlocksFor(std::uint64_t bytes)
 {
@@ -120,8 +122,11 @@ void TalUnTar::Close()
     _m_Comment.clear();
     _m_Entries.Clear();
     _m_DataToSkip = 0;
-    _m_PaxPending = false;
-    _m_PaxSize.reset();
+    _m_DataUse = DataUse::Skip;
+    _m_SparseMapPending = false;
+    _m_LongName.reset();
+    _m_PaxLocal.Clear();
+    _m_PaxGlobal.Clear();
     _m_Zlib.reset();
     _m_Bzip2.reset();
     _m_Buffer.reset();
@@ -245,15 +250,26 @@ bool TalUnTar::ParseChunk()
 bool TalUnTar::ParseMemoryHeader(std::uint32_t& position, bool& needMore)
 {
     const auto* data = static_cast<const unsigned char*>(_m_Buffer->GetMemory());
-    const auto held = static_cast<std::uint32_t>(_m_Buffer->GetSize()) - position;
+    const auto size = static_cast<std::uint32_t>(_m_Buffer->GetSize());
+    while (_m_SparseMapPending)
+    {
+        if (size - position < BlockSize)
+        {
+            needMore = true;
+            return true;
+        }
+        _m_SparseMapPending = data[position + SparseExtendedOffset] != 0;
+        position += BlockSize;
+    }
     if (_m_DataToSkip > 0)
     {
+        const std::uint32_t held = size - position;
         // Compared in blocks: a lying size field must not overflow.
         const std::uint64_t blocks = BlocksFor(_m_DataToSkip);
         if (blocks + 1 > held / BlockSize)
         {
-            // An extended header is kept whole until it can be read.
-            const std::uint64_t dropBlocks = _m_PaxPending ? 0 : held / BlockSize;
+            // A special header's data is kept whole until it can be read.
+            const std::uint64_t dropBlocks = _m_DataUse != DataUse::Skip ? 0 : held / BlockSize;
             if (dropBlocks > 1)
             {
                 const std::uint64_t dropped = (dropBlocks - 1) * BlockSize;
@@ -263,13 +279,11 @@ bool TalUnTar::ParseMemoryHeader(std::uint32_t& position, bool& needMore)
             needMore = true;
             return true;
         }
-        if (_m_PaxPending)
-            ReadPaxSize(data + position, _m_DataToSkip);
+        ReadExtension(data + position, _m_DataToSkip);
         position += static_cast<std::uint32_t>(blocks * BlockSize);
         _m_DataToSkip = 0;
-        _m_PaxPending = false;
     }
-    if (_m_Buffer->GetSize() - position < BlockSize)
+    if (size - position < BlockSize)
     {
         needMore = true;
         return true;
@@ -281,6 +295,14 @@ bool TalUnTar::ParseMemoryHeader(std::uint32_t& position, bool& needMore)
 
 bool TalUnTar::ParseFileHeader(TalStreamReader& reader)
 {
+    unsigned char block[BlockSize] = {};
+    while (_m_SparseMapPending)
+    {
+        // Past the end the block stays zero, which ends the map.
+        std::memset(block, 0, BlockSize);
+        reader.Read(block, BlockSize);
+        _m_SparseMapPending = block[SparseExtendedOffset] != 0;
+    }
     if (_m_DataToSkip > 0)
     {
         const std::uint64_t blocks = BlocksFor(_m_DataToSkip);
@@ -294,55 +316,38 @@ bool TalUnTar::ParseFileHeader(TalStreamReader& reader)
             _m_Input->Seek(
                 1, static_cast<std::int64_t>(std::min(blocks, farthest / BlockSize) * BlockSize));
         }
-        const std::uint64_t skip = blocks * BlockSize;
-        if (_m_PaxPending)
+        if (_m_DataUse != DataUse::Skip)
         {
             std::uint32_t available = 0;
             const unsigned char* data =
                 reader.Peek(static_cast<std::uint32_t>(_m_DataToSkip), available);
-            ReadPaxSize(data, available);
+            ReadExtension(data, available);
         }
-        reader.Skip(skip);
+        reader.Skip(blocks * BlockSize);
         _m_DataToSkip = 0;
-        _m_PaxPending = false;
     }
-    unsigned char block[BlockSize] = {};
+    std::memset(block, 0, BlockSize);
     reader.Read(block, BlockSize); // past the end the block stays zero: the end of the archive
     return ParseHeaderBlock(block);
 }
 
-void TalUnTar::ReadPaxSize(const unsigned char* data, std::uint64_t length)
+void TalUnTar::ReadExtension(const unsigned char* data, std::uint64_t length)
 {
-    // Records read "<length> <keyword>=<value>\n", the length counting the whole record.
-    std::uint64_t at = 0;
-    while (at < length)
+    switch (_m_DataUse)
     {
-        std::uint64_t recordLength = 0;
-        std::uint64_t i = at;
-        while (i < length && data[i] >= '0' && data[i] <= '9' && recordLength < length)
-            recordLength = recordLength * 10 + (data[i++] - '0');
-        if (recordLength == 0 || recordLength > length - at || i >= length || data[i] != ' ')
-            return;
-        const std::string_view record(reinterpret_cast<const char*>(data) + i + 1,
-                                      static_cast<std::size_t>(at + recordLength - i - 1));
-        if (record.rfind("size=", 0) == 0)
-        {
-            std::uint64_t size = 0;
-            bool valid = record.size() > 5;
-            for (std::size_t k = 5; k < record.size() && record[k] != '\n'; ++k)
-            {
-                if (record[k] < '0' || record[k] > '9' || size > (UINT64_MAX - 9) / 10)
-                {
-                    valid = false;
-                    break;
-                }
-                size = size * 10 + static_cast<std::uint64_t>(record[k] - '0');
-            }
-            if (valid)
-                _m_PaxSize = size;
-        }
-        at += recordLength;
+    case DataUse::Skip:
+        break;
+    case DataUse::LongName:
+        _m_LongName = std::string(FieldText(data, static_cast<std::size_t>(length)));
+        break;
+    case DataUse::PaxLocal:
+        _m_PaxLocal.Read(data, length);
+        break;
+    case DataUse::PaxGlobal:
+        _m_PaxGlobal.Read(data, length);
+        break;
     }
+    _m_DataUse = DataUse::Skip;
 }
 
 bool TalUnTar::ParseHeaderBlock(const unsigned char* block)
@@ -352,29 +357,70 @@ bool TalUnTar::ParseHeaderBlock(const unsigned char* block)
     if (!IsHeader(block))
         return false;
     const unsigned char* magic = block + 257;
+    const bool posix = std::memcmp(magic, "ustar\0", 6) == 0;
     const char type = static_cast<char>(block[156]);
-
-    std::string name(FieldText(block, 100));
-    // POSIX ustar headers keep the front of a long name in the prefix field;
-    // GNU headers ("ustar  ") use that room for other fields.
-    if (std::memcmp(magic, "ustar\0", 6) == 0)
-    {
-        const std::string_view prefix = FieldText(block + 345, 155);
-        if (!prefix.empty())
-            name = std::string(prefix) + TalPathDelimiter + name;
-    }
 
     bool negative = false;
     std::uint64_t size = ParseNumber(block + 124, 12, negative);
     if (negative)
         size = 0;
-    const bool extendedHeader = type == 'x' || type == 'g';
-    if (!extendedHeader && _m_PaxSize)
+
+    // Long names ("L"; a long link target "K" is not listed) and extended
+    // headers ("X" is the one of Solaris tar) describe the entries after them
+    // and are no entries themselves.
+    const DataUse use = type == 'L'                  ? DataUse::LongName
+                        : type == 'x' || type == 'X' ? DataUse::PaxLocal
+                        : type == 'g'                ? DataUse::PaxGlobal
+                                                     : DataUse::Skip;
+    if (use != DataUse::Skip || type == 'K')
     {
-        size = *_m_PaxSize;
-        _m_PaxSize.reset();
+        _m_DataToSkip = size;
+        _m_DataUse = size > 0 && size <= MaxExtensionSize ? use : DataUse::Skip;
+        return true;
     }
-    const auto modified = static_cast<std::uint32_t>(ParseNumber(block + 136, 12, negative));
+
+    TalTarExtendedHeader pax = std::move(_m_PaxLocal);
+    _m_PaxLocal.Clear();
+    std::optional<std::string> longName = std::move(_m_LongName);
+    _m_LongName.reset();
+    if (longName && !pax.Path)
+        pax.Path = std::move(longName);
+    pax.FillFrom(_m_PaxGlobal);
+
+    std::string name;
+    if (pax.SparseName)
+        name = *pax.SparseName;
+    else if (pax.Path)
+        name = *pax.Path;
+    else
+    {
+        name = FieldText(block, 100);
+        // POSIX ustar headers keep the front of a long name in the prefix field;
+        // GNU headers ("ustar  ") use that room for other fields.
+        if (posix)
+        {
+            const std::string_view prefix = FieldText(block + 345, 155);
+            if (!prefix.empty())
+                name = std::string(prefix) + TalPathDelimiter + name;
+        }
+    }
+
+    if (pax.Size)
+        size = *pax.Size;
+    std::uint64_t listedSize = size;
+    if (pax.SparseSize)
+        listedSize = *pax.SparseSize;
+    else if (type == 'S' && !posix)
+    {
+        // An old GNU sparse file: the data holds only its non-empty parts.
+        listedSize = ParseNumber(block + 483, 12, negative);
+        if (negative)
+            listedSize = 0;
+        _m_SparseMapPending = block[482] != 0;
+    }
+    std::uint32_t modified = static_cast<std::uint32_t>(ParseNumber(block + 136, 12, negative));
+    if (pax.ModifiedTime)
+        modified = static_cast<std::uint32_t>(*pax.ModifiedTime);
 
     // Old archives mark folders only by the final separator.
     const bool isFolder = type == '5' || (!name.empty() && name.back() == TalPathDelimiter);
@@ -390,11 +436,11 @@ bool TalUnTar::ParseHeaderBlock(const unsigned char* block)
     }
     else
     {
-        entry.Size = size;
+        entry.Size = listedSize;
         entry.Attributes = TalArchiveEntry::ArchiveAttribute;
     }
 
     _m_DataToSkip = HasNoData(type) ? 0 : size;
-    _m_PaxPending = type == 'x' && size > 0 && size <= MaxPaxHeaderSize;
+    _m_DataUse = DataUse::Skip;
     return true;
 }

@@ -2,6 +2,7 @@
 
 #include "archives/TalArchiveEntryList.h"
 #include "archives/TalArchiveTime.h"
+#include "archives/TalTarExtendedHeader.h"
 
 #include <cstdint>
 #include <memory>
@@ -50,8 +51,8 @@ class TalUnTar
         return TalArchiveTime::SplitUnixTime(unixTime, fields);
     }
 
-    // Extended headers larger than this are skipped unread.
-    static constexpr std::uint64_t MaxPaxHeaderSize = 64 * 1024;
+    // Extended headers and long names larger than this are skipped unread.
+    static constexpr std::uint64_t MaxExtensionSize = 64 * 1024;
 
   private:
     // False at the end of the archive or at a block that is no TAR header.
@@ -64,7 +65,8 @@ class TalUnTar
     // The chunk callback's work: parses what the memory stream holds and
     // keeps only the bytes not parsed yet. True when the archive has ended.
     bool ParseChunk();
-    void ReadPaxSize(const unsigned char* data, std::uint64_t length);
+    // The data of a long name or an extended header, for the entries after it.
+    void ReadExtension(const unsigned char* data, std::uint64_t length);
 
     static bool ParseChunkOf(void* owner);
     static int ZlibChunk(TalZlib* sender, void* owner);
@@ -79,9 +81,23 @@ class TalUnTar
     TalArchiveEntryList _m_Entries;
     Kind _m_Kind = Plain;
     std::uint64_t _m_DataToSkip = 0;
-    // An extended header's data is read (for its size record) instead of skipped.
-    bool _m_PaxPending = false;
-    std::optional<std::uint64_t> _m_PaxSize;
+    // What the data still to skip is: an entry's data, or a special header's,
+    // which is read before it is passed over.
+    enum class DataUse
+    {
+        Skip,
+        LongName,
+        PaxLocal,
+        PaxGlobal
+    };
+    DataUse _m_DataUse = DataUse::Skip;
+    // An old GNU sparse header is followed by blocks of its sparse map, each
+    // telling whether another follows, before its data.
+    bool _m_SparseMapPending = false;
+    // Said by special headers about the next entry, or (global) about all later ones.
+    std::optional<std::string> _m_LongName;
+    TalTarExtendedHeader _m_PaxLocal;
+    TalTarExtendedHeader _m_PaxGlobal;
     std::unique_ptr<TalZlib> _m_Zlib;
     std::unique_ptr<TalBzip2> _m_Bzip2;
 };

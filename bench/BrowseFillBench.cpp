@@ -9,7 +9,7 @@
 #include "app/TMainForm.h"
 #include "app/TalListView.h"
 #include "browse/TalFileListModel.h"
-#include "tests/browse/TestCatalog.h"
+#include "tests/support/TestCatalog.h"
 
 #include <QAbstractItemView>
 #include <QApplication>

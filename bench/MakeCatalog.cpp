@@ -17,7 +17,8 @@ int main(int argc, char** argv)
     std::ofstream(argv[1], std::ios::binary | std::ios::trunc).close();
     try
     {
-        TalSQLiteDatabase database(3, 60000);
+        TalSQLiteDatabase database(TalSQLiteDatabase::LeaveThreadingAsIs,
+                                   TalSQLiteDatabase::DefaultBusyTimeout);
         database.Open(argv[1]);
         database.BeginTransaction();
         TalCatalogSchema::CreateCatalog(&database, argv[2], 0, "");

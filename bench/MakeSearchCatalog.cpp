@@ -6,10 +6,9 @@
 #include "storage/TalSQLiteDatabase.h"
 #include "storage/TalSQLiteQuery.h"
 
-#include <sqlite3.h>
-
 #include <cstdio>
 #include <random>
+#include <sqlite3.h>
 #include <string>
 
 int main(int argc, char** argv)
@@ -26,7 +25,8 @@ int main(int argc, char** argv)
     constexpr int Volumes = 4, FoldersPerVolume = 12500, FilesPerVolume = 250000;
     const char* const exts[] = {"txt", "jpg", "doc", "mp3", "pdf", "c", "h", "png", "zip", "html"};
     std::mt19937 random(42);
-    TalSQLiteDatabase db(3, 60000);
+    TalSQLiteDatabase db(TalSQLiteDatabase::LeaveThreadingAsIs,
+                         TalSQLiteDatabase::DefaultBusyTimeout);
     db.Open(argv[1]);
     db.BeginTransaction(0);
     TalCatalogSchema::CreateCatalog(&db, "Bench", 45000, "");

@@ -5,10 +5,9 @@
 #include "storage/TalSQLiteQuery.h"
 
 #include <benchmark/benchmark.h>
-#include <sqlite3.h>
-
 #include <cstdlib>
 #include <filesystem>
+#include <sqlite3.h>
 #include <string>
 #include <unistd.h>
 
@@ -39,7 +38,8 @@ void WrapperInsert(benchmark::State& state)
         const std::string path = FreshDatabase();
         state.ResumeTiming();
         {
-            TalSQLiteDatabase db(3, 60000);
+            TalSQLiteDatabase db(TalSQLiteDatabase::LeaveThreadingAsIs,
+                                 TalSQLiteDatabase::DefaultBusyTimeout);
             db.Open(path.c_str());
             TalSQLiteQuery insert(&db);
             insert.AddSQL("insert into Files(Name, Ext, Size, Attr, Modified)");
@@ -75,7 +75,7 @@ void BareInsert(benchmark::State& state)
         {
             sqlite3* db = nullptr;
             sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE, nullptr);
-            sqlite3_busy_timeout(db, 60000);
+            sqlite3_busy_timeout(db, TalSQLiteDatabase::DefaultBusyTimeout);
             sqlite3_stmt* insert = nullptr;
             sqlite3_prepare_v2(db,
                                "insert into Files(Name, Ext, Size, Attr, Modified)\r\n"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "browse/ArchivedItemInfo.h"
+#include "app/core/ArchivedItemInfo.h"
 
 #include <cstdint>
 #include <string>

@@ -1,18 +1,15 @@
 #include "browse/TalCatalogTreeLoader.h"
 
-#include "app/MimeLookup.h"
+#include "app/core/MimeLookup.h"
+#include "app/core/TalCatalogText.h"
+#include "catalog/TalCatalogReads.h"
 #include "storage/TalSQLiteQuery.h"
 
 namespace
 {
-std::string Text(const char* text)
+std::int32_t ParentOf(const CatalogItemInfo& parent)
 {
-    return text != nullptr ? text : std::string();
-}
-
-std::string ParentOf(const CatalogItemInfo& parent)
-{
-    return parent.Kind == CatalogItemInfo::VolumeKind ? "0" : std::to_string(parent.Id);
+    return parent.Kind == CatalogItemInfo::VolumeKind ? 0 : parent.Id;
 }
 } // namespace
 
@@ -40,17 +37,15 @@ TalCatalogTreeLoader::ReadChildren(const CatalogItemInfo& parent)
 std::vector<TalCatalogTreeLoader::Node>
 TalCatalogTreeLoader::ReadFolders(const CatalogItemInfo& parent)
 {
-    const std::string n = std::to_string(parent.VolumeId);
     TalSQLiteQuery query(_m_Database);
-    query.AddSQL("select * from Folders" + n);
-    query.AddSQL("where ParentId = " + ParentOf(parent));
-    query.AddSQL("order by Name");
+    TalCatalogStatements::AddTo(query,
+                                TalCatalogReads::TreeFolders(parent.VolumeId, ParentOf(parent)));
     query.Open();
     std::vector<Node> nodes;
     while (!query.Eof())
     {
         Node& node = nodes.emplace_back();
-        node.Caption = Text(query.GetFieldAsString("Name"));
+        node.Caption = TalCatalogText::OrEmpty(query.GetFieldAsString("Name"));
         node.Info.Id = query.GetFieldAsInteger("Id");
         node.Info.VolumeId = parent.VolumeId;
         node.Info.Kind = CatalogItemInfo::FolderKind;
@@ -63,22 +58,17 @@ TalCatalogTreeLoader::ReadFolders(const CatalogItemInfo& parent)
 std::vector<TalCatalogTreeLoader::Node>
 TalCatalogTreeLoader::ReadArchives(const CatalogItemInfo& parent)
 {
-    const std::string n = std::to_string(parent.VolumeId);
-    const std::string files = "Files" + n;
-    const std::string archives = "Archives" + n;
     TalSQLiteQuery query(_m_Database);
-    query.AddSQL("select distinct " + files + ".Id," + files + ".Name, " + files + ".Ext " +
-                 "from " + files + "\n" + "inner join " + archives + " " + "on " + archives +
-                 ".ArchiveId = " + files + ".Id" + "\n" + "where " + files +
-                 ".ParentId = " + ParentOf(parent) + "\n" + "order by " + files + ".Name");
+    TalCatalogStatements::AddTo(query,
+                                TalCatalogReads::TreeArchives(parent.VolumeId, ParentOf(parent)));
     query.Open();
     std::vector<Node> nodes;
     while (!query.Eof())
     {
         Node& node = nodes.emplace_back();
-        const std::string ext = Text(query.GetFieldAsString("Ext"));
+        const std::string ext = TalCatalogText::OrEmpty(query.GetFieldAsString("Ext"));
         // Even an archive without extension shows the full stop.
-        node.Caption = Text(query.GetFieldAsString("Name")) + "." + ext;
+        node.Caption = TalCatalogText::OrEmpty(query.GetFieldAsString("Name")) + "." + ext;
         node.Info.Id = query.GetFieldAsInteger("Id");
         node.Info.VolumeId = parent.VolumeId;
         const bool disc = IsDiscImage(ext);

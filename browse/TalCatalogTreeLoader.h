@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/CatalogItemInfo.h"
+#include "browse/CatalogItemInfo.h"
 
 #include <string>
 #include <vector>

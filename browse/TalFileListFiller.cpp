@@ -7,6 +7,7 @@
 #include "platform/TalMessageSink.h"
 #include "platform/TalWaitIndicator.h"
 #include "storage/TalException.h"
+#include "storage/TalTransaction.h"
 
 TalFileListFiller::TalFileListFiller(TalSQLiteDatabase* catalogDatabase, TalFileListTarget* target)
     : _m_Database(catalogDatabase), _m_Target(target)
@@ -28,7 +29,7 @@ bool TalFileListFiller::FillFileList(const CatalogItemInfo* node, bool invalidCa
             _m_Database->SetProgressRoutine(ProgressSteps, _m_Progress);
         if (_m_Wait != nullptr)
             _m_Wait->ShowWaitWindow();
-        _m_Database->BeginTransaction();
+        TalTransaction transaction(_m_Database);
         TalFileListReader reader(_m_Database);
         const auto add = [this](VolumeItemInfo& item) { _m_Target->AddFileItem(item); };
         switch (node->Kind)
@@ -55,13 +56,11 @@ bool TalFileListFiller::FillFileList(const CatalogItemInfo* node, bool invalidCa
             break;
         }
         _m_Target->EndUpdate();
-        _m_Database->CommitTransaction();
+        transaction.Commit();
     }
     catch (const TalException& error)
     {
         failure = error.GetMessage();
-        if (_m_Database->GetInTransaction())
-            _m_Database->ForceTransactionToStop();
         _m_Target->EndUpdate();
     }
     if (_m_Progress != nullptr && _m_Database->GetHandle() != nullptr)

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/CatalogItemInfo.h"
+#include "browse/CatalogItemInfo.h"
 #include "browse/TalFileListOrder.h"
 #include "storage/TalSQLiteDatabase.h"
 

@@ -1,9 +1,9 @@
 #pragma once
 
-#include "browse/ArchivedItemInfo.h"
+#include "app/core/ArchivedItemInfo.h"
+#include "app/core/TalInfoTips.h"
+#include "app/core/VolumeItemInfo.h"
 #include "browse/TalFileListTexts.h"
-#include "browse/TalInfoTips.h"
-#include "browse/VolumeItemInfo.h"
 
 #include <QAbstractTableModel>
 #include <array>

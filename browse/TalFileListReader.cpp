@@ -1,5 +1,7 @@
 #include "browse/TalFileListReader.h"
 
+#include "app/core/TalCatalogText.h"
+#include "catalog/TalCatalogReads.h"
 #include "platform/TalPathDelimiter.h"
 #include "storage/TalSQLiteQuery.h"
 
@@ -7,16 +9,6 @@
 
 namespace
 {
-std::string Decimal(std::int32_t value)
-{
-    return std::to_string(value);
-}
-
-std::string Text(const char* text)
-{
-    return text != nullptr ? text : std::string();
-}
-
 std::string Bytes(TalSQLiteQuery& query, std::int32_t column)
 {
     const std::int32_t size = query.GetFieldSize(column);
@@ -24,11 +16,6 @@ std::string Bytes(TalSQLiteQuery& query, std::int32_t column)
     if (data == nullptr || size <= 0)
         return {};
     return std::string(static_cast<const char*>(data), static_cast<std::size_t>(size));
-}
-
-std::string ParentCondition(bool inRoot, std::int32_t folderId)
-{
-    return inRoot ? "where ParentId = 0" : "where ParentId = " + Decimal(folderId);
 }
 
 // Column positions looked up once per statement rather than once per row.
@@ -67,9 +54,9 @@ ArchivedItemInfo ArchiveEntry(TalSQLiteQuery& query, std::int32_t volumeId)
     item.Id = query.GetFieldAsInteger("Id");
     item.ParentId = query.GetFieldAsInteger("ParentId");
     item.ArchiveId = query.GetFieldAsInteger("ArchiveId");
-    item.Name = Text(query.GetFieldAsString("Name"));
-    item.Ext = Text(query.GetFieldAsString("Ext"));
-    item.Path = Text(query.GetFieldAsString("Path"));
+    item.Name = TalCatalogText::OrEmpty(query.GetFieldAsString("Name"));
+    item.Ext = TalCatalogText::OrEmpty(query.GetFieldAsString("Ext"));
+    item.Path = TalCatalogText::OrEmpty(query.GetFieldAsString("Path"));
     item.FileTime = query.GetFieldAsDouble("FileTime");
     item.Attributes = query.GetFieldAsInteger("Attributes");
     item.Size = query.GetFieldAsInteger64("Size");
@@ -85,8 +72,7 @@ TalFileListReader::TalFileListReader(TalSQLiteDatabase* catalogDatabase)
 void TalFileListReader::ReadVolumes(const ItemSink& sink)
 {
     TalSQLiteQuery query(_m_Database);
-    query.AddSQL("select * from Volumes");
-    query.AddSQL("order by Name");
+    TalCatalogStatements::AddTo(query, TalCatalogReads::VolumesByName());
     query.Open();
     while (!query.Eof())
     {
@@ -98,8 +84,8 @@ void TalFileListReader::ReadVolumes(const ItemSink& sink)
         item.Kind = VolumeItemInfo::VolumeKind;
         item.Id = item.VolumeId;
         item.ParentId = -1;
-        item.Name = Text(query.GetFieldAsString("Name"));
-        item.Path = Text(query.GetFieldAsString("Path"));
+        item.Name = TalCatalogText::OrEmpty(query.GetFieldAsString("Name"));
+        item.Path = TalCatalogText::OrEmpty(query.GetFieldAsString("Path"));
         item.CreationTime = query.GetFieldAsDouble("CreationTime");
         item.FoldersCount = query.GetFieldAsInteger64("FoldersCount");
         item.FilesCount = query.GetFieldAsInteger64("FilesCount");
@@ -116,12 +102,11 @@ TalFileListReader::Counts TalFileListReader::ReadFolderContents(std::int32_t vol
                                                                 const ItemSink& sink)
 {
     Counts counts;
-    const std::string parent = ParentCondition(inRoot, folderId);
+    const std::int32_t parentId = inRoot ? 0 : folderId;
     {
         TalSQLiteQuery query(_m_Database);
-        query.AddSQL("select * from Folders" + Decimal(volumeId));
-        query.AddSQL(parent);
-        query.AddSQL(foldersClause);
+        TalCatalogStatements::AddTo(query,
+                                    TalCatalogReads::FoldersIn(volumeId, parentId, foldersClause));
         query.Open();
         const FolderColumns c(query);
         while (!query.Eof())
@@ -131,8 +116,8 @@ TalFileListReader::Counts TalFileListReader::ReadFolderContents(std::int32_t vol
             item.Kind = VolumeItemInfo::FolderKind;
             item.Id = query.GetFieldAsInteger(c.id);
             item.ParentId = query.GetFieldAsInteger(c.parentId);
-            item.Name = Text(query.GetFieldAsString(c.name));
-            item.Path = Text(query.GetFieldAsString(c.path));
+            item.Name = TalCatalogText::OrEmpty(query.GetFieldAsString(c.name));
+            item.Path = TalCatalogText::OrEmpty(query.GetFieldAsString(c.path));
             item.CreationTime = query.GetFieldAsDouble(c.creation);
             item.LastAccessTime = query.GetFieldAsDouble(c.access);
             item.LastWriteTime = query.GetFieldAsDouble(c.write);
@@ -146,9 +131,7 @@ TalFileListReader::Counts TalFileListReader::ReadFolderContents(std::int32_t vol
         }
     }
     TalSQLiteQuery query(_m_Database);
-    query.AddSQL("select * from Files" + Decimal(volumeId));
-    query.AddSQL(parent);
-    query.AddSQL(filesClause);
+    TalCatalogStatements::AddTo(query, TalCatalogReads::FilesIn(volumeId, parentId, filesClause));
     query.Open();
     const FileColumns c(query);
     while (!query.Eof())
@@ -158,8 +141,8 @@ TalFileListReader::Counts TalFileListReader::ReadFolderContents(std::int32_t vol
         item.Kind = VolumeItemInfo::FileKind;
         item.Id = query.GetFieldAsInteger(c.id);
         item.ParentId = query.GetFieldAsInteger(c.parentId);
-        item.Name = Text(query.GetFieldAsString(c.name));
-        item.Ext = Text(query.GetFieldAsString(c.ext));
+        item.Name = TalCatalogText::OrEmpty(query.GetFieldAsString(c.name));
+        item.Ext = TalCatalogText::OrEmpty(query.GetFieldAsString(c.ext));
         item.CreationTime = query.GetFieldAsDouble(c.creation);
         item.LastAccessTime = query.GetFieldAsDouble(c.access);
         item.LastWriteTime = query.GetFieldAsDouble(c.write);
@@ -178,9 +161,8 @@ std::vector<ArchivedItemInfo> TalFileListReader::ReadArchiveEntries(std::int32_t
                                                                     const std::string& clause)
 {
     TalSQLiteQuery query(_m_Database);
-    query.AddSQL("select * from Archives" + Decimal(volumeId));
-    query.AddSQL("where ArchiveId = " + Decimal(archiveId));
-    query.AddSQL("and ParentId = " + Decimal(parentId) + clause);
+    TalCatalogStatements::AddTo(
+        query, TalCatalogReads::ArchiveEntries(volumeId, archiveId, parentId, clause));
     query.Open();
     std::vector<ArchivedItemInfo> entries;
     while (!query.Eof())
@@ -197,9 +179,8 @@ std::optional<std::int32_t> TalFileListReader::ReadArchiveFolderParent(std::int3
                                                                        const std::string& clause)
 {
     TalSQLiteQuery query(_m_Database);
-    query.AddSQL("select * from Archives" + Decimal(volumeId));
-    query.AddSQL("where ArchiveId = " + Decimal(archiveId));
-    query.AddSQL("and Id = " + Decimal(id) + clause);
+    TalCatalogStatements::AddTo(query,
+                                TalCatalogReads::ArchiveEntry(volumeId, archiveId, id, clause));
     query.Open();
     if (query.Eof())
         return std::nullopt;
@@ -210,8 +191,7 @@ TalFileListReader::StoredDescription TalFileListReader::ReadFileDescription(std:
                                                                             std::int32_t fileId)
 {
     TalSQLiteQuery query(_m_Database);
-    query.AddSQL("select * from Files" + Decimal(volumeId));
-    query.AddSQL("where Id = " + Decimal(fileId));
+    TalCatalogStatements::AddTo(query, TalCatalogReads::File(volumeId, fileId));
     query.Open();
     StoredDescription description;
     if (query.Eof())
@@ -225,8 +205,7 @@ TalFileListReader::StoredThumbnail TalFileListReader::ReadThumbnail(std::int32_t
                                                                     std::int32_t fileId)
 {
     TalSQLiteQuery query(_m_Database);
-    query.AddSQL("select * from FilesData" + Decimal(volumeId));
-    query.AddSQL("where FileId = " + Decimal(fileId));
+    TalCatalogStatements::AddTo(query, TalCatalogReads::FileData(volumeId, fileId));
     query.Open();
     StoredThumbnail thumbnail;
     if (query.Eof())
@@ -239,7 +218,7 @@ TalFileListReader::StoredThumbnail TalFileListReader::ReadThumbnail(std::int32_t
 std::string TalFileListReader::ReadCatalogComment()
 {
     TalSQLiteQuery query(_m_Database);
-    query.AddSQL("select * from Status");
+    TalCatalogStatements::AddTo(query, TalCatalogStatements::SelectStatus());
     query.Open();
     if (query.Eof())
         return {};
@@ -249,8 +228,7 @@ std::string TalFileListReader::ReadCatalogComment()
 std::string TalFileListReader::ReadVolumeComment(std::int32_t volumeId)
 {
     TalSQLiteQuery query(_m_Database);
-    query.AddSQL("select * from Volumes");
-    query.AddSQL("where Id = " + Decimal(volumeId));
+    TalCatalogStatements::AddTo(query, TalCatalogReads::Volume(volumeId));
     query.Open();
     if (query.Eof())
         return {};
@@ -263,20 +241,18 @@ std::string TalFileListReader::OriginalLocationOf(const VolumeItemInfo& item)
     TalSQLiteQuery query(_m_Database);
     if (item.ParentId <= 0)
     {
-        query.AddSQL("select * from Volumes");
-        query.AddSQL("where Id = " + Decimal(item.VolumeId));
+        TalCatalogStatements::AddTo(query, TalCatalogReads::Volume(item.VolumeId));
         query.Open();
         if (!query.Eof())
-            folder = Text(query.GetFieldAsString("Path"));
+            folder = TalCatalogText::OrEmpty(query.GetFieldAsString("Path"));
     }
     else
     {
-        query.AddSQL("select * from Folders" + Decimal(item.VolumeId));
-        query.AddSQL("where Id = " + Decimal(item.ParentId));
+        TalCatalogStatements::AddTo(query, TalCatalogReads::Folder(item.VolumeId, item.ParentId));
         query.Open();
         if (!query.Eof())
-            folder = Text(query.GetFieldAsString("Path")) + Text(query.GetFieldAsString("Name")) +
-                     TalPathDelimiter;
+            folder = TalCatalogText::OrEmpty(query.GetFieldAsString("Path")) +
+                     TalCatalogText::OrEmpty(query.GetFieldAsString("Name")) + TalPathDelimiter;
     }
     std::string path = folder + item.Name;
     if (!item.Ext.empty())

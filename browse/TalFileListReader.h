@@ -1,7 +1,7 @@
 #pragma once
 
-#include "browse/ArchivedItemInfo.h"
-#include "browse/VolumeItemInfo.h"
+#include "app/core/ArchivedItemInfo.h"
+#include "app/core/VolumeItemInfo.h"
 
 #include <cstdint>
 #include <functional>

@@ -1,10 +1,10 @@
 #include "browse/TalFileListTexts.h"
 
-#include "app/AttributeCode.h"
-#include "app/DateTimeValue.h"
-#include "app/SizeText.h"
-#include "browse/ArchivedItemInfo.h"
-#include "browse/VolumeItemInfo.h"
+#include "app/core/ArchivedItemInfo.h"
+#include "app/core/AttributeCode.h"
+#include "app/core/DateTimeValue.h"
+#include "app/core/SizeText.h"
+#include "app/core/VolumeItemInfo.h"
 
 #include <utility>
 

@@ -54,7 +54,8 @@ std::string ProgramFolder(const std::string& given)
 // The settings database opened, or null after the message was printed.
 std::unique_ptr<TalSQLiteDatabase> OpenMaster(const std::string& programFolder)
 {
-    auto master = std::make_unique<TalSQLiteDatabase>(0, 60000);
+    auto master = std::make_unique<TalSQLiteDatabase>(TalSQLiteDatabase::SingleThread,
+                                                      TalSQLiteDatabase::DefaultBusyTimeout);
     try
     {
         master->Open((programFolder + "master.db3").c_str());
@@ -81,7 +82,8 @@ int RunNewCommand(int argc, char** argv)
     const std::unique_ptr<TalSQLiteDatabase> master = OpenMaster(folder);
     if (!master)
         return 1;
-    TalSQLiteDatabase catalog(3, 60000);
+    TalSQLiteDatabase catalog(TalSQLiteDatabase::LeaveThreadingAsIs,
+                              TalSQLiteDatabase::DefaultBusyTimeout);
     TalCatalogManager manager(master.get(), &catalog, folder);
     const std::string& file = arguments.positional[0];
     const std::string& name = arguments.positional[1];

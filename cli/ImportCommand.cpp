@@ -145,7 +145,8 @@ int RunImportCommand(int argc, char** argv)
 
     try
     {
-        TalSQLiteDatabase master(3, 60000);
+        TalSQLiteDatabase master(TalSQLiteDatabase::LeaveThreadingAsIs,
+                                 TalSQLiteDatabase::DefaultBusyTimeout);
         master.Open(masterPath.c_str());
         // The same lists and options the window would use, for the describers.
         TalExtensionLists lists;
@@ -157,7 +158,8 @@ int RunImportCommand(int argc, char** argv)
         if (!nameGiven)
             name = TalVolumeName::Propose(folder, volume.Label);
 
-        TalSQLiteDatabase catalog(3, 60000);
+        TalSQLiteDatabase catalog(TalSQLiteDatabase::LeaveThreadingAsIs,
+                                  TalSQLiteDatabase::DefaultBusyTimeout);
         catalog.Open(catalogPath.c_str());
 
         TalVolumeScanner* running = nullptr;

@@ -1,13 +1,14 @@
 #include "cli/ListCommand.h"
 
-#include "app/DateTimeValue.h"
-#include "app/TalSettings.h"
+#include "app/core/DateTimeValue.h"
+#include "app/core/TalSettings.h"
 #include "browse/TalArchiveListing.h"
 #include "browse/TalCatalogTreeLoader.h"
 #include "browse/TalFileListFiller.h"
 #include "browse/TalFileListReader.h"
 #include "browse/TalFileListTarget.h"
 #include "browse/TalFileListTexts.h"
+#include "catalog/TalCatalogReads.h"
 #include "storage/TalException.h"
 #include "storage/TalSQLiteDatabase.h"
 #include "storage/TalSQLiteQuery.h"
@@ -46,7 +47,8 @@ TalDisplayFormat ReadDisplayFormat()
         return format;
     try
     {
-        TalSQLiteDatabase database(0, 60000);
+        TalSQLiteDatabase database(TalSQLiteDatabase::SingleThread,
+                                   TalSQLiteDatabase::DefaultBusyTimeout);
         database.Open(master.c_str());
         TalSettings settings(&database);
         const std::string dateFormat = settings.ReadString("DateFormat");
@@ -130,8 +132,7 @@ const Item* FindByName(const std::vector<Item>& items, const std::string& wanted
 std::int32_t VolumeIdByName(TalSQLiteDatabase& database, const std::string& name)
 {
     TalSQLiteQuery query(&database);
-    query.AddSQL("select * from Volumes");
-    query.AddSQL("where Name = :Name");
+    TalCatalogStatements::AddTo(query, TalCatalogReads::VolumeNamed());
     query.Prepare();
     query.SetParamAsString("Name", name);
     query.Open();
@@ -225,7 +226,8 @@ int RunListCommand(int argc, char** argv)
     PrintingTarget printer(texts);
     try
     {
-        TalSQLiteDatabase database(3, 60000);
+        TalSQLiteDatabase database(TalSQLiteDatabase::LeaveThreadingAsIs,
+                                   TalSQLiteDatabase::DefaultBusyTimeout);
         database.Open(argv[2]);
         TalFileListFiller filler(&database, &printer);
         TalFileListClauses clauses;

@@ -1,16 +1,15 @@
 #include "cli/SearchCommand.h"
 
-#include "app/DateTimeValue.h"
-
+#include "app/core/DateTimeValue.h"
+#include "catalog/TalCatalogReads.h"
+#include "catalog/TalSearchStatements.h"
 #include "search/TalSearch.h"
-#include "search/TalSearchStatements.h"
 #include "storage/TalException.h"
 #include "storage/TalSQLiteDatabase.h"
 #include "storage/TalSQLiteQuery.h"
 
 #include <QDate>
 #include <QDateTime>
-
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -20,11 +19,12 @@ namespace
 {
 int Usage()
 {
-    std::fprintf(stderr, "usage: quarnel-cli search CATALOG PATTERN [--volume NAME] [--files-only]\n"
-                         "                          [--size OP N[K|M] | --size-between LOW HIGH]\n"
-                         "                          [--modified FROM TO]\n"
-                         "  OP is one of < <= = >= >; sizes in bytes (LOW and HIGH too);\n"
-                         "  FROM and TO are YYYY-MM-DD[THH:MM:SS]\n");
+    std::fprintf(stderr,
+                 "usage: quarnel-cli search CATALOG PATTERN [--volume NAME] [--files-only]\n"
+                 "                          [--size OP N[K|M] | --size-between LOW HIGH]\n"
+                 "                          [--modified FROM TO]\n"
+                 "  OP is one of < <= = >= >; sizes in bytes (LOW and HIGH too);\n"
+                 "  FROM and TO are YYYY-MM-DD[THH:MM:SS]\n");
     return 2;
 }
 
@@ -53,7 +53,7 @@ std::string DateTimeText(double value)
 
 class PrintingObserver : public TalSearchObserver
 {
-public:
+  public:
     void OnResult(const TalSearchResult& result) override
     {
         const std::string name = result.kind == TalSearchResult::FolderKind || result.ext.empty()
@@ -70,8 +70,7 @@ public:
 std::int32_t VolumeIdByName(TalSQLiteDatabase& db, const char* name)
 {
     TalSQLiteQuery query(&db);
-    query.AddSQL("select Id from Volumes");
-    query.AddSQL("where Name = :Name");
+    TalCatalogStatements::AddTo(query, TalCatalogReads::VolumeNamed());
     query.Prepare();
     query.SetParamAsString("Name", name);
     query.Open();
@@ -137,7 +136,8 @@ int RunSearchCommand(int argc, char** argv)
 
     try
     {
-        TalSQLiteDatabase db(3, 60000);
+        TalSQLiteDatabase db(TalSQLiteDatabase::LeaveThreadingAsIs,
+                             TalSQLiteDatabase::DefaultBusyTimeout);
         db.Open(catalog);
         if (volume != nullptr)
         {

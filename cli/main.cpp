@@ -29,11 +29,8 @@ struct Command
 };
 
 const Command Commands[] = {
-    {"new", RunNewCommand},
-    {"catalogs", RunCatalogsCommand},
-    {"import", RunImportCommand},
-    {"list", RunListCommand},
-    {"search", RunSearchCommand},
+    {"new", RunNewCommand},   {"catalogs", RunCatalogsCommand}, {"import", RunImportCommand},
+    {"list", RunListCommand}, {"search", RunSearchCommand},
 };
 } // namespace
 

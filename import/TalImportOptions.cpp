@@ -1,10 +1,12 @@
 #include "import/TalImportOptions.h"
 
-#include "app/TalSettings.h"
+#include "app/core/TalCatalogText.h"
+#include "app/core/TalSettings.h"
 #include "import/TalCommaText.h"
 #include "storage/TalException.h"
 #include "storage/TalSQLiteDatabase.h"
 #include "storage/TalSQLiteQuery.h"
+#include "storage/TalTransaction.h"
 
 #include <vector>
 
@@ -13,17 +15,6 @@ namespace
 std::string Flag(bool value)
 {
     return value ? "1" : "0";
-}
-
-std::string Trimmed(const std::string& text)
-{
-    std::size_t first = 0;
-    std::size_t last = text.size();
-    while (first < last && static_cast<unsigned char>(text[first]) <= ' ')
-        ++first;
-    while (last > first && static_cast<unsigned char>(text[last - 1]) <= ' ')
-        --last;
-    return text.substr(first, last - first);
 }
 
 void ApplyNumber(const std::string& item, const TalImportOptions::Limits& limits,
@@ -45,17 +36,17 @@ std::string TalImportOptions::ToCommaText() const
     return TalCommaText::Join({
         "ImageDescription=" + Flag(ImageDescription),
         "ImageThumbnail=" + Flag(ImageThumbnail),
-        "ImageThumbnailSize=" + Trimmed(ImageThumbnailSize),
+        "ImageThumbnailSize=" + TalCatalogText::Trim(ImageThumbnailSize),
         "MediaDescription=" + Flag(MediaDescription),
         "MediaThumbnail=" + Flag(MediaThumbnail),
-        "MediaThumbnailCount=" + Trimmed(MediaThumbnailCount),
-        "MediaThumbnailSize=" + Trimmed(MediaThumbnailSize),
+        "MediaThumbnailCount=" + TalCatalogText::Trim(MediaThumbnailCount),
+        "MediaThumbnailSize=" + TalCatalogText::Trim(MediaThumbnailSize),
         "TextDescription=" + Flag(TextDescription),
-        "TextLines=" + Trimmed(TextLines),
+        "TextLines=" + TalCatalogText::Trim(TextLines),
         "PdfDescription=" + Flag(PdfDescription),
         "AppVersion=" + Flag(AppVersion),
         "HtmlDescription=" + Flag(HtmlDescription),
-        "HtmlLines=" + Trimmed(HtmlLines),
+        "HtmlLines=" + TalCatalogText::Trim(HtmlLines),
         "ArchiveComment=" + Flag(ArchiveComment),
         "ZipArchive=" + Flag(ZipArchive),
         "RarArchive=" + Flag(RarArchive),
@@ -143,8 +134,7 @@ void TalImportOptions::Store(TalSQLiteDatabase* master) const
     if (!TalSettings(master).ReadBoolean("SaveImportOptions"))
         return;
     const std::string text = ToCommaText();
-    master->BeginTransaction();
-    try
+    TalTransaction transaction(master);
     {
         TalSQLiteQuery query(master);
         query.AddSQL("update Configuration");
@@ -154,12 +144,6 @@ void TalImportOptions::Store(TalSQLiteDatabase* master) const
         query.SetParamAsString("ImportOptions", text);
         query.ExecSQL();
         query.Close();
-        master->CommitTransaction();
     }
-    catch (const TalException&)
-    {
-        // Leaving the transaction open would hold the settings file locked until shutdown.
-        master->ForceTransactionToStop();
-        throw;
-    }
+    transaction.Commit();
 }

@@ -1,9 +1,11 @@
 #include "import/TalVolumeScanner.h"
 
-#include "app/AttributeCode.h"
-#include "app/DateTimeValue.h"
-#include "app/DriveType.h"
+#include "app/core/AttributeCode.h"
+#include "app/core/DateTimeValue.h"
+#include "app/core/DriveType.h"
+#include "app/core/TalCatalogText.h"
 #include "catalog/TalCatalogFileName.h"
+#include "catalog/TalCatalogReads.h"
 #include "catalog/TalCatalogSchema.h"
 #include "catalog/TalCatalogStatements.h"
 #include "catalog/TalCatalogTotals.h"
@@ -17,10 +19,12 @@
 #include "storage/TalException.h"
 #include "storage/TalSQLiteDatabase.h"
 #include "storage/TalSQLiteQuery.h"
+#include "storage/TalTransaction.h"
 
 #include <cerrno>
 #include <cstring>
 #include <ctime>
+#include <optional>
 
 namespace
 {
@@ -32,17 +36,6 @@ TalScanObserver& Quiet()
 {
     static TalScanObserver observer;
     return observer;
-}
-
-std::string Trimmed(const std::string& text)
-{
-    std::size_t first = 0;
-    std::size_t last = text.size();
-    while (first < last && static_cast<unsigned char>(text[first]) <= ' ')
-        ++first;
-    while (last > first && static_cast<unsigned char>(text[last - 1]) <= ' ')
-        --last;
-    return text.substr(first, last - first);
 }
 
 // A file system without a listable root ("" for "/") is listed by its root.
@@ -61,13 +54,6 @@ bool IsResourceFailure(int error)
 double LocalDateTime(const TalDirectoryEntry::Time& time)
 {
     return time.Known ? FileTimeToLocalDateTime(time.Seconds, time.Nanoseconds) : 0;
-}
-
-double NowAsDateTime()
-{
-    timespec now{};
-    clock_gettime(CLOCK_REALTIME, &now);
-    return FileTimeToLocalDateTime(now.tv_sec, now.tv_nsec);
 }
 
 void Prepare(std::unique_ptr<TalSQLiteQuery>& query, TalSQLiteDatabase* database,
@@ -112,7 +98,7 @@ TalVolumeScanner::Result TalVolumeScanner::Import(const Request& request)
     _m_StopRequested = false;
     _m_Observer->SetProgressPosition(0);
 
-    const std::string name = Trimmed(request.Name);
+    const std::string name = TalCatalogText::Trim(request.Name);
     if (name.empty())
     {
         TalMessageSink::ShowError("No volume name!");
@@ -124,8 +110,7 @@ TalVolumeScanner::Result TalVolumeScanner::Import(const Request& request)
     try
     {
         _m_WorkQuery = std::make_unique<TalSQLiteQuery>(_m_Catalog);
-        _m_WorkQuery->AddSQL("select * from Volumes");
-        _m_WorkQuery->AddSQL("where Name = :Name");
+        TalCatalogStatements::AddTo(*_m_WorkQuery, TalCatalogReads::VolumeNamed());
         _m_WorkQuery->Prepare();
         _m_WorkQuery->SetParamAsString("Name", name);
         _m_WorkQuery->Open();
@@ -146,9 +131,10 @@ TalVolumeScanner::Result TalVolumeScanner::Import(const Request& request)
         return result;
     }
 
+    std::optional<TalTransaction> transaction;
     try
     {
-        _m_Catalog->BeginTransaction();
+        transaction.emplace(_m_Catalog);
     }
     catch (const TalException& error)
     {
@@ -165,7 +151,7 @@ TalVolumeScanner::Result TalVolumeScanner::Import(const Request& request)
     catch (const std::exception& error)
     {
         EndImport();
-        _m_Catalog->ForceTransactionToStop();
+        transaction.reset();
         TalMessageSink::ShowError(error.what());
         result.outcome = Outcome::Failed;
         return result;
@@ -198,7 +184,7 @@ TalVolumeScanner::Result TalVolumeScanner::Import(const Request& request)
     {
         try
         {
-            _m_Catalog->CommitTransaction();
+            transaction->Commit();
         }
         catch (const TalException& error)
         {
@@ -216,7 +202,7 @@ TalVolumeScanner::Result TalVolumeScanner::Import(const Request& request)
     }
     else
     {
-        _m_Catalog->ForceTransactionToStop();
+        transaction.reset();
         result.outcome = Outcome::NotCreated;
     }
     EndImport();
@@ -230,7 +216,7 @@ void TalVolumeScanner::BeginVolume(const Request& request, const std::string& na
     std::string path = request.Folder;
     if (path.empty() || path.back() != TalPathDelimiter)
         path += TalPathDelimiter;
-    const std::string comment = Trimmed(request.Comment);
+    const std::string comment = TalCatalogText::Trim(request.Comment);
 
     _m_WorkQuery->Clear();
     TalCatalogStatements::AddTo(*_m_WorkQuery, TalCatalogStatements::InsertVolume());

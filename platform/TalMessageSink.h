@@ -9,13 +9,13 @@
 // to standard error and questions get their default answer.
 class TalMessageSink
 {
-public:
+  public:
     enum class Kind
     {
         Error,       // "ERROR" box with an error icon
         Information, // "INFO" box
         Warning,
-        Question     // Yes/No box; the answer is the result
+        Question // Yes/No box; the answer is the result
     };
 
     enum class Answer

@@ -126,20 +126,31 @@ void TalRarArchive::SetCallback(Callback callback, void* userData)
     _m_UserData = userData;
 }
 
-const TalRarHeaderScanner::FileHeader* TalRarArchive::FindFileHeader(std::int64_t position,
-                                                                     bool isDirectory)
+const TalRarHeaderScanner::FileHeader*
+TalRarArchive::FindFileHeader(std::int64_t position, bool isDirectory, const std::string& name)
 {
     // libarchive's header position is where its reading of this entry began,
-    // at the file header or at the service blocks in front of it.
+    // at the file header or at the service blocks in front of it; it passes
+    // over the tail of a file continued from the previous volume without
+    // listing it, so that header may stand between the position and the
+    // entry's own.
     const auto& headers = _m_Scanner.GetFileHeaders();
     std::size_t index = _m_NextFileHeader;
     while (index < headers.size() && headers[index].Offset < position)
         ++index;
     _m_NextFileHeader = index;
-    if (index == headers.size() || headers[index].IsDirectory != isDirectory)
-        return nullptr;
-    _m_NextFileHeader = index + 1;
-    return &headers[index];
+    for (; index < headers.size(); ++index)
+    {
+        const TalRarHeaderScanner::FileHeader& header = headers[index];
+        if (header.IsDirectory == isDirectory && (header.Name.empty() || header.Name == name))
+        {
+            _m_NextFileHeader = index + 1;
+            return &header;
+        }
+        if (!header.ContinuedFromPreviousVolume)
+            break;
+    }
+    return nullptr;
 }
 
 int TalRarArchive::ReadHeader(HeaderData& header)
@@ -164,7 +175,8 @@ int TalRarArchive::ReadHeader(HeaderData& header)
         name = archive_entry_pathname(entry);
     header.FileName = name != nullptr ? name : "";
     const bool isDirectory = archive_entry_filetype(entry) == AE_IFDIR;
-    _m_Current = FindFileHeader(archive_read_header_position(_m_Reader), isDirectory);
+    _m_Current =
+        FindFileHeader(archive_read_header_position(_m_Reader), isDirectory, header.FileName);
 
     std::uint64_t size = 0;
     if (_m_Current != nullptr)

@@ -108,7 +108,8 @@ class TalRarArchive
 
   private:
     TalRarArchive(struct archive* reader, TalRarHeaderScanner scanner);
-    const TalRarHeaderScanner::FileHeader* FindFileHeader(std::int64_t position, bool isDirectory);
+    const TalRarHeaderScanner::FileHeader* FindFileHeader(std::int64_t position, bool isDirectory,
+                                                          const std::string& name);
 
     struct archive* _m_Reader;
     TalRarHeaderScanner _m_Scanner;

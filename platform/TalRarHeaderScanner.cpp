@@ -19,6 +19,7 @@ constexpr std::uint8_t OldCommentBlock = 0x75;
 constexpr std::uint16_t LongBlockFlag = 0x8000;
 constexpr std::uint16_t MainHasCommentFlag = 0x0002;
 constexpr std::uint16_t MainEncryptedHeadersFlag = 0x0080;
+constexpr std::uint16_t FileSplitBeforeFlag = 0x0001;
 constexpr std::uint16_t FileSplitAfterFlag = 0x0002;
 constexpr std::uint16_t FileDirectoryMask = 0x00E0;
 constexpr std::uint16_t FileLargeFlag = 0x0100;
@@ -31,6 +32,7 @@ constexpr std::uint64_t Rar5EncryptionHeader = 4;
 constexpr std::uint64_t Rar5EndHeader = 5;
 constexpr std::uint64_t Rar5HasExtraArea = 0x0001;
 constexpr std::uint64_t Rar5HasDataArea = 0x0002;
+constexpr std::uint64_t Rar5ContinuedFromPrevious = 0x0008;
 constexpr std::uint64_t Rar5ContinuesInNext = 0x0010;
 constexpr std::uint64_t Rar5DirectoryFlag = 0x0001;
 constexpr std::uint64_t Rar5TimeFlag = 0x0002;
@@ -83,6 +85,20 @@ class VintReader
     std::size_t _m_Size;
     std::size_t _m_At = 0;
 };
+
+// A RAR 4 name as the listing library gives it, when that is certain: plain
+// ASCII (a Unicode name keeps its encoded form after a zero byte).
+std::string Rar4Name(std::string_view stored)
+{
+    std::string name;
+    for (char c : stored)
+    {
+        if (c == '\0' || (static_cast<unsigned char>(c) & 0x80) != 0)
+            return {};
+        name += c == '\\' ? '/' : c;
+    }
+    return name;
+}
 
 } // namespace
 
@@ -266,6 +282,8 @@ void TalRarHeaderScanner::ScanRar4(Input& input, std::int64_t start)
                 file.UnpackedSize = unpacked;
                 file.DosTime = Le32(h + 20);
                 file.ContinuesInNextVolume = (flags & FileSplitAfterFlag) != 0;
+                file.ContinuedFromPreviousVolume = (flags & FileSplitBeforeFlag) != 0;
+                file.Name = Rar4Name(name);
                 _m_Files.push_back(file);
             }
             else if (name == "CMT" && !_m_Comment.Present)
@@ -366,6 +384,8 @@ void TalRarHeaderScanner::ScanRar5(Input& input, std::int64_t start)
                 file.IsDirectory = (fileFlags & Rar5DirectoryFlag) != 0;
                 file.UnpackedSize = unpacked;
                 file.ContinuesInNextVolume = (flags & Rar5ContinuesInNext) != 0;
+                file.ContinuedFromPreviousVolume = (flags & Rar5ContinuedFromPrevious) != 0;
+                file.Name = name;
                 _m_Files.push_back(file);
             }
             else if (name == "CMT" && !_m_Comment.Present && dataSize <= MaxCommentSize)

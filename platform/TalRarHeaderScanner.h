@@ -15,6 +15,10 @@ class TalRarHeaderScanner
     {
         // Where the header starts in the file.
         std::int64_t Offset = 0;
+        // "/"-separated; empty when the header keeps it in a form that the
+        // listing library may spell differently (RAR 4 names in a code page
+        // or in RAR's own Unicode encoding).
+        std::string Name;
         // In the listing library's numbering: 0 MS-DOS, 1 OS/2, 2 Windows,
         // 3 Unix, 4 Mac OS, 5 BeOS.
         std::uint8_t HostSystem = 0;
@@ -24,6 +28,8 @@ class TalRarHeaderScanner
         // RAR 4 keeps the local DOS date and time itself; 0 for RAR 5.
         std::uint32_t DosTime = 0;
         bool ContinuesInNextVolume = false;
+        // The tail of a file begun in the previous volume.
+        bool ContinuedFromPreviousVolume = false;
     };
 
     // The archive comment as the archive keeps it.

@@ -4,14 +4,14 @@
 set -eu
 
 PACKAGES="
-build-essential cmake ninja-build ccache pkg-config clang libclang-rt-14-dev
+build-essential cmake ninja-build ccache pkg-config clang clang-format libclang-rt-14-dev
 qt6-base-dev qt6-base-dev-tools libgl-dev
 libsqlite3-dev sqlite3 zlib1g-dev libbz2-dev libfreeimage-dev libarchive-dev
 libavformat-dev libavcodec-dev libswscale-dev libavutil-dev libmediainfo0v5
 libgtest-dev libgmock-dev libbenchmark-dev time
 media-types adwaita-icon-theme python3
 xvfb xauth
-zip unzip gzip bzip2 tar xorriso libarchive-tools imagemagick ffmpeg
+zip unzip gzip bzip2 tar xorriso libarchive-tools imagemagick ffmpeg git
 libcommons-cli-java
 poppler-utils qpdf libimage-exiftool-perl
 binutils-mingw-w64-i686 binutils-mingw-w64-x86-64 mingw-w64-i686-dev mingw-w64-x86-64-dev

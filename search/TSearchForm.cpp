@@ -1,17 +1,18 @@
 #include "search/TSearchForm.h"
 
-#include "app/AttributeCode.h"
-#include "app/DateTimeValue.h"
-#include "app/ProcessMessages.h"
-#include "app/SizeText.h"
-#include "browse/TalDisplayText.h"
-#include "browse/TalIconCache.h"
-#include "browse/TalInfoTips.h"
-#include "browse/VolumeItemInfo.h"
+#include "app/core/AttributeCode.h"
+#include "app/core/DateTimeValue.h"
+#include "app/core/ProcessMessages.h"
+#include "app/core/SizeText.h"
+#include "app/core/TalCatalogText.h"
+#include "app/core/TalDisplayText.h"
+#include "app/core/TalIconCache.h"
+#include "app/core/TalInfoTips.h"
+#include "app/core/VolumeItemInfo.h"
+#include "catalog/TalSearchStatements.h"
 #include "platform/TalMessageSink.h"
 #include "platform/TalWaitIndicator.h"
 #include "search/TalSearch.h"
-#include "search/TalSearchStatements.h"
 #include "storage/TalException.h"
 
 #include <QApplication>
@@ -30,7 +31,6 @@
 #include <QStatusBar>
 #include <QTreeWidget>
 #include <QVBoxLayout>
-
 #include <algorithm>
 
 namespace
@@ -124,7 +124,8 @@ TSearchForm::TSearchForm(QWidget* parent) : QDialog(parent, Qt::Tool)
         QDateTimeEdit*& end;
     } times[] = {
         {"Creation time between:", CBCreationTime, DTPCreationTimeBegin, DTPCreationTimeEnd},
-        {"Last access time between:", CBLastAccessTime, DTPLastAccessTimeBegin, DTPLastAccessTimeEnd},
+        {"Last access time between:", CBLastAccessTime, DTPLastAccessTimeBegin,
+         DTPLastAccessTimeEnd},
         {"Last write time between:", CBLastWriteTime, DTPLastWriteTimeBegin, DTPLastWriteTimeEnd},
     };
     int row = 1;
@@ -207,10 +208,12 @@ TSearchForm::TSearchForm(QWidget* parent) : QDialog(parent, Qt::Tool)
     }
     layout->addLayout(buttons);
     connect(BSearch, &QPushButton::clicked, this, &TSearchForm::RunSearch);
-    connect(BStop, &QPushButton::clicked, this, [this] {
-        _m_StopRequested = true;
-        SetSearching(false);
-    });
+    connect(BStop, &QPushButton::clicked, this,
+            [this]
+            {
+                _m_StopRequested = true;
+                SetSearching(false);
+            });
     connect(BClose, &QPushButton::clicked, this, &QDialog::hide);
 
     LVSearch = new QTreeWidget(this);
@@ -236,17 +239,33 @@ TSearchForm::TSearchForm(QWidget* parent) : QDialog(parent, Qt::Tool)
     {
         QObject* control;
         const char* name;
-    } names[] = {{LSearchWhere, "LSearchWhere"}, {PCriteria, "PCriteria"},
-                 {PSizeAndSort, "PSizeAndSort"}, {EName, "EName"},
-                 {CBSearchOnlyForFiles, "CBSearchOnlyForFiles"}, {CBCreationTime, "CBCreationTime"},
-                 {CBLastAccessTime, "CBLastAccessTime"}, {CBLastWriteTime, "CBLastWriteTime"},
-                 {CBAttributes, "CBAttributes"}, {CBReadOnly, "CBReadOnly"}, {CBHidden, "CBHidden"},
-                 {CBSystem, "CBSystem"}, {CBArchive, "CBArchive"}, {CBSize, "CBSize"},
-                 {CBSizeOperation, "CBSizeOperation"}, {ESize, "ESize"},
-                 {CBSizeBetween, "CBSizeBetween"}, {ESizeBegin, "ESizeBegin"},
-                 {ESizeEnd, "ESizeEnd"}, {CBSizeUnit, "CBSizeUnit"}, {CBSortColumn, "CBSortColumn"},
-                 {CBSortOrder, "CBSortOrder"}, {BSearch, "BSearch"}, {BStop, "BStop"},
-                 {BClose, "BClose"}, {LVSearch, "LVSearch"}, {SBSearch, "SBSearch"}};
+    } names[] = {{LSearchWhere, "LSearchWhere"},
+                 {PCriteria, "PCriteria"},
+                 {PSizeAndSort, "PSizeAndSort"},
+                 {EName, "EName"},
+                 {CBSearchOnlyForFiles, "CBSearchOnlyForFiles"},
+                 {CBCreationTime, "CBCreationTime"},
+                 {CBLastAccessTime, "CBLastAccessTime"},
+                 {CBLastWriteTime, "CBLastWriteTime"},
+                 {CBAttributes, "CBAttributes"},
+                 {CBReadOnly, "CBReadOnly"},
+                 {CBHidden, "CBHidden"},
+                 {CBSystem, "CBSystem"},
+                 {CBArchive, "CBArchive"},
+                 {CBSize, "CBSize"},
+                 {CBSizeOperation, "CBSizeOperation"},
+                 {ESize, "ESize"},
+                 {CBSizeBetween, "CBSizeBetween"},
+                 {ESizeBegin, "ESizeBegin"},
+                 {ESizeEnd, "ESizeEnd"},
+                 {CBSizeUnit, "CBSizeUnit"},
+                 {CBSortColumn, "CBSortColumn"},
+                 {CBSortOrder, "CBSortOrder"},
+                 {BSearch, "BSearch"},
+                 {BStop, "BStop"},
+                 {BClose, "BClose"},
+                 {LVSearch, "LVSearch"},
+                 {SBSearch, "SBSearch"}};
     for (const auto& entry : names)
         entry.control->setObjectName(entry.name);
     UpdateEnabling();
@@ -299,14 +318,14 @@ void TSearchForm::OpenSearch(const Context& context, int scope, std::int32_t sco
                                     "Search in folder..."};
     LSearchWhere->setText(headings[scope >= 0 && scope <= 2 ? scope : 0]);
     const int sizeFormat = context.sizeFormat;
-    LVSearch->headerItem()->setText(SizeColumn, sizeFormat == 2 || sizeFormat == 3 ? "Size (KB)"
+    LVSearch->headerItem()->setText(SizeColumn, sizeFormat == 2 || sizeFormat == 3   ? "Size (KB)"
                                                 : sizeFormat == 4 || sizeFormat == 5 ? "Size (MB)"
                                                                                      : "Size");
     // 132 pixels cut the date in most fonts; widen to the text the format gives.
     const QString sample =
         QString::fromStdString(FormatDateTimeText(44927.5, context.dateTimeFormat));
-    LVSearch->setColumnWidth(
-        DateColumn, std::max(132, LVSearch->fontMetrics().horizontalAdvance(sample) + 16));
+    LVSearch->setColumnWidth(DateColumn,
+                             std::max(132, LVSearch->fontMetrics().horizontalAdvance(sample) + 16));
     SetSearching(false);
     EName->clear();
     LVSearch->clear();
@@ -372,8 +391,8 @@ void TSearchForm::AddResultRow(const TalSearchResult& result)
     item->setText(NameColumn, DisplayText(result.name));
     item->setText(ExtColumn, folder ? QString("<DIR>") : DisplayText(result.ext));
     const int sizeFormat = _m_Context.sizeFormat;
-    item->setText(SizeColumn, QString::fromStdString(sizeFormat <= 0
-                                                         ? PlainSizeText(result.size)
+    item->setText(SizeColumn,
+                  QString::fromStdString(sizeFormat <= 0 ? PlainSizeText(result.size)
                                                          : SizeToText(sizeFormat, result.size)));
     item->setText(DateColumn, QString::fromStdString(FormatDateTimeText(
                                   result.lastWriteTime, _m_Context.dateTimeFormat)));
@@ -406,11 +425,11 @@ void TSearchForm::RunSearch()
         TalMessageSink::ShowError(refusal);
         return;
     }
-    EName->setText(QString::fromStdString(TalSearchStatements::Trim(criteria.name)));
+    EName->setText(QString::fromStdString(TalCatalogText::Trim(criteria.name)));
 
     class Observer : public TalSearchObserver
     {
-    public:
+      public:
         explicit Observer(TSearchForm& form) : _m_Form(form) {}
         void OnResult(const TalSearchResult& result) override
         {
@@ -420,7 +439,7 @@ void TSearchForm::RunSearch()
         }
         bool StopRequested() override { return _m_Form._m_StopRequested; }
 
-    private:
+      private:
         TSearchForm& _m_Form;
     } observer(*this);
 
@@ -435,7 +454,8 @@ void TSearchForm::RunSearch()
     TalSearch::Counts counts;
     try
     {
-        counts = TalSearch(_m_Context.catalogDatabase, ProcessMessagesRoutine).Run(criteria, observer);
+        counts =
+            TalSearch(_m_Context.catalogDatabase, ProcessMessagesRoutine).Run(criteria, observer);
     }
     catch (const TalException& error)
     {
@@ -452,7 +472,8 @@ void TSearchForm::RunSearch()
         _m_Context.wait->HideWaitWindow();
     _m_Searching = false;
     SetSearching(false);
-    SBSearch->showMessage(QString::fromStdString(TalSearch::CountsText(counts.folders, counts.files)));
+    SBSearch->showMessage(
+        QString::fromStdString(TalSearch::CountsText(counts.folders, counts.files)));
 }
 
 void TSearchForm::LVSearchDoubleClick(QTreeWidgetItem* item)

@@ -1,14 +1,13 @@
 #pragma once
 
-#include "search/TalSearchCriteria.h"
+#include "catalog/TalSearchCriteria.h"
 #include "search/TalSearchResult.h"
 
 #include <QDialog>
 #include <QIcon>
-
+#include <cstdint>
 #include <functional>
 #include <memory>
-#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -43,9 +42,9 @@ class TSearchForm : public QDialog
     {
         TalSQLiteDatabase* masterDatabase = nullptr;
         TalSQLiteDatabase* catalogDatabase = nullptr;
-        std::function<QIcon(int)> icon;     // a picture of ILFiles by index
-        TalIconCache* iconCache = nullptr;  // the file lists' icon ids by extension
-        TalWaitIndicator* wait = nullptr;   // the wait window, when there is one
+        std::function<QIcon(int)> icon;    // a picture of ILFiles by index
+        TalIconCache* iconCache = nullptr; // the file lists' icon ids by extension
+        TalWaitIndicator* wait = nullptr;  // the wait window, when there is one
         std::string dateTimeFormat;
         int sizeFormat = 0;
         bool showItemsHint = true;
@@ -97,15 +96,15 @@ class TSearchForm : public QDialog
     QTreeWidget* LVSearch;
     QStatusBar* SBSearch;
 
-signals:
+  signals:
     // A result was double-clicked; the main window walks its tree down to it.
     void LocateResult(const TalSearchResult& result, const std::string& catalogPath);
 
-protected:
+  protected:
     void keyPressEvent(QKeyEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
 
-private:
+  private:
     void UpdateEnabling();
     void SetSearching(bool searching);
     void AddResultRow(const TalSearchResult& result);

@@ -1,25 +1,23 @@
 #include "search/TalSearch.h"
 
+#include "app/core/TalCatalogText.h"
+#include "catalog/TalCatalogReads.h"
+#include "catalog/TalSearchStatements.h"
 #include "platform/TalPathDelimiter.h"
-#include "search/TalSearchStatements.h"
 #include "storage/TalException.h"
 #include "storage/TalSQLiteQuery.h"
+#include "storage/TalTransaction.h"
 
 #include <set>
 
 namespace
 {
-std::string Text(const char* value)
-{
-    return value != nullptr ? value : "";
-}
-
 // The columns folder and file rows share.
 void ReadCommonFields(TalSQLiteQuery& query, TalSearchResult& result)
 {
     result.id = query.GetFieldAsInteger("Id");
     result.parentId = query.GetFieldAsInteger("ParentId");
-    result.name = Text(query.GetFieldAsString("Name"));
+    result.name = TalCatalogText::OrEmpty(query.GetFieldAsString("Name"));
     result.creationTime = query.GetFieldAsDouble("CreationTime");
     result.lastAccessTime = query.GetFieldAsDouble("LastAccessTime");
     result.lastWriteTime = query.GetFieldAsDouble("LastWriteTime");
@@ -53,26 +51,26 @@ TalSearch::Counts TalSearch::Run(const TalSearchCriteria& criteria, TalSearchObs
     std::string folderName;
     if (criteria.scope == TalSearchCriteria::FolderScope)
     {
-        itemQuery.AddSQL("select * from Folders" + std::to_string(criteria.scopeVolumeId));
-        itemQuery.AddSQL("where Id = " + std::to_string(criteria.scopeId));
+        TalCatalogStatements::AddTo(
+            itemQuery, TalCatalogReads::Folder(criteria.scopeVolumeId, criteria.scopeId));
         itemQuery.Open();
-        folderPath = Text(itemQuery.GetFieldAsString("Path"));
-        folderName = Text(itemQuery.GetFieldAsString("Name"));
+        folderPath = TalCatalogText::OrEmpty(itemQuery.GetFieldAsString("Path"));
+        folderName = TalCatalogText::OrEmpty(itemQuery.GetFieldAsString("Name"));
         itemQuery.Clear();
     }
 
     // The volumes are read first so that no statement is open on the
     // connection while the per-volume statements run.
     std::vector<Volume> volumes;
-    volumeQuery.AddSQL("select * from Volumes");
-    if (criteria.scope != TalSearchCriteria::CatalogScope)
-        volumeQuery.AddSQL("where Id = " + std::to_string(criteria.scopeVolumeId));
+    TalCatalogStatements::AddTo(volumeQuery, criteria.scope == TalSearchCriteria::CatalogScope
+                                                 ? TalCatalogStatements::SelectVolumes()
+                                                 : TalCatalogReads::Volume(criteria.scopeVolumeId));
     volumeQuery.Open();
     while (!volumeQuery.Eof())
     {
         volumes.push_back({volumeQuery.GetFieldAsInteger("Id"),
-                           Text(volumeQuery.GetFieldAsString("Name")),
-                           Text(volumeQuery.GetFieldAsString("Path"))});
+                           TalCatalogText::OrEmpty(volumeQuery.GetFieldAsString("Name")),
+                           TalCatalogText::OrEmpty(volumeQuery.GetFieldAsString("Path"))});
         volumeQuery.Next();
     }
     volumeQuery.Clear();
@@ -82,7 +80,7 @@ TalSearch::Counts TalSearch::Run(const TalSearchCriteria& criteria, TalSearchObs
         _m_Catalog->SetProgressRoutine(50, _m_Progress);
     try
     {
-        _m_Catalog->BeginTransaction(0);
+        TalTransaction transaction(_m_Catalog);
         for (const Volume& volume : volumes)
         {
             if (observer.StopRequested())
@@ -98,7 +96,7 @@ TalSearch::Counts TalSearch::Run(const TalSearchCriteria& criteria, TalSearchObs
                     result.kind = TalSearchResult::FolderKind;
                     result.volumeId = volume.id;
                     ReadCommonFields(itemQuery, result);
-                    result.path = Text(itemQuery.GetFieldAsString("Path"));
+                    result.path = TalCatalogText::OrEmpty(itemQuery.GetFieldAsString("Path"));
                     result.shownPath = result.path;
                     result.volumeName = volume.name;
                     result.foldersCount = itemQuery.GetFieldAsInteger("FoldersCount");
@@ -120,10 +118,11 @@ TalSearch::Counts TalSearch::Run(const TalSearchCriteria& criteria, TalSearchObs
                 result.kind = TalSearchResult::FileKind;
                 result.volumeId = volume.id;
                 ReadCommonFields(itemQuery, result);
-                result.ext = Text(itemQuery.GetFieldAsString("Ext"));
-                result.shownPath = Text(itemQuery.GetFieldAsString("ParentPath")) +
-                                   Text(itemQuery.GetFieldAsString("ParentName")) +
-                                   TalPathDelimiterText;
+                result.ext = TalCatalogText::OrEmpty(itemQuery.GetFieldAsString("Ext"));
+                result.shownPath =
+                    TalCatalogText::OrEmpty(itemQuery.GetFieldAsString("ParentPath")) +
+                    TalCatalogText::OrEmpty(itemQuery.GetFieldAsString("ParentName")) +
+                    TalPathDelimiterText;
                 if (result.shownPath == TalPathDelimiterText)
                     result.shownPath = volume.path; // a file at the top of the volume
                 result.volumeName = volume.name;
@@ -134,12 +133,11 @@ TalSearch::Counts TalSearch::Run(const TalSearchCriteria& criteria, TalSearchObs
             itemQuery.Clear();
         }
         counts.stopped = observer.StopRequested();
-        _m_Catalog->CommitTransaction();
+        transaction.Commit();
     }
     catch (const TalException&)
     {
         itemQuery.Clear();
-        _m_Catalog->ForceTransactionToStop();
         if (_m_Progress != nullptr)
             _m_Catalog->SetProgressRoutine(0, nullptr);
         throw;
@@ -151,8 +149,9 @@ TalSearch::Counts TalSearch::Run(const TalSearchCriteria& criteria, TalSearchObs
 
 std::string TalSearch::CountsText(int folders, int files)
 {
-    const std::string filesText = files == 1 ? std::string("1 file match search criteria...")
-                                             : std::to_string(files) + " files match search criteria...";
+    const std::string filesText = files == 1
+                                      ? std::string("1 file match search criteria...")
+                                      : std::to_string(files) + " files match search criteria...";
     if (folders == 0 && files == 0)
         return {};
     if (files == 0)
@@ -160,13 +159,13 @@ std::string TalSearch::CountsText(int folders, int files)
                             : std::to_string(folders) + " folders match search criteria...";
     if (folders == 0)
         return files == 1 ? "1 file loaded..." : filesText;
-    return (folders == 1 ? std::string("1 folder and ") : std::to_string(folders) + " folders and ") +
+    return (folders == 1 ? std::string("1 folder and ")
+                         : std::to_string(folders) + " folders and ") +
            filesText;
 }
 
-std::optional<std::vector<std::int32_t>> TalSearch::FolderChain(TalSQLiteDatabase* catalog,
-                                                                std::int32_t volumeId,
-                                                                std::int32_t parentId)
+std::optional<std::vector<std::int32_t>>
+TalSearch::FolderChain(TalSQLiteDatabase* catalog, std::int32_t volumeId, std::int32_t parentId)
 {
     std::vector<std::int32_t> chain;
     std::set<std::int32_t> seen;
@@ -178,8 +177,7 @@ std::optional<std::vector<std::int32_t>> TalSearch::FolderChain(TalSQLiteDatabas
         if (!seen.insert(id).second)
             return std::nullopt;
         query.Clear();
-        query.AddSQL("select * from Folders" + std::to_string(volumeId));
-        query.AddSQL("where Id = " + std::to_string(id));
+        TalCatalogStatements::AddTo(query, TalCatalogReads::Folder(volumeId, id));
         query.Open();
         if (query.GetRecNo() < 1)
             return std::nullopt;

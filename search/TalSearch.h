@@ -1,6 +1,6 @@
 #pragma once
 
-#include "search/TalSearchCriteria.h"
+#include "catalog/TalSearchCriteria.h"
 #include "search/TalSearchResult.h"
 #include "storage/TalSQLiteDatabase.h"
 
@@ -12,7 +12,7 @@
 // Where results go while a search runs, and how it learns of "Stop".
 class TalSearchObserver
 {
-public:
+  public:
     virtual ~TalSearchObserver() = default;
     // Called for each row found; a window adds the row and processes pending events.
     virtual void OnResult(const TalSearchResult& result) = 0;
@@ -24,7 +24,7 @@ public:
 // after an SQL failure the transaction is rolled back.
 class TalSearch
 {
-public:
+  public:
     struct Counts
     {
         int folders = 0;
@@ -43,11 +43,10 @@ public:
 
     // The ids of the folders from the top of the volume down to parentId, read
     // from the catalog; empty optional when a level is missing or the chain loops.
-    static std::optional<std::vector<std::int32_t>> FolderChain(TalSQLiteDatabase* catalog,
-                                                                std::int32_t volumeId,
-                                                                std::int32_t parentId);
+    static std::optional<std::vector<std::int32_t>>
+    FolderChain(TalSQLiteDatabase* catalog, std::int32_t volumeId, std::int32_t parentId);
 
-private:
+  private:
     TalSQLiteDatabase* _m_Catalog;
     TalSQLiteDatabase::ProgressRoutine _m_Progress;
 };

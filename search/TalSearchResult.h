@@ -15,9 +15,9 @@ struct TalSearchResult
     std::int32_t id = 0;
     std::int32_t parentId = 0;
     std::string name;
-    std::string ext;        // files only; empty also when the stored value is NULL
-    std::string path;       // folders: their stored Path; files: empty
-    std::string shownPath;  // the "Path" column
+    std::string ext;       // files only; empty also when the stored value is NULL
+    std::string path;      // folders: their stored Path; files: empty
+    std::string shownPath; // the "Path" column
     std::string volumeName;
     double creationTime = 0;
     double lastAccessTime = 0;

@@ -8,7 +8,7 @@
 // Messages read "[Class::Operation] text".
 class TalException : public std::exception
 {
-public:
+  public:
     static constexpr std::size_t MaxLength = 1023;
 
     explicit TalException(const char* message) noexcept;
@@ -17,6 +17,6 @@ public:
     const char* what() const noexcept override { return _m_Message; }
     const char* GetMessage() const noexcept { return _m_Message; }
 
-private:
+  private:
     char _m_Message[MaxLength + 1];
 };

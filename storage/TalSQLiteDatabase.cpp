@@ -2,20 +2,19 @@
 
 #include "storage/TalException.h"
 
-#include <sqlite3.h>
-
 #include <cstdio>
 #include <cstring>
+#include <sqlite3.h>
 
 TalSQLiteDatabase::TalSQLiteDatabase(std::uint8_t threadingMode, std::int32_t busyTimeout)
     : _m_BusyTimeout(busyTimeout)
 {
-    if (threadingMode == 3)
+    if (threadingMode == LeaveThreadingAsIs)
         return;
     int option = SQLITE_CONFIG_SERIALIZED;
-    if (threadingMode == 0)
+    if (threadingMode == SingleThread)
         option = SQLITE_CONFIG_SINGLETHREAD;
-    else if (threadingMode == 1)
+    else if (threadingMode == MultiThread)
         option = SQLITE_CONFIG_MULTITHREAD;
     // Refused once SQLite is initialised; the library then keeps its mode, as intended.
     sqlite3_config(option);
@@ -68,7 +67,8 @@ void TalSQLiteDatabase::Close()
 
 void TalSQLiteDatabase::RefreshTablesName()
 {
-    RequireHandle("[TalSQLiteDatabase::RefreshTablesName] Can't get table name on a closed connection!");
+    RequireHandle(
+        "[TalSQLiteDatabase::RefreshTablesName] Can't get table name on a closed connection!");
     _m_TablesName.clear();
     _m_TablesCount = 0;
     static const char Statement[] = "select name from sqlite_master where type = 'table'";
@@ -124,10 +124,11 @@ void TalSQLiteDatabase::RunTransactionStatement(const char* statement, const cha
 
 void TalSQLiteDatabase::CommitTransaction()
 {
-    RequireHandle(
-        "[TalSQLiteDatabase::CommitTransaction] Can't commit an transaction on a closed connection!");
+    RequireHandle("[TalSQLiteDatabase::CommitTransaction] Can't commit an transaction on a closed "
+                  "connection!");
     if (!_m_InTransaction)
-        throw TalException("[TalSQLiteDatabase::CommitTransaction] Can't commit an closed transaction!");
+        throw TalException(
+            "[TalSQLiteDatabase::CommitTransaction] Can't commit an closed transaction!");
     RunTransactionStatement("COMMIT TRANSACTION", "[TalSQLiteDatabase::CommitTransaction] ");
 }
 
@@ -147,7 +148,8 @@ void TalSQLiteDatabase::ForceTransactionToStop()
                   "on a closed connection!");
     if (_m_InTransaction)
     {
-        // Used in error handlers: the rollback is all that can be done, its failure changes nothing.
+        // Used in error handlers: the rollback is all that can be done, its failure changes
+        // nothing.
         sqlite3_exec(_m_Handle, "ROLLBACK TRANSACTION", nullptr, nullptr, nullptr);
     }
     _m_InTransaction = false;

@@ -11,11 +11,17 @@ struct sqlite3;
 // "not found" failures. Every failure raises TalException.
 class TalSQLiteDatabase
 {
-public:
+  public:
     // Called every N virtual-machine steps; a non-zero result interrupts the statement.
     using ProgressRoutine = int (*)(void* connection);
 
-    // threadingMode: 0 single thread, 1 multi-thread, 3 leave as is, other serialized.
+    // Threading modes: SingleThread, MultiThread, LeaveThreadingAsIs; any other is serialized.
+    static constexpr std::uint8_t SingleThread = 0;
+    static constexpr std::uint8_t MultiThread = 1;
+    static constexpr std::uint8_t LeaveThreadingAsIs = 3;
+    // How long a statement waits for another program's lock on the file.
+    static constexpr std::int32_t DefaultBusyTimeout = 60000;
+
     TalSQLiteDatabase(std::uint8_t threadingMode, std::int32_t busyTimeout);
     ~TalSQLiteDatabase();
     TalSQLiteDatabase(const TalSQLiteDatabase&) = delete;
@@ -47,7 +53,7 @@ public:
     std::int32_t GetTablesCount() const { return _m_TablesCount; }
     const std::string& GetLastError() const { return _m_LastError; }
 
-private:
+  private:
     void RequireHandle(const char* closedMessage) const;
     [[noreturn]] void RaiseSQLiteError(const char* prefix);
     void RunTransactionStatement(const char* statement, const char* prefix);

@@ -14,7 +14,7 @@ class TalSQLiteCursor;
 // first. Names of columns and parameters match without regard to ASCII case.
 class TalSQLiteQuery
 {
-public:
+  public:
     explicit TalSQLiteQuery(TalSQLiteDatabase* database);
     ~TalSQLiteQuery();
     TalSQLiteQuery(const TalSQLiteQuery&) = delete;
@@ -88,7 +88,7 @@ public:
     TalSQLiteDatabase* GetDatabase() const { return _m_Database; }
     const std::string& GetLastError() const { return _m_LastError; }
 
-private:
+  private:
     enum class Source
     {
         None,

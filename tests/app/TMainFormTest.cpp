@@ -5,9 +5,9 @@
 #include "chrome/TalMenuTranslucency.h"
 #include "storage/TalSQLiteDatabase.h"
 #include "storage/TalSQLiteQuery.h"
-#include "tests/app/MasterDatabase.h"
-#include "tests/app/QtApplication.h"
+#include "tests/support/MasterDatabase.h"
 #include "tests/support/MessageRecorder.h"
+#include "tests/support/QtApplication.h"
 #include "tests/support/SQLiteFile.h"
 
 #include <QAction>
@@ -333,8 +333,7 @@ TEST_F(TMainFormTest, ActionsCarryTheirCaptionsHintsAndShortcuts)
         EXPECT_FALSE(a.action->icon().isNull());
         // With an empty tree only New, Open and Exit have a handler and an allowing
         // selection; every other action waits for its handler or a selection.
-        EXPECT_EQ(a.action->isEnabled(), a.action == form->AExit ||
-                                             a.action == form->ANewCatalog ||
+        EXPECT_EQ(a.action->isEnabled(), a.action == form->AExit || a.action == form->ANewCatalog ||
                                              a.action == form->AOpenCatalog);
     }
     // The File menu asks for the action states when it opens; still nothing without a handler.

@@ -2,7 +2,7 @@
 
 #include "storage/TalException.h"
 #include "storage/TalSQLiteDatabase.h"
-#include "tests/app/MasterDatabase.h"
+#include "tests/support/MasterDatabase.h"
 
 #include <gtest/gtest.h>
 

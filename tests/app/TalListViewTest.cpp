@@ -1,10 +1,10 @@
 #include "app/TalListView.h"
+
 #include "browse/TalFileListModel.h"
-#include "tests/app/QtApplication.h"
+#include "tests/support/QtApplication.h"
 
 #include <QListView>
 #include <QTreeView>
-
 #include <gtest/gtest.h>
 
 TEST(TalListView, StylesShareOneModelAndOneSelection)

@@ -13,9 +13,9 @@
 #include "options/TOptionsForm.h"
 #include "options/TOptionsMimeTypeForm.h"
 #include "search/TSearchForm.h"
-#include "tests/app/MasterDatabase.h"
-#include "tests/app/QtApplication.h"
+#include "tests/support/MasterDatabase.h"
 #include "tests/support/MessageRecorder.h"
+#include "tests/support/QtApplication.h"
 
 #include <QApplication>
 #include <QDialog>

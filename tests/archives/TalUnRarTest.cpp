@@ -199,6 +199,42 @@ TEST_F(TalUnRarTest, ListsUnicodeNamesAndImpliedFolders)
     EXPECT_EQ(Find(entries, "hello/orld.txt")->ParentId, 2);
 }
 
+TEST_F(TalUnRarTest, ListsEachVolumeOfASetWithTheHeadersOfItsOwnEntries)
+{
+    // RAR 5: the tail of a file begun in the volume before is passed over
+    // unlisted, and the next entry keeps its own header (size, flags).
+    const std::string bin = "home/antek/temp/build/unrar5/libarchive/bin/";
+    struct Case
+    {
+        const char* Volume;
+        std::vector<std::pair<std::string, std::uint64_t>> Files;
+    };
+    const Case cases[] = {
+        {"rar5_multiarchive.part01.rar", {{bin + "bsdcat_test", 144608}}},
+        {"rar5_multiarchive.part02.rar", {}}, // only the middle of bsdcat_test
+        {"rar5_multiarchive.part03.rar", {{bin + "bsdtar_test", 365672}}},
+        // RAR 4: the tail is listed, with the header it has in this volume.
+        {"rar_multivolume.part0004.rar",
+         {{"LibarchiveAddingTest.html", 20111},
+          {"testdir/LibarchiveAddingTest.html", 20111},
+          {"testdir/test.txt", 20},
+          {"testlink", 25}}},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.Volume);
+        std::vector<std::pair<std::string, std::uint64_t>> files;
+        for (const Listed& entry : List(Fixture(c.Volume)))
+        {
+            if (entry.Attributes & 0x10)
+                continue;
+            files.emplace_back(entry.FullName, entry.Size);
+            EXPECT_EQ(entry.Kind, 3) << entry.FullName; // made on Unix
+        }
+        EXPECT_EQ(files, c.Files);
+    }
+}
+
 TEST_F(TalUnRarTest, ReadsCommentsStoredOrPackedInTheArchive)
 {
     ASSERT_TRUE(_m_Reader.Open(Fixture("rar_subblock.rar").c_str()));

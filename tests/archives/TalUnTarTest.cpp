@@ -71,6 +71,53 @@ std::string Padded(const std::string& data)
     return data + std::string((512 - data.size() % 512) % 512, '\0');
 }
 
+// What "tar -tv" lists: name (a folder's without its final "/") and size, in
+// archive order; links and devices count 0 like the reader's.
+std::vector<std::pair<std::string, std::uint64_t>> TarListing(const std::string& archive)
+{
+    std::istringstream listing(Capture("tar --quoting-style=literal -tvf " + Quote(archive)));
+    std::vector<std::pair<std::string, std::uint64_t>> entries;
+    std::string line;
+    while (std::getline(listing, line))
+    {
+        std::istringstream fields(line);
+        std::string mode, owner, sizeText, date, time;
+        if (!(fields >> mode >> owner >> sizeText >> date >> time))
+            continue;
+        std::string name;
+        std::getline(fields >> std::ws, name);
+        if (mode[0] == 'l')
+            name = name.substr(0, name.find(" -> "));
+        if (mode[0] == 'h')
+            name = name.substr(0, name.find(" link to "));
+        if (!name.empty() && name.back() == '/')
+            name.pop_back();
+        const bool noSize = mode[0] == 'd' || mode[0] == 'b' || mode[0] == 'c';
+        entries.emplace_back(name, noSize ? 0 : std::stoull(sizeText));
+    }
+    return entries;
+}
+
+// The reader's entries, in archive order (by Id), must be tar's; the folders
+// the names imply come after them. Fatal, so that callers may use the names.
+void ExpectSameAsTar(const std::vector<Listed>& entries, const std::string& archive)
+{
+    const auto expected = TarListing(archive);
+    ASSERT_FALSE(expected.empty()) << archive;
+    std::map<std::int32_t, const Listed*> byId;
+    for (const Listed& entry : entries)
+        byId[entry.Id] = &entry;
+    std::vector<std::pair<std::string, std::uint64_t>> listed;
+    for (const auto& [id, entry] : byId)
+    {
+        if (id <= static_cast<std::int32_t>(expected.size()))
+            listed.emplace_back(entry->FullName, entry->Size);
+        else
+            EXPECT_EQ(entry->Attributes, 0x10u) << "not an implied folder: " << entry->FullName;
+    }
+    ASSERT_EQ(listed, expected) << archive;
+}
+
 class TalUnTarTest : public ::testing::Test
 {
   protected:
@@ -233,27 +280,195 @@ TEST_F(TalUnTarTest, ListsLinksAsEmptyFiles)
     EXPECT_EQ(Find(entries, "target.txt")->Size, 6u);
 }
 
-TEST_F(TalUnTarTest, ListsSpecialHeadersUnderTheirOwnNames)
+TEST_F(TalUnTarTest, AppliesLongNamesAndExtendedHeadersOfTarToTheNextEntry)
 {
-    const std::string longName = std::string(120, 'l') + ".txt";
-    const std::string gnu = Tar({{longName, "x"}}, "gnu.tar", "--format=gnu", longName);
-    const std::vector<Listed> gnuEntries = List(gnu);
-    EXPECT_NE(Find(gnuEntries, "././@LongLink"), nullptr);
-    EXPECT_NE(Find(gnuEntries, longName.substr(0, 100)), nullptr);
+    // 150 bytes in one component; 300 bytes over three; a link to a long
+    // target; a time before 1970, which only the extended header can hold.
+    const std::string name150 = std::string(146, 'g') + ".txt";
+    const std::string folder = std::string(120, 'd') + "/" + std::string(120, 'e');
+    const std::string name300 = folder + "/" + std::string(54, 'f') + ".txt";
+    ASSERT_EQ(name300.size(), 300u);
+    const auto root = _m_Dir.Path() / "content";
+    Tar({{name150, "150"}, {name300, std::string(700, 'x')}, {"old.txt", "o"}}, "seed.tar",
+        "--format=gnu");
+    std::filesystem::create_symlink(name300, root / "link");
+    ASSERT_EQ(Shell("touch -h -d '1960-01-01 00:00:00 UTC' " + Quote((root / "old.txt").string())),
+              0);
+    for (const char* format : {"gnu", "posix"})
+    {
+        const std::string plain =
+            Tar({}, std::string(format) + ".tar", std::string("--format=") + format);
+        ASSERT_EQ(Shell("gzip -k " + Quote(plain)), 0);
+        for (const std::string& path : {plain, plain + ".gz"})
+        {
+            SCOPED_TRACE(path);
+            const std::vector<Listed> entries = List(path);
+            ASSERT_NO_FATAL_FAILURE(ExpectSameAsTar(entries, path));
+            const Listed* long300 = Find(entries, "./" + name300);
+            ASSERT_NE(long300, nullptr);
+            EXPECT_EQ(long300->Size, 700u);
+            EXPECT_EQ(long300->Path, "./" + folder + "/");
+            EXPECT_EQ(long300->ParentId, Find(entries, "./" + folder)->Id);
+            EXPECT_NE(Find(entries, "./" + name150), nullptr);
+            EXPECT_EQ(Find(entries, "./link")->Size, 0u);
+            if (std::string(format) == "posix")
+            {
+                EXPECT_EQ(Find(entries, "./old.txt")->DateTime,
+                          static_cast<std::uint32_t>(-315619200));
+            }
+        }
+    }
+}
 
-    // POSIX headers keep a long folder part in their prefix field.
-    const std::string folder = std::string(80, 'p') + "/" + std::string(50, 'q');
-    const std::string ustar =
-        Tar({{folder + "/file.txt", "f"}}, "ustar.tar", "--format=ustar", folder + "/file.txt");
-    const std::vector<Listed> ustarEntries = List(ustar);
-    const Listed* file = Find(ustarEntries, folder + "/file.txt");
-    ASSERT_NE(file, nullptr);
-    EXPECT_EQ(file->Path, folder + "/");
+TEST_F(TalUnTarTest, ListsPaxAndGnuArchivesOfPythonAsTarDoes)
+{
+    // Long and non-ASCII names and a time with a fraction of a second, which
+    // pax archives keep in extended headers and GNU archives in long-name
+    // headers and whole seconds.
+    const std::string script = R"(
+import io, sys, tarfile
+names = ['h' * 150 + '.txt', 'i' * 120 + '/' + 'j' * 120 + '/' + 'k' * 58, 'caf\u00e9-\u00fc.txt', 'plain.txt']
+for fmt, archive in ((tarfile.PAX_FORMAT, sys.argv[1]), (tarfile.GNU_FORMAT, sys.argv[2])):
+    with tarfile.open(archive, 'w', format=fmt) as tar:
+        for i, name in enumerate(names):
+            info = tarfile.TarInfo(name)
+            info.size = 100 * i + 1
+            info.mtime = 1500000000.25
+            tar.addfile(info, io.BytesIO(b'x' * info.size))
+)";
+    const std::string pax = _m_Dir.File("python-pax.tar");
+    const std::string gnu = _m_Dir.File("python-gnu.tar");
+    WriteFile(_m_Dir.File("make.py"), script);
+    ASSERT_EQ(
+        Shell("python3 " + Quote(_m_Dir.File("make.py")) + " " + Quote(pax) + " " + Quote(gnu)), 0);
+    for (const std::string& path : {pax, gnu})
+    {
+        SCOPED_TRACE(path);
+        const std::vector<Listed> entries = List(path);
+        ASSERT_NO_FATAL_FAILURE(ExpectSameAsTar(entries, path));
+        const Listed* accented = Find(entries, "caf\xc3\xa9-\xc3\xbc.txt");
+        ASSERT_NE(accented, nullptr);
+        EXPECT_EQ(accented->Size, 201u);
+        EXPECT_EQ(accented->DateTime, 1500000000u);
+    }
+}
 
-    const std::string pax = Tar({{"plain.txt", "p"}}, "pax.tar", "--format=posix", "plain.txt");
-    const std::vector<Listed> paxEntries = List(pax);
-    EXPECT_EQ(paxEntries.size(), 4u); // the extended header, its implied folders, the file
-    EXPECT_NE(Find(paxEntries, "plain.txt"), nullptr);
+TEST_F(TalUnTarTest, ReadsTheGlobalHeaderOfGitArchives)
+{
+    // git archive starts with a global header that carries the commit id.
+    const auto repo = _m_Dir.Path() / "repo";
+    std::filesystem::create_directories(repo / std::string(110, 'r'));
+    WriteFile((repo / std::string(110, 'r') / (std::string(100, 's') + ".c")).string(), "int x;");
+    WriteFile((repo / "README").string(), "read me");
+    const std::string git = "git -C " + Quote(repo.string()) + " ";
+    ASSERT_EQ(Shell(git + "init -q && " + git + "add . && " + git +
+                    "-c user.name=t -c user.email=t@t commit -q -m c && " + git +
+                    "archive --format=tar -o ../git.tar HEAD && " + git +
+                    "archive --format=tar.gz -o ../git.tar.gz HEAD"),
+              0);
+    for (const std::string& path : {_m_Dir.File("git.tar"), _m_Dir.File("git.tar.gz")})
+    {
+        SCOPED_TRACE(path);
+        const std::vector<Listed> entries = List(path);
+        ASSERT_NO_FATAL_FAILURE(ExpectSameAsTar(entries, path));
+        EXPECT_EQ(entries.size(), 3u);
+        EXPECT_EQ(Find(entries, "pax_global_header"), nullptr);
+    }
+
+    // What a global header says holds for every later entry, unless the
+    // entry's own extended header says otherwise.
+    const std::string global = "20 mtime=1000000000\n";
+    const std::string local = "22 mtime=1200000000.5\n";
+    const std::string archive =
+        Header("pax_global_header", 'g', Octal(global.size()), Format::Posix) + Padded(global) +
+        Header("a.txt", '0', Octal(1), Format::Posix) + Padded("a") +
+        Header("PaxHeaders/b.txt", 'x', Octal(local.size()), Format::Posix) + Padded(local) +
+        Header("b.txt", '0', Octal(1), Format::Posix) + Padded("b") +
+        Header("c.txt", '0', Octal(1), Format::Posix) + Padded("c");
+    const std::vector<Listed> entries = List(_m_Dir.Write("global.tar", archive));
+    ASSERT_EQ(entries.size(), 3u);
+    ASSERT_TRUE(Find(entries, "a.txt") && Find(entries, "b.txt") && Find(entries, "c.txt"));
+    EXPECT_EQ(Find(entries, "a.txt")->DateTime, 1000000000u);
+    EXPECT_EQ(Find(entries, "b.txt")->DateTime, 1200000000u);
+    EXPECT_EQ(Find(entries, "c.txt")->DateTime, 1000000000u);
+}
+
+TEST_F(TalUnTarTest, AppliesSpecialHeadersThatNoToolHereWrites)
+{
+    // Solaris tar's extended header ("X"), a GNU long name next to an
+    // extended header's path (the path wins), a long link target ("K"), and
+    // records that end the reading of a damaged header.
+    const std::string sun = "30 path=sun/extended-name.txt\n";
+    const std::string both = "17 path=pax-wins\n";
+    const std::string damaged = "10 size=7\n"
+                                "99 path=never\n";
+    const std::string longName = std::string(130, 'L') + '\0';
+    const std::string archive =
+        Header("PaxHeaders/x", 'X', Octal(sun.size()), Format::Posix) + Padded(sun) +
+        Header("short", '0', Octal(2), Format::Posix) + Padded("ab") +
+        Header("././@LongLink", 'L', Octal(longName.size())) + Padded(longName) +
+        Header("PaxHeaders/y", 'x', Octal(both.size()), Format::Posix) + Padded(both) +
+        Header("cut", '0', Octal(0)) + Header("././@LongLink", 'K', Octal(longName.size())) +
+        Padded(longName) + Header("link", '2', Octal(0)) +
+        Header("././@LongLink", 'L', Octal(longName.size())) + Padded(longName) +
+        Header("cut", '0', Octal(3)) + Padded("abc") +
+        Header("PaxHeaders/z", 'x', Octal(damaged.size()), Format::Posix) + Padded(damaged) +
+        Header("damaged", '0', Octal(1), Format::Posix) + Padded("1234567") +
+        Header("last", '0', Octal(0));
+    const std::vector<Listed> entries = List(_m_Dir.Write("special.tar", archive));
+    std::vector<std::string> names;
+    for (const Listed& entry : entries)
+        names.push_back(entry.FullName);
+    const std::vector<std::string> expected = {
+        std::string(130, 'L'),   "damaged", "last", "link", "pax-wins",
+        "sun/extended-name.txt", "sun"};
+    ASSERT_EQ(names, expected); // the implied folder comes last
+    EXPECT_EQ(Find(entries, "sun/extended-name.txt")->Size, 2u);
+    EXPECT_EQ(Find(entries, std::string(130, 'L'))->Size, 3u);
+    EXPECT_EQ(Find(entries, "damaged")->Size, 7u);
+    EXPECT_NE(Find(entries, "pax-wins"), nullptr);
+    EXPECT_NE(Find(entries, "link"), nullptr);
+    EXPECT_NE(Find(entries, "last"), nullptr);
+}
+
+TEST_F(TalUnTarTest, SkipsTheSparseMapsOfSparseFiles)
+{
+    // 30 pieces of data need two map blocks after an old GNU header (it holds four).
+    const auto root = _m_Dir.Path() / "content";
+    std::filesystem::create_directories(root);
+    {
+        std::ofstream out(root / "holes.bin", std::ios::binary);
+        for (int i = 0; i < 30; ++i)
+        {
+            out.seekp(i * 65536);
+            out << std::string(100, 'x');
+        }
+        out.seekp(30 * 65536 + 4095);
+        out << 'e';
+    }
+    WriteFile((root / "non-sparse").string(), "after");
+    const std::uint64_t holesSize = 30 * 65536 + 4096;
+    for (const char* options :
+         {"--format=oldgnu", "--format=gnu", "--format=posix --sparse-version=0.0",
+          "--format=posix --sparse-version=0.1", "--format=posix --sparse-version=1.0"})
+    {
+        SCOPED_TRACE(options);
+        const std::string plain = _m_Dir.File("sparse.tar");
+        std::filesystem::remove(plain);
+        std::filesystem::remove(plain + ".gz");
+        ASSERT_EQ(Shell("cd " + Quote(root.string()) + " && tar --sparse " + options + " -cf " +
+                        Quote(plain) + " holes.bin non-sparse && gzip -k " + Quote(plain)),
+                  0);
+        for (const std::string& path : {plain, plain + ".gz"})
+        {
+            SCOPED_TRACE(path);
+            const std::vector<Listed> entries = List(path);
+            ASSERT_NO_FATAL_FAILURE(ExpectSameAsTar(entries, path));
+            ASSERT_EQ(entries.size(), 2u);
+            EXPECT_EQ(Find(entries, "holes.bin")->Size, holesSize);
+            EXPECT_EQ(Find(entries, "non-sparse")->Size, 5u);
+        }
+    }
 }
 
 TEST_F(TalUnTarTest, ReportsSizesBeyondTheOctalFieldAndSkipsTheirData)
@@ -424,37 +639,9 @@ TEST(TalUnTarRealArchives, NamesAndSizesEqualThoseOfTar)
         GTEST_SKIP() << "no folder to archive";
     const std::string archive = dir.File("real.tar.gz");
     ASSERT_EQ(Shell("tar -czf " + Quote(archive) + " -C " + Quote(source) + " . 2>/dev/null"), 0);
-    std::istringstream listing(Capture("tar --quoting-style=literal -tvzf " + Quote(archive)));
-    std::map<std::string, std::uint64_t> expected;
-    std::string line;
-    while (std::getline(listing, line))
-    {
-        std::istringstream fields(line);
-        std::string mode, owner, date, time;
-        std::uint64_t size = 0;
-        if (!(fields >> mode >> owner >> size >> date >> time))
-            continue;
-        std::string name;
-        std::getline(fields >> std::ws, name);
-        if (mode[0] == 'l')
-            name = name.substr(0, name.find(" -> "));
-        if (mode[0] == 'h')
-            name = name.substr(0, name.find(" link to "));
-        if (!name.empty() && name.back() == '/')
-            name.pop_back();
-        // Longer names are listed under the GNU header that carries them.
-        if (name.size() <= 100)
-            expected[name] = mode[0] == 'd' ? 0 : size;
-    }
-    ASSERT_GT(expected.size(), 10u);
     TalUnTar reader;
     ASSERT_TRUE(reader.Open(archive.c_str()));
-    std::map<std::string, std::uint64_t> listed;
-    for (const Listed& entry : Walk(reader.GetFileList()))
-        listed[entry.FullName] = entry.Size;
-    for (const auto& [name, size] : expected)
-    {
-        ASSERT_EQ(listed.count(name), 1u) << name;
-        EXPECT_EQ(listed[name], size) << name;
-    }
+    const std::vector<Listed> entries = Walk(reader.GetFileList());
+    EXPECT_GT(entries.size(), 10u);
+    ExpectSameAsTar(entries, archive);
 }

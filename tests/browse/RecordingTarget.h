@@ -1,8 +1,8 @@
 #pragma once
 
+#include "app/core/VolumeItemInfo.h"
 #include "browse/TalArchiveListing.h"
 #include "browse/TalFileListTarget.h"
-#include "browse/VolumeItemInfo.h"
 #include "platform/TalWaitIndicator.h"
 
 #include <string>

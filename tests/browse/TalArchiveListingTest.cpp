@@ -3,7 +3,7 @@
 #include "browse/TalFileListOrder.h"
 #include "browse/TalFileListReader.h"
 #include "storage/TalSQLiteDatabase.h"
-#include "tests/browse/SampleCatalog.h"
+#include "tests/support/SampleCatalog.h"
 #include "tests/support/TempDir.h"
 
 #include <gtest/gtest.h>

@@ -3,8 +3,8 @@
 #include "browse/TalFileListOrder.h"
 #include "storage/TalSQLiteDatabase.h"
 #include "tests/browse/RecordingTarget.h"
-#include "tests/browse/SampleCatalog.h"
 #include "tests/support/MessageRecorder.h"
+#include "tests/support/SampleCatalog.h"
 #include "tests/support/TempDir.h"
 
 #include <gtest/gtest.h>

@@ -2,7 +2,7 @@
 
 #include "browse/TalStoredBlob.h"
 #include "storage/TalSQLiteDatabase.h"
-#include "tests/browse/SampleCatalog.h"
+#include "tests/support/SampleCatalog.h"
 #include "tests/support/TempDir.h"
 
 #include <gtest/gtest.h>

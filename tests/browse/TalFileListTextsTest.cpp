@@ -1,8 +1,8 @@
 #include "browse/TalFileListTexts.h"
 
-#include "app/SizeText.h"
-#include "browse/ArchivedItemInfo.h"
-#include "browse/VolumeItemInfo.h"
+#include "app/core/ArchivedItemInfo.h"
+#include "app/core/SizeText.h"
+#include "app/core/VolumeItemInfo.h"
 
 #include <gtest/gtest.h>
 #include <string>

@@ -3,7 +3,7 @@
 #include "catalog/TalCatalogStatements.h"
 #include "storage/TalException.h"
 #include "storage/TalSQLiteQuery.h"
-#include "tests/catalog/CatalogFile.h"
+#include "tests/support/CatalogFile.h"
 #include "tests/support/SQLiteFile.h"
 #include "tests/support/TempDir.h"
 

@@ -3,7 +3,7 @@
 #include "catalog/TalCatalogSchema.h"
 #include "catalog/TalCatalogStatements.h"
 #include "storage/TalSQLiteQuery.h"
-#include "tests/catalog/CatalogFile.h"
+#include "tests/support/CatalogFile.h"
 #include "tests/support/TempDir.h"
 
 #include <gtest/gtest.h>

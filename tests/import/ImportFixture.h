@@ -1,6 +1,7 @@
 #pragma once
 
 #include "storage/TalSQLiteDatabase.h"
+#include "tests/support/SQLiteFile.h"
 #include "tests/support/TempDir.h"
 
 #include <string>
@@ -29,11 +30,3 @@ class ImportFixture
     std::string CatalogPath;
     TalSQLiteDatabase Catalog;
 };
-
-// Every row of a query on a database file, read by the bare SQLite library:
-// columns joined by "|", NULL as "<null>".
-std::vector<std::string> ReadRows(const std::string& file, const std::string& sql);
-// The first row, or "<no row>".
-std::string ReadRow(const std::string& file, const std::string& sql);
-// Runs statements on a database file with the bare SQLite library.
-void RunSQL(const std::string& file, const std::string& sql);

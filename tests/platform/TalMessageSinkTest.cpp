@@ -1,4 +1,5 @@
 #include "platform/TalMessageSink.h"
+
 #include "tests/support/MessageRecorder.h"
 
 #include <gtest/gtest.h>
@@ -22,10 +23,12 @@ TEST(TalMessageSink, RecorderSeesBoxesAndAnswersQuestions)
 TEST(TalMessageSink, RecorderRestoresThePreviousHandler)
 {
     int outer = 0;
-    TalMessageSink::SetHandler([&](const TalMessageSink::Message&) {
-        ++outer;
-        return TalMessageSink::Answer::Ok;
-    });
+    TalMessageSink::SetHandler(
+        [&](const TalMessageSink::Message&)
+        {
+            ++outer;
+            return TalMessageSink::Answer::Ok;
+        });
     {
         MessageRecorder recorder;
         TalMessageSink::ShowError("inner");

@@ -1,75 +1,49 @@
 #include "tests/search/SearchCatalog.h"
 
-#include "catalog/TalCatalogSchema.h"
-#include "catalog/TalCatalogStatements.h"
 #include "storage/TalSQLiteDatabase.h"
-#include "storage/TalSQLiteQuery.h"
-#include "tests/support/SQLiteFile.h"
+#include "tests/support/TestCatalog.h"
+
+namespace
+{
+constexpr double Stamp = 45000;
+} // namespace
 
 std::int32_t SearchCatalog::AddVolume(TalSQLiteDatabase& db, const std::string& name,
                                       const std::string& path)
 {
-    TalSQLiteQuery query(&db);
-    TalCatalogStatements::AddTo(query, TalCatalogStatements::InsertVolume());
-    query.Prepare();
-    query.SetParamAsInteger("Type", 1);
-    query.SetParamAsInteger("Serial", 0);
-    query.SetParamAsString("Name", name);
-    query.SetParamAsDouble("CreationTime", 45000);
-    query.SetParamAsString("Path", path);
-    query.ExecSQL();
-    const std::int32_t id = db.GetLastInsertedRowIdAsInteger();
-    TalCatalogSchema::CreateVolumeTables(&db, id);
-    return id;
+    TestCatalog catalog(db);
+    return catalog.AddVolume(name, 1, path, "", Stamp);
 }
 
 std::int32_t SearchCatalog::AddFolder(TalSQLiteDatabase& db, std::int32_t volume,
                                       std::int32_t parent, const std::string& path,
                                       const std::string& name)
 {
-    TalSQLiteQuery query(&db);
-    TalCatalogStatements::AddTo(query, TalCatalogStatements::InsertFolder(volume));
-    query.Prepare();
-    query.SetParamAsInteger("ParentId", parent);
-    query.SetParamAsString("Name", name);
-    query.SetParamAsString("Path", path);
-    query.SetParamAsDouble("CreationTime", 45000);
-    query.SetParamAsDouble("LastAccessTime", 45000);
-    query.SetParamAsDouble("LastWriteTime", 45000);
-    query.SetParamAsInteger("Attributes", 10000);
-    query.SetParamAsInteger("FoldersCount", 0);
-    query.SetParamAsInteger("FilesCount", 0);
-    query.SetParamAsInteger64("Size", 0);
-    query.ExecSQL();
-    return db.GetLastInsertedRowIdAsInteger();
+    TestCatalog catalog(db);
+    TestCatalog::Folder folder{.parentId = parent, .name = name, .path = path};
+    folder.lastWriteTime = Stamp;
+    folder.creationTime = folder.lastAccessTime = Stamp;
+    return catalog.AddFolder(volume, folder);
 }
 
 void SearchCatalog::AddFile(TalSQLiteDatabase& db, std::int32_t volume, std::int32_t parent,
                             const std::string& name, const char* ext, std::int64_t size)
 {
-    TalSQLiteQuery query(&db);
-    TalCatalogStatements::AddTo(query, TalCatalogStatements::InsertFile(volume));
-    query.Prepare();
-    query.SetParamAsInteger("ParentId", parent);
-    query.SetParamAsString("Name", name);
+    TestCatalog catalog(db);
+    TestCatalog::File file{.parentId = parent, .name = name};
     if (ext != nullptr)
-        query.SetParamAsString("Ext", ext);
-    query.SetParamAsDouble("CreationTime", 45000);
-    query.SetParamAsDouble("LastAccessTime", 45000);
-    query.SetParamAsDouble("LastWriteTime", 45000 + size / 1000.0);
-    query.SetParamAsInteger("Attributes", 10000);
-    query.SetParamAsInteger64("Size", size);
-    query.SetParamAsInteger("FileType", 0);
-    query.ExecSQL();
+        file.ext = ext;
+    file.size = size;
+    file.lastWriteTime = Stamp + size / 1000.0;
+    file.creationTime = file.lastAccessTime = Stamp;
+    catalog.AddFile(volume, file);
 }
 
 SearchCatalog::SearchCatalog(const TempDir& dir)
 {
-    _m_File = MakeSQLiteFile(dir, "search.qnc", "");
-    TalSQLiteDatabase db(3, 1000);
-    db.Open(_m_File.c_str());
-    db.BeginTransaction(0);
-    TalCatalogSchema::CreateCatalog(&db, "Search", 45000, "");
+    _m_File = dir.File("search.qnc");
+    TestCatalog catalog(_m_File, "Search");
+    TalSQLiteDatabase& db = catalog.Database();
     const std::int32_t a = AddVolume(db, "Disk A", "/media/a/");
     music = AddFolder(db, a, 0, "/media/a/", "Music");
     rock = AddFolder(db, a, music, "/media/a/Music/", "Rock");
@@ -84,5 +58,5 @@ SearchCatalog::SearchCatalog(const TempDir& dir)
     AddFile(db, a, msic, "odd", "txt", 30);
     const std::int32_t b = AddVolume(db, "Disk B", "/media/b/");
     AddFile(db, b, 0, "b", "txt", 40);
-    db.CommitTransaction();
+    catalog.Commit();
 }

@@ -13,7 +13,7 @@ class TalSQLiteDatabase;
 //   volume 2 "Disk B" at /media/b/:  b.txt
 class SearchCatalog
 {
-public:
+  public:
     explicit SearchCatalog(const TempDir& dir);
     const std::string& File() const { return _m_File; }
 
@@ -27,6 +27,6 @@ public:
     std::int32_t music = 0;
     std::int32_t rock = 0;
 
-private:
+  private:
     std::string _m_File;
 };

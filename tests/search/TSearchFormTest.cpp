@@ -1,14 +1,15 @@
+#include "search/TSearchForm.h"
+
 #include "app/TMainForm.h"
 #include "app/TalCatalogManager.h"
 #include "app/TalListView.h"
+#include "app/core/VolumeItemInfo.h"
 #include "browse/TalFileListModel.h"
-#include "browse/VolumeItemInfo.h"
-#include "search/TSearchForm.h"
 #include "storage/TalSQLiteDatabase.h"
-#include "tests/app/MasterDatabase.h"
-#include "tests/app/QtApplication.h"
 #include "tests/search/SearchCatalog.h"
+#include "tests/support/MasterDatabase.h"
 #include "tests/support/MessageRecorder.h"
+#include "tests/support/QtApplication.h"
 #include "tests/support/TempDir.h"
 
 #include <QAbstractItemView>
@@ -20,9 +21,7 @@
 #include <QStatusBar>
 #include <QTest>
 #include <QTreeWidget>
-
 #include <gtest/gtest.h>
-
 #include <memory>
 
 namespace
@@ -31,7 +30,7 @@ namespace
 // file deep.txt sits three folders down: Disk A / Music / Rock / Deep.
 class TSearchFormTest : public ::testing::Test
 {
-protected:
+  protected:
     void SetUp() override
     {
         EnsureApplication();

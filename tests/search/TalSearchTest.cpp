@@ -1,18 +1,18 @@
 #include "search/TalSearch.h"
+
 #include "storage/TalException.h"
 #include "storage/TalSQLiteQuery.h"
 #include "tests/search/SearchCatalog.h"
 
-#include <gtest/gtest.h>
-
 #include <algorithm>
+#include <gtest/gtest.h>
 #include <set>
 
 namespace
 {
 class Collector : public TalSearchObserver
 {
-public:
+  public:
     void OnResult(const TalSearchResult& result) override
     {
         results.push_back(result);
@@ -36,7 +36,7 @@ public:
 
 class TalSearchTest : public ::testing::Test
 {
-protected:
+  protected:
     void SetUp() override { _db.Open(_catalog.File().c_str()); }
 
     TalSearch::Counts Run(const TalSearchCriteria& criteria, Collector& collector)

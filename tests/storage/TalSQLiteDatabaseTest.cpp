@@ -1,12 +1,14 @@
-#include "storage/TalException.h"
 #include "storage/TalSQLiteDatabase.h"
-#include "tests/support/TempDir.h"
-#include "tests/support/SQLiteFile.h"
 
-#include <gtest/gtest.h>
+#include "storage/TalException.h"
+#include "storage/TalSQLiteQuery.h"
+#include "storage/TalTransaction.h"
+#include "tests/support/SQLiteFile.h"
+#include "tests/support/TempDir.h"
 
 #include <filesystem>
 #include <functional>
+#include <gtest/gtest.h>
 #include <sqlite3.h>
 
 namespace
@@ -43,7 +45,8 @@ TEST(TalSQLiteDatabase, OpenRefusesBadNamesAndNeverCreatesAFile)
     EXPECT_EQ(db.GetLastError(), "[TalSQLiteDatabase::RefreshTablesName] file is not a database");
 
     // Still usable after every failure.
-    const std::string good = MakeSQLiteFile(dir, "good.qnc", "create table A(x); create table B(y);");
+    const std::string good =
+        MakeSQLiteFile(dir, "good.qnc", "create table A(x); create table B(y);");
     db.Open(good.c_str());
     EXPECT_EQ(db.GetTablesCount(), 2);
     EXPECT_EQ(db.GetTablesName().at(0), "A");
@@ -59,20 +62,23 @@ TEST(TalSQLiteDatabase, EveryOperationOnAClosedConnectionRaisesItsMessage)
         std::function<void()> action;
         const char* message;
     } cases[] = {
-        {[&] { db.BeginTransaction(0); },
-         "[TalSQLiteDatabase::BeginTransaction] Can't start an transaction on a closed connection!"},
-        {[&] { db.CommitTransaction(); },
-         "[TalSQLiteDatabase::CommitTransaction] Can't commit an transaction on a closed connection!"},
-        {[&] { db.RollbackTransaction(); }, "[TalSQLiteDatabase::RollbackTransaction] Can't rollback "
-                                            "an transaction on a closed connection!"},
-        {[&] { db.ForceTransactionToStop(); }, "[TalSQLiteDatabase::ForceTransactionToStop] Can't "
-                                               "force to stop an transaction on a closed connection!"},
+        {[&] { db.BeginTransaction(0); }, "[TalSQLiteDatabase::BeginTransaction] Can't start an "
+                                          "transaction on a closed connection!"},
+        {[&] { db.CommitTransaction(); }, "[TalSQLiteDatabase::CommitTransaction] Can't commit an "
+                                          "transaction on a closed connection!"},
+        {[&] { db.RollbackTransaction(); },
+         "[TalSQLiteDatabase::RollbackTransaction] Can't rollback "
+         "an transaction on a closed connection!"},
+        {[&] { db.ForceTransactionToStop(); },
+         "[TalSQLiteDatabase::ForceTransactionToStop] Can't "
+         "force to stop an transaction on a closed connection!"},
         {[&] { db.RefreshTablesName(); },
          "[TalSQLiteDatabase::RefreshTablesName] Can't get table name on a closed connection!"},
         {[&] { db.Vacuum(); },
          "[TalSQLiteDatabase::Vacuum] Can't vacuum a database on a closed connection!"},
-        {[&] { db.SetProgressRoutine(10, nullptr); }, "[TalSQLiteDatabase::SetProgressRoutine] Can't "
-                                                      "set a progress routine on a closed connection!"},
+        {[&] { db.SetProgressRoutine(10, nullptr); },
+         "[TalSQLiteDatabase::SetProgressRoutine] Can't "
+         "set a progress routine on a closed connection!"},
         {[&] { db.GetLastInsertedRowIdAsInteger(); },
          "[TalSQLiteDatabase::GetLastInsertedRowIdAsInteger] Can't get last rowid on a closed "
          "connection!"},
@@ -104,11 +110,13 @@ TEST(TalSQLiteDatabase, TransactionStatesAndMessages)
     {
         SCOPED_TRACE(type);
         db.BeginTransaction(type);
-        EXPECT_EQ(MessageOf([&] { db.BeginTransaction(0); }),
-                  "[TalSQLiteDatabase::BeginTransaction] Can't start an transaction already started!");
+        EXPECT_EQ(
+            MessageOf([&] { db.BeginTransaction(0); }),
+            "[TalSQLiteDatabase::BeginTransaction] Can't start an transaction already started!");
         EXPECT_TRUE(db.GetInTransaction()); // the first one stays open
-        ASSERT_EQ(sqlite3_exec(db.GetHandle(), "insert into T values(1)", nullptr, nullptr, nullptr),
-                  SQLITE_OK);
+        ASSERT_EQ(
+            sqlite3_exec(db.GetHandle(), "insert into T values(1)", nullptr, nullptr, nullptr),
+            SQLITE_OK);
         db.RollbackTransaction();
         EXPECT_FALSE(db.GetInTransaction());
     }
@@ -140,15 +148,17 @@ TEST(TalSQLiteDatabase, FailedCommitKeepsTheTransactionOpen)
     // A reader in the middle of a statement keeps its shared lock; the commit then
     // cannot take its exclusive lock and, with no busy time-out, fails at once.
     sqlite3_stmt* reading = nullptr;
-    ASSERT_EQ(sqlite3_exec(writer.GetHandle(), "insert into T values(0)", nullptr, nullptr, nullptr),
-              SQLITE_OK);
+    ASSERT_EQ(
+        sqlite3_exec(writer.GetHandle(), "insert into T values(0)", nullptr, nullptr, nullptr),
+        SQLITE_OK);
     ASSERT_EQ(sqlite3_prepare_v2(reader.GetHandle(), "select x from T", -1, &reading, nullptr),
               SQLITE_OK);
     ASSERT_EQ(sqlite3_step(reading), SQLITE_ROW);
 
     writer.BeginTransaction(0);
-    ASSERT_EQ(sqlite3_exec(writer.GetHandle(), "insert into T values(1)", nullptr, nullptr, nullptr),
-              SQLITE_OK);
+    ASSERT_EQ(
+        sqlite3_exec(writer.GetHandle(), "insert into T values(1)", nullptr, nullptr, nullptr),
+        SQLITE_OK);
     EXPECT_EQ(MessageOf([&] { writer.CommitTransaction(); }),
               "[TalSQLiteDatabase::CommitTransaction] database is locked");
     EXPECT_TRUE(writer.GetInTransaction());
@@ -160,20 +170,23 @@ TEST(TalSQLiteDatabase, FailedCommitKeepsTheTransactionOpen)
 TEST(TalSQLiteDatabase, VacuumAndProgressRoutine)
 {
     TempDir dir;
-    const std::string file = MakeSQLiteFile(
-        dir, "t.qnc",
-        "create table T(x); with recursive n(i) as (select 1 union all select i+1 from n where i<2000)"
-        " insert into T select randomblob(100) from n; delete from T;");
+    const std::string file =
+        MakeSQLiteFile(dir, "t.qnc",
+                       "create table T(x); with recursive n(i) as (select 1 union all select i+1 "
+                       "from n where i<2000)"
+                       " insert into T select randomblob(100) from n; delete from T;");
     const auto before = std::filesystem::file_size(file);
     TalSQLiteDatabase db(3, 1000);
     db.Open(file.c_str());
 
     static int calls = 0;
     calls = 0;
-    db.SetProgressRoutine(10, [](void*) {
-        ++calls;
-        return 0;
-    });
+    db.SetProgressRoutine(10,
+                          [](void*)
+                          {
+                              ++calls;
+                              return 0;
+                          });
     db.Vacuum();
     EXPECT_GT(calls, 0);
     EXPECT_LT(std::filesystem::file_size(file), before);
@@ -216,4 +229,46 @@ TEST(TalSQLiteDatabase, BusyTimeOutIsAppliedAtOpen)
     holder.RollbackTransaction();
     waiter.Open(file.c_str()); // usable again once the lock is gone
     EXPECT_EQ(waiter.GetTablesCount(), 1);
+}
+
+// The guard every transaction site uses: committed work stays, anything that
+// leaves the block early (an exception, a return) rolls back and unlocks the file.
+TEST(TalTransaction, CommitKeepsAndLeavingWithoutCommitRollsBack)
+{
+    TempDir dir;
+    const std::string file = MakeSQLiteFile(dir, "t.db", "create table T (Id integer);");
+    TalSQLiteDatabase db(TalSQLiteDatabase::LeaveThreadingAsIs, 1000);
+    db.Open(file.c_str());
+    const auto insert = [&db]
+    {
+        TalSQLiteQuery query(&db);
+        query.AddSQL("insert into T (Id) values (1)");
+        query.ExecSQL();
+    };
+    {
+        TalTransaction transaction(&db);
+        insert();
+        transaction.Commit();
+    }
+    EXPECT_FALSE(db.GetInTransaction());
+    EXPECT_THROW(
+        {
+            TalTransaction transaction(&db);
+            insert();
+            throw TalException("stop");
+        },
+        TalException);
+    EXPECT_FALSE(db.GetInTransaction());
+    {
+        TalTransaction transaction(&db);
+        insert();
+        // Nested begins are refused as BeginTransaction refuses them.
+        EXPECT_THROW(TalTransaction{&db}, TalException);
+    }
+    EXPECT_EQ(CountRows(file, "T"), 1);
+    // A connection closed under the guard leaves it nothing to do.
+    {
+        TalTransaction transaction(&db);
+        db.Close();
+    }
 }

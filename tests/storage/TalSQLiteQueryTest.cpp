@@ -1,14 +1,14 @@
+#include "storage/TalSQLiteQuery.h"
+
 #include "storage/TalException.h"
 #include "storage/TalSQLiteCursor.h"
 #include "storage/TalSQLiteDatabase.h"
-#include "storage/TalSQLiteQuery.h"
 #include "tests/support/SQLiteFile.h"
 #include "tests/support/TempDir.h"
 
-#include <gtest/gtest.h>
-
 #include <cstring>
 #include <functional>
+#include <gtest/gtest.h>
 
 namespace
 {
@@ -27,7 +27,7 @@ std::string MessageOf(const std::function<void()>& action)
 
 class TalSQLiteQueryTest : public ::testing::Test
 {
-protected:
+  protected:
     void SetUp() override
     {
         _file = MakeSQLiteFile(_dir, "master.db3",
@@ -174,7 +174,8 @@ TEST_F(TalSQLiteQueryTest, FailuresCarryTheOperationAndLeaveTheQueryUsable)
 
     query.Clear();
     query.AddSQL("select * from Configuration");
-    EXPECT_EQ(MessageOf([&] { query.ExecSQL(); }), "[TalSQLiteQuery::ExecSQL] another row available");
+    EXPECT_EQ(MessageOf([&] { query.ExecSQL(); }),
+              "[TalSQLiteQuery::ExecSQL] another row available");
 
     query.Clear();
     query.AddSQL("insert into Nowhere values(1)");
@@ -208,11 +209,13 @@ TEST_F(TalSQLiteQueryTest, CursorSettingsOnlyWhileIdleAndKeptAcrossClose)
     TalSQLiteQuery query(&_db);
     query.AddSQL("select * from Configuration");
     query.Prepare();
-    EXPECT_EQ(MessageOf([&] { query.SetCursorType(1); }),
-              "[TalSQLiteQuery::SetCursorType] Can't set cursor type when query is opened or prepared");
-    EXPECT_EQ(MessageOf([&] { query.SetCursorStorage(1); }),
-              "[TalSQLiteQuery::SetCursorStorage] Can't set cursor storage mode when query is opened "
-              "or prepared");
+    EXPECT_EQ(
+        MessageOf([&] { query.SetCursorType(1); }),
+        "[TalSQLiteQuery::SetCursorType] Can't set cursor type when query is opened or prepared");
+    EXPECT_EQ(
+        MessageOf([&] { query.SetCursorStorage(1); }),
+        "[TalSQLiteQuery::SetCursorStorage] Can't set cursor storage mode when query is opened "
+        "or prepared");
     query.Close();
     query.SetCursorType(1);
     query.SetCursorStorage(1);
@@ -230,7 +233,8 @@ TEST_F(TalSQLiteQueryTest, CachedModeReadsTheRowsAgainFromTheFirst)
         TalSQLiteQuery query(&_db);
         query.SetCursorType(1);
         query.SetCursorStorage(storage);
-        query.AddSQL("select 7 as Small, 123456 as Big, 'text' as Name, 2.5 as Real, NULL as Missing");
+        query.AddSQL(
+            "select 7 as Small, 123456 as Big, 'text' as Name, 2.5 as Real, NULL as Missing");
         query.AddSQL("union all select -999, -1000, '', 0.0, NULL");
         query.Open();
         int pass = 0;

@@ -7,7 +7,7 @@
 // when the object goes; every test works inside one so ctest -j is safe.
 class TempDir
 {
-public:
+  public:
     TempDir();
     ~TempDir();
     TempDir(const TempDir&) = delete;
@@ -18,6 +18,6 @@ public:
     // Writes bytes to a file inside the folder and returns its full path.
     std::string Write(const std::string& name, const std::string& bytes) const;
 
-private:
+  private:
     std::filesystem::path _m_Path;
 };

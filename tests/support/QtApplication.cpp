@@ -1,0 +1,12 @@
+#include "tests/support/QtApplication.h"
+
+#include <QApplication>
+
+void EnsureApplication()
+{
+    static int argc = 1;
+    static char name[] = "app_tests";
+    static char* argv[] = {name, nullptr};
+    if (QApplication::instance() == nullptr)
+        new QApplication(argc, argv);
+}
