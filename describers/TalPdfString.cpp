@@ -104,8 +104,10 @@ std::string TalPdfString::Decode(const std::string& text, std::size_t at, std::s
                 high = -1;
             }
         }
-        if (high >= 0)
-            put(static_cast<char>(high * 16)); // an odd last digit is followed by 0
+        // An odd last digit is followed by 0, unless the dictionary's text was
+        // cut inside the string: then the digit is half a byte of more text.
+        if (high >= 0 && p < text.size())
+            put(static_cast<char>(high * 16));
     }
     else
     {

@@ -154,6 +154,28 @@ TEST(TalPdfInfo, StringValues)
     }
 }
 
+TEST(TalPdfInfo, ValuesCutByTheDictionaryLimitEndOnAWholeCharacter)
+{
+    // The information dictionary is read up to 4095 bytes; a UTF-16 title
+    // running past them ends on its last whole character.
+    for (const std::size_t pad : {0, 1, 2, 3, 4, 5, 6, 7}) // every place of the cut in a pair
+    {
+        SCOPED_TRACE(pad);
+        std::string hex;
+        std::string expected;
+        while (hex.size() < 4200)
+            hex += "D83DDE01", expected += "\U0001F601";
+        const std::string info =
+            "<< /Producer (" + std::string(pad, 'p') + ") /Title <FEFF" + hex + "> >>";
+        const std::string text = Describe(Document(info, 0).Bytes());
+        const std::size_t start = text.find("Title: ") + 7;
+        const std::string title = text.substr(start, text.find('\n', start) - start);
+        ASSERT_FALSE(title.empty());
+        EXPECT_EQ(expected.compare(0, title.size(), title), 0);
+        EXPECT_EQ(title.size() % 4, 0u); // whole four-byte characters only
+    }
+}
+
 TEST(TalPdfInfo, EmptyValuesGiveNoLine)
 {
     // Half a UTF-16 pair is nothing either.
