@@ -1,3 +1,4 @@
+#include "app/core/TalBusyState.h"
 #include "import/TAddVolumeForm.h"
 #include "import/TalDescriptionPipeline.h"
 #include "import/TalFolderList.h"
@@ -67,6 +68,8 @@ void TAddVolumeForm::BStartClick()
         return;
     // Catalog comments keep their lines separated by CR LF.
     const std::string comment = MVolumeComment->toPlainText().replace("\n", "\r\n").toStdString();
+    // From the first step only this window hears input: its Stop works, nothing else starts.
+    const TalBusyState busy(this);
     // The options as the controls show them now; they cannot change during the import.
     std::unique_ptr<TalDescriptionPipeline> pipeline;
     TalFileDescriber* describer = _m_Describer;
