@@ -136,6 +136,17 @@ TEST_F(TalDescribeHelperTest, PoolOfTwoKeepsTheOrderAndLosesOnlyTheBadFiles)
     EXPECT_GE(pool.GetStartCount(), 4);
 }
 
+TEST_F(TalDescribeHelperTest, MovieOnWhichMediaInfoSpinsIsGivenUp)
+{
+    const std::string spins = std::string(QUARNEL_FIXTURES) + "/mkv_mediainfo_spins.mkv";
+    TalDescribeHelper helper(Options(2000));
+    EXPECT_FALSE(helper.Describe(Request(Kind::Media, spins, 4)).Described);
+    ASSERT_EQ(_m_Log.size(), 1u);
+    EXPECT_EQ(_m_Log[0], "[TalDescribeHelper] " + spins +
+                             ": no description, no answer within 2000 ms; the helper is restarted");
+    EXPECT_TRUE(helper.Describe(Request(Kind::Media, AlsaSound)).Described);
+}
+
 TEST_F(TalDescribeHelperTest, DamagedPicturesAndMoviesNeverReachTheCaller)
 {
     // Debian's damaged EXIF samples, and our own damage to good files.

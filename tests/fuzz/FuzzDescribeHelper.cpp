@@ -12,7 +12,8 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
-    static TalDescribeHelper* helper = [] {
+    static TalDescribeHelper* helper = []
+    {
         TalDescribeHelperOptions options;
         options.TimeoutMs = 10000;
         // Sanitizers reserve terabytes of address space: no address-space limit here.
@@ -20,14 +21,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         static std::FILE* log = std::getenv("QUARNEL_FUZZ_LOG") != nullptr
                                     ? std::fopen(std::getenv("QUARNEL_FUZZ_LOG"), "a")
                                     : stderr;
-        options.Log = [](const std::string& line) {
+        options.Log = [](const std::string& line)
+        {
             std::fprintf(log, "%s\n", line.c_str());
             std::fflush(log);
         };
         return new TalDescribeHelper(options);
     }();
     TalDescribeRequest request;
-    request.RequestKind = QUARNEL_FUZZ_MEDIA ? TalDescribeRequest::Kind::Media : TalDescribeRequest::Kind::Image;
+    request.RequestKind =
+        QUARNEL_FUZZ_MEDIA ? TalDescribeRequest::Kind::Media : TalDescribeRequest::Kind::Image;
     request.FileName = FuzzFile(QUARNEL_FUZZ_MEDIA ? ".bin" : ".tga", data, size);
     request.FrameCount = 2;
     const TalDescribeResult result = helper->Describe(request);

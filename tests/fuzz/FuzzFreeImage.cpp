@@ -15,14 +15,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     image.SetThumbnailPixelSize(128);
     if (image.Open(file.c_str()))
     {
-        volatile std::size_t length = std::strlen(image.GetImageInfo()) + std::strlen(image.GetTagsInfo());
+        volatile std::size_t length =
+            std::strlen(image.GetImageInfo()) + std::strlen(image.GetTagsInfo());
         (void)length;
         std::uint32_t bytes = 0;
         std::int32_t format = 0;
         image.GetThumbnail(bytes, format);
     }
     // The bitmap reader over memory, bounded by the real length.
-    if (size >= 2 && data[0] == 'B' && data[1] == 'M' && image.OpenFromMemory(data, static_cast<std::uint32_t>(size)))
+    if (size >= 2 && data[0] == 'B' && data[1] == 'M' &&
+        image.OpenFromMemory(data, static_cast<std::uint32_t>(size)))
         image.GetImageInfo();
     return 0;
 }

@@ -10,7 +10,8 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
-    static TALMEDIAINFO::TalMediaInfo* media = [] {
+    static TALMEDIAINFO::TalMediaInfo* media = []
+    {
         std::setlocale(LC_ALL, "C.UTF-8");
         return new TALMEDIAINFO::TalMediaInfo();
     }();
