@@ -35,24 +35,38 @@ double CpuSeconds()
     return total;
 }
 
-void Measure(const char* name, int repeat, std::size_t files, const std::function<void()>& run)
+struct Run
 {
+    Run(const char* name, std::function<void()> work) : name(name), work(std::move(work)) {}
+
+    const char* name;
+    std::function<void()> work;
     std::vector<double> walls;
     std::vector<double> cpus;
-    for (int r = 0; r < repeat; ++r)
+};
+
+// Each round runs every mode once, so that load from elsewhere on the machine
+// spreads over all modes; the median round is reported.
+void MeasureRounds(std::vector<Run>& runs, int rounds, std::size_t files)
+{
+    for (int r = 0; r < rounds; ++r)
+        for (Run& run : runs)
+        {
+            const double cpu = CpuSeconds();
+            const auto start = std::chrono::steady_clock::now();
+            run.work();
+            run.walls.push_back(
+                std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+            run.cpus.push_back(CpuSeconds() - cpu);
+        }
+    for (Run& run : runs)
     {
-        const double cpu = CpuSeconds();
-        const auto start = std::chrono::steady_clock::now();
-        run();
-        walls.push_back(
-            std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
-        cpus.push_back(CpuSeconds() - cpu);
+        std::sort(run.walls.begin(), run.walls.end());
+        std::sort(run.cpus.begin(), run.cpus.end());
+        const double wall = run.walls[run.walls.size() / 2];
+        std::printf("%-36s wall %7.2f s  cpu %7.2f s  %7.1f files/s\n", run.name, wall,
+                    run.cpus[run.cpus.size() / 2], files / wall);
     }
-    std::sort(walls.begin(), walls.end());
-    std::sort(cpus.begin(), cpus.end());
-    const double wall = walls[walls.size() / 2];
-    std::printf("%-34s wall %7.2f s  cpu %7.2f s  %6.1f photos/s\n", name, wall,
-                cpus[cpus.size() / 2], files / wall);
     std::fflush(stdout);
 }
 
@@ -107,31 +121,55 @@ int main(int argc, char** argv)
     std::filesystem::create_directories(output);
     // One thread per vips process, as each helper is one.
     setenv("VIPS_CONCURRENCY", "1", 1);
-    std::printf("%zu photos, %d runs each (median)\n", photos.size(), repeat);
+    std::printf("%zu photos, %d rounds (median)\n", photos.size(), repeat);
 
     std::size_t thumbnailBytes = 0;
-    Measure("in-process (1 core)", repeat, photos.size(),
-            [&]
-            {
-                TalDescribeWorker worker;
-                thumbnailBytes = 0;
-                for (const TalDescribeRequest& request : requests)
-                    thumbnailBytes += worker.Describe(request).Thumbnail.size();
-            });
-    Measure("vipsthumbnail, 1 process", repeat, photos.size(), [&] { Vips(photos, 1, output); });
-    Measure("one helper (1 core)", repeat, photos.size(),
-            [&]
-            {
-                TalDescribeHelperPool pool(TalDescribeHelperOptions{}, 1);
-                pool.DescribeAll(requests);
-            });
-    Measure("two helpers (2 cores)", repeat, photos.size(),
-            [&]
-            {
-                TalDescribeHelperPool pool(TalDescribeHelperOptions{}, 2);
-                pool.DescribeAll(requests);
-            });
-    Measure("vipsthumbnail, 2 processes", repeat, photos.size(), [&] { Vips(photos, 2, output); });
+    std::vector<Run> runs = {
+        {"in-process (1 core)",
+         [&]
+         {
+             TalDescribeWorker worker;
+             thumbnailBytes = 0;
+             for (const TalDescribeRequest& request : requests)
+                 thumbnailBytes += worker.Describe(request).Thumbnail.size();
+         }},
+        {"one helper (1 core)",
+         [&]
+         {
+             TalDescribeHelperPool pool(TalDescribeHelperOptions{}, 1);
+             pool.DescribeAll(requests);
+         }},
+        {"vipsthumbnail, 1 process", [&] { Vips(photos, 1, output); }},
+        {"two helpers (2 cores)",
+         [&]
+         {
+             TalDescribeHelperPool pool(TalDescribeHelperOptions{}, 2);
+             pool.DescribeAll(requests);
+         }},
+        {"vipsthumbnail, 2 processes", [&] { Vips(photos, 2, output); }},
+    };
+    MeasureRounds(runs, repeat, photos.size());
+
+    // The helper's own cost: requests for a file that does not exist, so no decoding at all.
+    std::vector<TalDescribeRequest> missing(requests.size());
+    for (TalDescribeRequest& request : missing)
+        request.FileName = output + "/missing.jpg";
+    std::vector<Run> overhead = {
+        {"round trip only: in-process",
+         [&]
+         {
+             TalDescribeWorker worker;
+             for (const TalDescribeRequest& request : missing)
+                 worker.Describe(request);
+         }},
+        {"round trip only: one helper",
+         [&]
+         {
+             TalDescribeHelperPool pool(TalDescribeHelperOptions{}, 1);
+             pool.DescribeAll(missing);
+         }},
+    };
+    MeasureRounds(overhead, repeat, missing.size());
     std::printf("thumbnails: %.1f KiB on average\n", thumbnailBytes / 1024.0 / photos.size());
     std::filesystem::remove_all(output);
     return 0;

@@ -63,6 +63,12 @@ void UseUtf8Locale()
 
 int main(int argc, char** argv)
 {
+    // Nothing of the caller's but the request socket: a decoder taken over by a
+    // hostile file finds no catalog or other open file to write to.
+    close_range(RequestFd + 1, ~0U, 0);
+    // A crash on a damaged file is expected and logged by the caller; no core dump.
+    const rlimit noCore{0, 0};
+    setrlimit(RLIMIT_CORE, &noCore);
     bool testHooks = false;
     for (int i = 1; i < argc; ++i)
     {

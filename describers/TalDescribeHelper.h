@@ -37,6 +37,8 @@ class TalDescribeHelper
     bool Receive(TalDescribeResult& result);
     void Expire(TalDescribeResult& result);
 
+    // The running helper's process id, or -1.
+    pid_t GetPid() const { return _m_Pid; }
     // Helpers started so far (the first one included).
     int GetStartCount() const { return _m_StartCount; }
     static std::int64_t NowMs();

@@ -4,9 +4,12 @@
 #include "describers/TalDescribeWorker.h"
 #include "tests/describers/MediaFiles.h"
 
+#include <algorithm>
 #include <clocale>
+#include <fcntl.h>
 #include <filesystem>
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 namespace
 {
@@ -180,7 +183,9 @@ TEST_F(TalDescribeHelperTest, DamagedPicturesAndMoviesNeverReachTheCaller)
         TalDescribeResult result =
             helper.Describe(Request(movie ? Kind::Media : Kind::Image, file, movie ? 4 : 0));
         if (result.Described)
+        {
             EXPECT_FALSE(result.Text.empty());
+        }
         // The next good file is described whatever happened.
         EXPECT_TRUE(helper.Describe(Request(Kind::Image, Photo())).Described);
     }
@@ -203,6 +208,23 @@ TEST_F(TalDescribeHelperTest, PictureClaimingMoreThanTheMemoryLimitIsRefused)
     TalDescribeHelper helper(options);
     EXPECT_FALSE(helper.Describe(Request(Kind::Image, claimed)).Described);
     EXPECT_TRUE(helper.Describe(Request(Kind::Image, Photo())).Described);
+}
+
+TEST_F(TalDescribeHelperTest, HelperHoldsNoneOfTheCallersFiles)
+{
+    // As a catalog opened without close-on-exec would be.
+    const std::string catalog = _m_Dir.Write("catalog.qnc", "data");
+    const int fd = ::open(catalog.c_str(), O_RDWR);
+    ASSERT_GE(fd, 0);
+    TalDescribeHelper helper(Options());
+    EXPECT_TRUE(helper.Describe(Request(Kind::Image, Photo())).Described);
+    std::vector<std::string> open;
+    for (const auto& entry :
+         std::filesystem::directory_iterator("/proc/" + std::to_string(helper.GetPid()) + "/fd"))
+        open.push_back(entry.path().filename().string());
+    std::sort(open.begin(), open.end());
+    EXPECT_EQ(open, (std::vector<std::string>{"0", "1", "2", "3"}));
+    ::close(fd);
 }
 
 TEST_F(TalDescribeHelperTest, MissingHelperProgramGivesNoDescription)
