@@ -139,6 +139,17 @@ TEST_F(TalDescribeHelperTest, PoolOfTwoKeepsTheOrderAndLosesOnlyTheBadFiles)
     EXPECT_GE(pool.GetStartCount(), 4);
 }
 
+TEST_F(TalDescribeHelperTest, PictureThatCrashesFreeImageLosesOnlyItsDescription)
+{
+    const std::string crashes = std::string(QUARNEL_FIXTURES) + "/jpeg_exif_crashes_freeimage.jpg";
+    TalDescribeHelper helper(Options());
+    EXPECT_FALSE(helper.Describe(Request(Kind::Image, crashes)).Described);
+    ASSERT_EQ(_m_Log.size(), 1u);
+    EXPECT_EQ(_m_Log[0], "[TalDescribeHelper] " + crashes +
+                             ": no description, the helper ended by signal 11; it is restarted");
+    EXPECT_TRUE(helper.Describe(Request(Kind::Image, Photo())).Described);
+}
+
 TEST_F(TalDescribeHelperTest, MovieOnWhichMediaInfoSpinsIsGivenUp)
 {
     const std::string spins = std::string(QUARNEL_FIXTURES) + "/mkv_mediainfo_spins.mkv";
