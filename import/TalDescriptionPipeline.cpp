@@ -6,22 +6,32 @@
 #include "archives/TalUnZip.h"
 #include "catalog/FileType.h"
 #include "describers/TalFileVersionInfo.h"
+#include "describers/TalFreeImage.h"
 #include "describers/TalHtmlConverter.h"
 #include "describers/TalPdfInfo.h"
 #include "describers/TalTextReader.h"
 #include "import/TalArchiveLister.h"
+#include "import/TalDescribeQueue.h"
 #include "import/TalDescriptionWriter.h"
+#include "import/TalMovieStrip.h"
 #include "storage/TalException.h"
 
 using TALFILEVERSIONINFO::TalFileVersionInfo;
+using TALFREEIMAGE::TalFreeImage;
 using TALHTMLCONVERTER::TalHtmlConverter;
 using TALPDFINFO::TalPdfInfo;
 using TALTEXTREADER::TalTextReader;
 
 TalDescriptionPipeline::TalDescriptionPipeline(const TalImportOptions& options,
                                                const TalExtensionLists& lists)
-    : _m_Options(options), _m_Lists(lists)
+    : _m_Options(options), _m_Lists(lists), _m_HelperCount(TalDescribeQueue::DefaultHelperCount())
 {
+}
+
+void TalDescriptionPipeline::SetHelpers(const TalDescribeHelperOptions& options, int count)
+{
+    _m_HelperOptions = options;
+    _m_HelperCount = count;
 }
 
 TalDescriptionPipeline::~TalDescriptionPipeline()
@@ -103,10 +113,20 @@ void TalDescriptionPipeline::BeginImport(const Context& context)
     _m_PdfInfo = std::make_unique<TalPdfInfo>();
     _m_Iso9660 = std::make_unique<TalIso9660>();
     _m_UnTar = std::make_unique<TalUnTar>();
+    if (_m_ExternalJobs != nullptr)
+        _m_Jobs = _m_ExternalJobs;
+    else
+    {
+        _m_OwnJobs = std::make_unique<TalDescribeQueue>(_m_HelperOptions, _m_HelperCount);
+        _m_Jobs = _m_OwnJobs.get();
+    }
 }
 
 void TalDescriptionPipeline::EndImport()
 {
+    // Helpers still at work are stopped with their queue.
+    _m_Jobs = nullptr;
+    _m_OwnJobs.reset();
     _m_UnTar.reset();
     _m_Iso9660.reset();
     _m_PdfInfo.reset();
@@ -146,9 +166,10 @@ bool TalDescriptionPipeline::DescribeFile(const std::string& fullPath, const std
     switch (descriptionClass)
     {
     case DescriptionClass::None:
+        return true;
     case DescriptionClass::Image:
     case DescriptionClass::Media:
-        return true;
+        return SubmitToHelpers(fullPath, descriptionClass, fileId);
     case DescriptionClass::Executable:
         DescribeText(fileId, descriptionClass,
                      [&](std::string& text)
@@ -209,7 +230,114 @@ bool TalDescriptionPipeline::DescribeFile(const std::string& fullPath, const std
     return true;
 }
 
+bool TalDescriptionPipeline::KeepGoing()
+{
+    return !_m_Context.KeepGoing || _m_Context.KeepGoing();
+}
+
+bool TalDescriptionPipeline::SubmitToHelpers(const std::string& fullPath,
+                                             DescriptionClass descriptionClass, std::int32_t fileId)
+{
+    TalDescribeRequest request;
+    request.FileName = fullPath;
+    if (descriptionClass == DescriptionClass::Image)
+    {
+        request.RequestKind = TalDescribeRequest::Kind::Image;
+        request.ThumbnailPixelSize =
+            _m_Options.ImageThumbnail
+                ? TalImportOptions::NumberOf(_m_Options.ImageThumbnailSize, 96)
+                : 0;
+    }
+    else
+    {
+        request.RequestKind = TalDescribeRequest::Kind::Media;
+        request.FrameCount =
+            _m_Options.MediaThumbnail
+                ? TalImportOptions::NumberOf(_m_Options.MediaThumbnailCount,
+                                             TalImportOptions::MediaThumbnailCountLimits.Initial)
+                : 0;
+    }
+    _m_Jobs->Submit(fileId, request);
+    StoreAnswers(_m_Jobs->Collect(0));
+    while (_m_Jobs->GetWaiting() >= MaxWaiting)
+    {
+        StoreAnswers(_m_Jobs->Collect(50));
+        if (!KeepGoing())
+            return false;
+    }
+    return true;
+}
+
+void TalDescriptionPipeline::StoreAnswers(const std::vector<TalDescribeJobs::Answer>& answers)
+{
+    for (const TalDescribeJobs::Answer& answer : answers)
+    {
+        if (answer.Kind == TalDescribeRequest::Kind::Image)
+            StorePicture(answer);
+        else if (answer.Kind == TalDescribeRequest::Kind::Media)
+            StoreMovie(answer);
+    }
+}
+
+void TalDescriptionPipeline::StorePicture(const TalDescribeJobs::Answer& answer)
+{
+    const TalDescribeResult& result = answer.Result;
+    // Not a picture, or its helper was lost: no description and no thumbnail.
+    if (!result.Described)
+        return;
+    if (!_m_Writer->StoreDescription(answer.FileId, result.Text,
+                                     FileTypeOf(DescriptionClass::Image)))
+        return;
+    if (_m_Options.ImageThumbnail && !result.Thumbnail.empty() &&
+        (result.ThumbnailFormat == TalFreeImage::FormatJpeg ||
+         result.ThumbnailFormat == TalFreeImage::FormatBmp))
+        _m_Writer->StoreThumbnail(answer.FileId, result.Thumbnail.data(),
+                                  static_cast<std::uint32_t>(result.Thumbnail.size()),
+                                  result.ThumbnailFormat);
+}
+
+void TalDescriptionPipeline::StoreMovie(const TalDescribeJobs::Answer& answer)
+{
+    const TalDescribeResult& result = answer.Result;
+    if (!result.Described)
+        return;
+    if (!_m_Writer->StoreDescription(answer.FileId, result.Text,
+                                     FileTypeOf(DescriptionClass::Media)))
+        return;
+    if (!_m_Options.MediaThumbnail || result.Frames.empty())
+        return;
+    // A frame the movie could not give ends its strip without a picture.
+    const std::optional<std::string> strip = TalMovieStrip::Compose(result.Frames);
+    if (!strip)
+        return;
+    try
+    {
+        TalFreeImage reducer;
+        reducer.SetThumbnailPixelSize(
+            TalImportOptions::NumberOf(_m_Options.MediaThumbnailSize, 96) *
+            static_cast<std::int32_t>(result.Frames.size()));
+        if (!reducer.OpenFromMemory(strip->data(), static_cast<std::uint32_t>(strip->size())))
+            return;
+        std::uint32_t size = 0;
+        std::int32_t format = TalFreeImage::FormatNone;
+        const unsigned char* thumbnail = reducer.GetThumbnail(size, format);
+        if (thumbnail != nullptr &&
+            (format == TalFreeImage::FormatJpeg || format == TalFreeImage::FormatBmp))
+            _m_Writer->StoreThumbnail(answer.FileId, thumbnail, size, format);
+    }
+    catch (const TalException&)
+    {
+        // The strip could not be reduced: the movie keeps its description only.
+    }
+}
+
 bool TalDescriptionPipeline::FinishWalk()
 {
+    while (_m_Jobs != nullptr && _m_Jobs->GetOutstanding() > 0)
+    {
+        StoreAnswers(_m_Jobs->Collect(50));
+        if (!KeepGoing())
+            return false;
+    }
     return true;
 }
