@@ -335,6 +335,9 @@ bool TalDescriptionPipeline::FinishWalk()
 {
     while (_m_Jobs != nullptr && _m_Jobs->GetOutstanding() > 0)
     {
+        if (_m_Context.ShowStatus)
+            _m_Context.ShowStatus("Describing " + std::to_string(_m_Jobs->GetOutstanding()) +
+                                  " pictures and movies...");
         StoreAnswers(_m_Jobs->Collect(50));
         if (!KeepGoing())
             return false;

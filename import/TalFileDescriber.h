@@ -23,6 +23,8 @@ class TalFileDescriber
         // Lets pending events run during a long description; false once a
         // stop was asked for. Empty when nobody watches.
         std::function<bool()> KeepGoing;
+        // Shows what a long wait is for on the status line. Empty when nobody watches.
+        std::function<void(const std::string&)> ShowStatus;
     };
 
     virtual ~TalFileDescriber() = default;

@@ -258,6 +258,7 @@ void TalVolumeScanner::BeginVolume(const Request& request, const std::string& na
             _m_Observer->ProcessEvents();
             return !_m_StopRequested;
         };
+        context.ShowStatus = [this](const std::string& text) { _m_Observer->SetStatusText(text); };
         _m_DescriberActive = true;
         _m_Describer->BeginImport(context);
     }
