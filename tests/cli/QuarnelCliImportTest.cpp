@@ -255,3 +255,36 @@ TEST(QuarnelCli, HelpOnEveryCommand)
     EXPECT_EQ(Cli("").status, 2);
     EXPECT_EQ(Cli("bogus").status, 2);
 }
+
+TEST(QuarnelCliImport, ListGoesIntoTheArchivesTheImportStored)
+{
+    ImportFixture fixture;
+    ASSERT_EQ(Shell("mkdir -p " + Quoted(fixture.Dir.File("src/docs/deep")) + " && cd " +
+                    Quoted(fixture.Dir.File("src")) +
+                    " && printf 12345 > docs/a.txt && printf 1 > docs/deep/b.c && "
+                    "mkdir -p " +
+                    Quoted(fixture.Tree() + "/Archives") + " && zip -qr " +
+                    Quoted(fixture.Tree() + "/Archives/pack.zip") + " docs && tar -cjf " +
+                    Quoted(fixture.Tree() + "/Archives/pack.tar.bz2") + " docs")
+                  .status,
+              0);
+    ASSERT_EQ(
+        Cli("import " + Quoted(fixture.CatalogPath) + " " + Quoted(fixture.Tree()) + " --name Disk")
+            .status,
+        0);
+    for (const char* archive : {"pack.zip", "pack.tar.bz2"})
+    {
+        SCOPED_TRACE(archive);
+        const std::string list = "list " + Quoted(fixture.CatalogPath) + " Disk Archives/";
+        // Standard error (the counts) comes along: "1 folder loaded...".
+        const ShellRun top = Cli(list + archive);
+        EXPECT_EQ(top.status, 0) << top.output;
+        EXPECT_NE(top.output.find("\ndocs\t<DIR>"), std::string::npos) << top.output;
+        const ShellRun inside = Cli(list + archive + "/docs");
+        EXPECT_EQ(inside.status, 0) << inside.output;
+        EXPECT_NE(inside.output.find("1 folder and 1 file"), std::string::npos) << inside.output;
+        // The folder first, then the file with its extension and size.
+        EXPECT_NE(inside.output.find("\ndeep\t<DIR>\t\t"), std::string::npos) << inside.output;
+        EXPECT_GT(inside.output.find("\na\ttxt\t5\t"), inside.output.find("\ndeep\t"));
+    }
+}
