@@ -1,9 +1,10 @@
 #!/usr/bin/env python3
 """What describing costs the import.
 
-    import_described_bench.py [BUILD_DIR] [--small N] [--repeat R] [--skip-mixed]
+    import_described_bench.py [BUILD_DIR] [--small N] [--repeat R] [--copies K] [--skip-mixed]
 
-1. The folder of real mixed files of scripts/make_mixed_folder.sh, imported with
+1. The folder of real mixed files of scripts/make_mixed_folder.sh (K copies of
+   it side by side, default 10, so that each class weighs), imported with
    quarnel-cli once with every description off and once per class with only that
    class on: the class's cost is the difference. Against it, the sum of the times
    of the standard tools doing the same for each file of the class, one process
@@ -41,10 +42,10 @@ def children_cpu():
     return usage.ru_utime + usage.ru_stime
 
 
-def timed(command, **kwargs):
+def timed(command, check=True):
     """Wall and processor seconds of one command (its children included)."""
     cpu, wall = children_cpu(), time.perf_counter()
-    subprocess.run(command, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, check=True, **kwargs)
+    subprocess.run(command, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, check=check)
     return time.perf_counter() - wall, children_cpu() - cpu
 
 
@@ -60,9 +61,9 @@ class Importer:
     def run(self, folder, switches):
         if os.path.exists(self.catalog):
             os.remove(self.catalog)
-        subprocess.run([self.cli, "new", self.catalog, "Bench", "--program-folder", self.program],
-                       check=True, stdout=subprocess.DEVNULL)
         self.runs += 1
+        subprocess.run([self.cli, "new", self.catalog, "Bench %d" % self.runs, "--program-folder",
+                        self.program], check=True, stdout=subprocess.DEVNULL)
         return timed([self.cli, "import", self.catalog, folder, "--name", "V%d" % self.runs,
                       "--program-folder", self.program] + switches)
 
@@ -135,31 +136,36 @@ def files_by_class(folder, lists):
     return found
 
 
-def mixed(importer, work, repeat):
+def mixed(importer, work, repeat, copies):
     folder = os.path.join(work, "Mixed")
-    subprocess.run([os.path.join(ROOT, "scripts", "make_mixed_folder.sh"), folder], check=True,
+    made = os.path.join(work, "Made")
+    subprocess.run([os.path.join(ROOT, "scripts", "make_mixed_folder.sh"), made], check=True,
                    stdout=subprocess.DEVNULL)
+    # Copies side by side, so that each class costs more than the noise of a run.
+    for k in range(copies):
+        shutil.copytree(made, os.path.join(folder, "copy%02d" % k))
     subprocess.run(["cat"] + [os.path.join(t, n) for t, _, ns in os.walk(folder) for n in ns],
                    stdout=subprocess.DEVNULL)  # the same warm cache for everyone
     scratch = os.path.join(work, "scratch")
     os.makedirs(scratch, exist_ok=True)
     groups = files_by_class(folder, importer.lists())
     base_wall, base_cpu = importer.median(folder, ["--no-descriptions"], repeat)
-    print("Mixed folder: %d files; import with every description off: %.3f s wall, %.3f s cpu"
-          % (sum(len(v) for v in groups.values()), base_wall, base_cpu))
+    print("Mixed folder, %d copies: %d described files; import with every description off: "
+          "%.3f s wall, %.3f s cpu" % (copies, sum(len(v) for v in groups.values()), base_wall, base_cpu))
     print("%-12s %5s %12s %12s %12s %12s %7s" % ("class", "files", "ours wall", "tools wall", "ours cpu",
                                                   "tools cpu", "ratio"))
     total = [0.0, 0.0, 0.0, 0.0]
     for kind, switch, _ in CLASSES:
-        wall, cpu = importer.median(folder, ["--no-descriptions", "--" + switch] +
-                                    (["--zip", "--rar", "--iso", "--tar"] if kind == "archives" else []),
-                                    repeat)
+        extra = {"archives": ["--zip", "--rar", "--iso", "--tar"], "pictures": ["--image-thumbnails"],
+                 "media": ["--movie-frames"]}.get(kind, [])
+        wall, cpu = importer.median(folder, ["--no-descriptions", "--" + switch] + extra, repeat)
         tools = []
         for _ in range(repeat):
             spent = [0.0, 0.0]
             for sub_kind, path in groups[kind]:
                 for command in tool_commands(sub_kind, path, scratch):
-                    w, c = timed(command)
+                    # A tool's complaint about a file costs its time all the same.
+                    w, c = timed(command, check=False)
                     spent[0] += w
                     spent[1] += c
             tools.append(spent)
@@ -209,13 +215,14 @@ def main():
     args = sys.argv[1:]
     build = os.path.abspath(args.pop(0) if args and not args[0].startswith("--") else os.path.join(ROOT, "build"))
     count = int(args[args.index("--small") + 1]) if "--small" in args else 200000
+    copies = int(args[args.index("--copies") + 1]) if "--copies" in args else 10
     repeat = int(args[args.index("--repeat") + 1]) if "--repeat" in args else 3
     base = "/dev/shm" if os.access("/dev/shm", os.W_OK) else None
     work = tempfile.mkdtemp(prefix="quarnel-bench-", dir=base)
     try:
         importer = Importer(build, work)
         if "--skip-mixed" not in args:
-            mixed(importer, work, repeat)
+            mixed(importer, work, repeat, copies)
         if count > 0:
             small_files(importer, work, count, repeat)
     finally:
