@@ -69,10 +69,18 @@ void TalRecordedVolume::BeginVolume(TalSQLiteDatabase* catalog, const std::strin
     update.SetParamAsInteger("Serial", static_cast<std::int32_t>(serial));
     update.SetParamAsString("Path", path);
     update.ExecSQL();
+}
 
-    _m_FileCopy = Prepared(catalog, Statements::CopyFile(_m_VolumeId));
-    _m_ThumbnailCopy = Prepared(catalog, Statements::CopyThumbnail(_m_VolumeId));
-    _m_EntriesCopy = Prepared(catalog, Statements::CopyArchiveEntries(_m_VolumeId));
+TalSQLiteQuery& TalRecordedVolume::FileCopy()
+{
+    // The new tables are made after BeginVolume: the copies are prepared when first used.
+    if (_m_FileCopy == nullptr)
+    {
+        _m_FileCopy = Prepared(_m_Catalog, Statements::CopyFile(_m_VolumeId));
+        _m_ThumbnailCopy = Prepared(_m_Catalog, Statements::CopyThumbnail(_m_VolumeId));
+        _m_EntriesCopy = Prepared(_m_Catalog, Statements::CopyArchiveEntries(_m_VolumeId));
+    }
+    return *_m_FileCopy;
 }
 
 void TalRecordedVolume::Load()

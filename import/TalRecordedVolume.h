@@ -27,7 +27,7 @@ class TalRecordedVolume : public TalScanReuse
     std::optional<std::string> FolderComment(const std::string& fullPath) const override;
     std::optional<std::int32_t> UnchangedFile(const std::string& fullPath, std::int64_t size,
                                               double lastWriteTime) override;
-    TalSQLiteQuery& FileCopy() override { return *_m_FileCopy; }
+    TalSQLiteQuery& FileCopy() override;
     void FileCopied(std::int32_t oldId, std::int32_t newId) override;
     void FinishVolume() override;
     void EndVolume() override;

@@ -4,6 +4,7 @@
 
 #include "import/TalDescriptionPipeline.h"
 #include "import/TalVolumeScanner.h"
+#include "platform/TalVolumeInformation.h"
 #include "tests/import/ImportFixture.h"
 #include "tests/import/RecordingObserver.h"
 #include "tests/support/MessageRecorder.h"
@@ -98,7 +99,9 @@ class TalVolumeUpdaterTest : public ::testing::Test
         TalDescriptionPipeline pipeline(options, lists);
         pipeline.SetHelpers({}, 0);
         TalVolumeScanner scanner(&database, nullptr, &pipeline);
-        ASSERT_EQ(scanner.Import({folder, "Vol", "", 0}).outcome,
+        // The serial the system reports, as the window and the command line pass it.
+        const std::uint32_t serial = TalVolumeInformation::ForPath(folder).Serial;
+        ASSERT_EQ(scanner.Import({folder, "Vol", "", serial}).outcome,
                   TalVolumeScanner::Outcome::Created);
     }
 
@@ -172,7 +175,7 @@ TEST_F(TalVolumeUpdaterTest, UnchangedTreeLeavesTheCatalogAsItWasWithoutReadingA
     EXPECT_EQ(result.outcome, Outcome::Updated);
     EXPECT_EQ(fixture.Dump(), before);
     EXPECT_TRUE(described.empty());
-    ASSERT_EQ(messages.Messages.size(), 1u);
+    ASSERT_EQ(messages.Messages.size(), 1u) << messages.Messages[0].text;
     EXPECT_EQ(messages.Messages[0].text,
               "Volume updated: 0 files added, 0 removed, 0 changed, 6 unchanged.");
 }
@@ -343,7 +346,7 @@ TEST_F(TalVolumeUpdaterTest, VolumeWhoseFolderIsGoneIsRefusedAndNothingWritten)
     ASSERT_EQ(messages.Messages.size(), 2u);
     EXPECT_EQ(messages.Messages[0].text,
               "The folder of volume \"Vol\" is not there: " + fixture.Tree() +
-                  "/\nConnect its drive, or update it from the folder where the drive is "
+                  "\nConnect its drive, or update it from the folder where the drive is "
                   "mounted now.");
     EXPECT_NE(messages.Messages[1].text.find(fixture.Dir.File("nowhere")), std::string::npos);
     fixture.Catalog.Close();
