@@ -42,7 +42,12 @@ print("%.3f" % (time.monotonic() - start))
 PY
 }
 median() { tr ' ' '\n' | sort -n | awk '{a[NR]=$1} END {print a[int((NR+1)/2)]}'; }
-new_catalog() { rm -f "$1"; "$CLI" new "$1" Bench $PROGRAM >/dev/null; }
+CATALOGS=0
+new_catalog() { # a register name of its own for every catalog made
+    CATALOGS=$((CATALOGS + 1))
+    rm -f "$1"
+    "$CLI" new "$1" "Bench $CATALOGS" $PROGRAM >/dev/null
+}
 
 sed -n '/^make_tree() {/,/^}/p' bench/import_vs_find.sh > "$WORK/make_tree.sh"
 . "$WORK/make_tree.sh"
