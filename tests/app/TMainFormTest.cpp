@@ -370,7 +370,7 @@ TEST_F(TMainFormTest, MenusToolBarAndPopUpsPointToTheActions)
     EXPECT_EQ(ActionTexts(form->MMFile->actions()),
               (V{"&New catalog", "&Open catalog", "Rename catalog", "Close catalog",
                  "Delete catalog", "Compact catalog", "-", "&Add volume", "Rename volume",
-                 "Delete volume", "-", "Export", "Properties", "-", "Exit"}));
+                 "Delete volume", "Update volume", "-", "Export", "Properties", "-", "Exit"}));
     EXPECT_EQ(ActionTexts(form->MMSearch->actions()), (V{"Search", "Show last search results"}));
     EXPECT_EQ(form->MMShowLastSearchResults->statusTip(), "Show last search results");
     EXPECT_EQ(ActionTexts(form->MMTools->actions()), (V{" Options"}));
@@ -381,10 +381,10 @@ TEST_F(TMainFormTest, MenusToolBarAndPopUpsPointToTheActions)
     EXPECT_EQ(ActionTexts(form->PMCatalogs->actions()),
               (V{"&New catalog", "&Open catalog", "Rename catalog", "Close catalog",
                  "Delete catalog", "Compact catalog", "-", "&Add volume", "Rename volume",
-                 "Delete volume", "-", "Search", "Export", "Properties"}));
+                 "Delete volume", "Update volume", "-", "Search", "Export", "Properties"}));
     EXPECT_EQ(ActionTexts(form->PMFiles->actions()),
-              (V{"Open from original location", "-", "Rename volume", "Delete volume", "-",
-                 "Export", "Search", "Properties"}));
+              (V{"Open from original location", "-", "Rename volume", "Delete volume",
+                 "Update volume", "-", "Export", "Search", "Properties"}));
     EXPECT_EQ(ActionTexts(form->TBMain->actions()), (V{"&New catalog",
                                                        "&Open catalog",
                                                        "Rename catalog",
