@@ -176,6 +176,7 @@ void TPropertiesForm::ShowOnly(QWidget* page)
 {
     for (QWidget* each : {PCatalog, PVolume, PFolder, PFile})
         each->setVisible(each == page);
+    BOK->setFocus(); // not a field, whose whole text would show selected
 }
 
 void TPropertiesForm::SetFields(QWidget* page,

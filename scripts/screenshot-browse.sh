@@ -1,12 +1,9 @@
 #!/bin/sh
-# Photographs the browsing parts of the main window over a real imported tree:
-# the catalog and a volume in Details view, a folder in List view, an archive's
-# top level and one of its folders, and the image, media and text panels.
-# The tree is made of real files (ImageMagick's built-in pictures, ffmpeg's
-# test video and tone, zip and tar archives of Debian's documentation), imported
-# with quarnel-cli; scripts/describe_sample.py then stores the descriptions,
-# thumbnails and archive lists the import will store itself once it describes
-# files. Usage: scripts/screenshot-browse.sh [output folder]
+# Photographs the browsing parts of the main window over a real imported tree
+# (scripts/make-sample-catalog.sh): the catalog and a volume in Details view, a
+# folder in List view, an archive's top level and one of its folders, and the
+# image, media and text panels.
+# Usage: scripts/screenshot-browse.sh [output folder]
 #   (default: build/screenshots/browse)
 set -eu
 cd "$(dirname "$0")/.."
@@ -17,32 +14,6 @@ mkdir -p "$OUT"
 
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
-program="$work/program"
-tree="$work/Sample"
-mkdir -p "$program" "$tree/Pictures" "$tree/Music" "$tree/Documents/Notes" "$tree/Archives"
-cp "$BUILD_DIR/generated/master.db3" "$program/"
+scripts/make-sample-catalog.sh "$BUILD_DIR" "$work/program" "$work/Sample"
 
-for picture in rose logo wizard granite netscape; do
-    convert "$picture:" "$tree/Pictures/$picture.jpg"
-done
-convert logo: -resize 40% "$tree/Pictures/logo-small.png"
-ffmpeg -v quiet -f lavfi -i testsrc=duration=5:size=320x240:rate=10 -c:v mpeg4 "$tree/Music/clip.mkv"
-ffmpeg -v quiet -f lavfi -i sine=frequency=440:duration=3 "$tree/Music/tone.ogg"
-for package in coreutils sqlite3 zlib1g libqt6core6; do
-    if [ -f "/usr/share/doc/$package/copyright" ]; then
-        cp "/usr/share/doc/$package/copyright" "$tree/Documents/$package-copyright.txt"
-    fi
-done
-cp README.md "$tree/Documents/README.md"
-printf 'Shopping\r\n- bread\r\n- milk\r\n' > "$tree/Documents/Notes/list.txt"
-printf 'no extension\n' > "$tree/Documents/Notes/TODO"
-(cd "$tree" && zip -qr Archives/backup.zip Documents)
-tar -czf "$tree/Archives/pictures.tar.gz" -C "$tree" Pictures
-
-"$BUILD_DIR/bin/quarnel-cli" new "$program/Samples.qnc" "Samples" \
-    --comment "Catalog for the screenshots" --program-folder "$program"
-"$BUILD_DIR/bin/quarnel-cli" import "$program/Samples.qnc" "$tree" --name Sample \
-    --comment "A small tree of real files"
-python3 scripts/describe_sample.py "$program/Samples.qnc" Sample
-
-QT_QPA_PLATFORM=offscreen "$BUILD_DIR/bin/browse_screenshots" "$program" "$OUT"
+QT_QPA_PLATFORM=offscreen "$BUILD_DIR/bin/browse_screenshots" "$work/program" "$OUT"

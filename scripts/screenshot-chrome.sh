@@ -1,0 +1,27 @@
+#!/bin/sh
+# Photographs the properties, options, available-files, MIME-type, about and
+# wait windows, the splash, the hint bubble and a translucent menu over a real
+# imported tree (scripts/make-sample-catalog.sh), on a virtual X display
+# (Xvfb) with a compositor (xcompmgr) running, so that the translucency of the
+# menus, the hint and the splash shows as a desktop shows it.
+# Usage: scripts/screenshot-chrome.sh [output folder]
+#   (default: build/screenshots/chrome)
+set -eu
+cd "$(dirname "$0")/.."
+scripts/setup.sh
+BUILD_DIR=${QUARNEL_BUILD_DIR:-build}
+OUT=$(realpath -m "${1:-$BUILD_DIR/screenshots/chrome}")
+mkdir -p "$OUT"
+
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+scripts/make-sample-catalog.sh "$BUILD_DIR" "$work/program" "$work/Sample"
+
+# xcompmgr paints the bare desktop grey: what shows through the windows is visible.
+xvfb-run -a -s "-screen 0 1280x960x24" sh -c "
+    xcompmgr & compositor=\$!
+    sleep 1
+    QT_QPA_PLATFORM=xcb '$BUILD_DIR/bin/chrome_screenshots' '$work/program' '$OUT'
+    status=\$?
+    kill \$compositor
+    exit \$status"
