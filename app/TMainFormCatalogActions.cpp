@@ -1,7 +1,6 @@
 // The catalog and volume actions of the main window. The checks, questions,
 // messages and writes are TalCatalogManager's; this file copies the selection
 // out of the tree and the list, shows the small windows and refreshes the view.
-#include "app/FileListItemData.h"
 #include "app/TApplicationForms.h"
 #include "app/TCatalogTreeNode.h"
 #include "app/TMainForm.h"
@@ -12,6 +11,7 @@
 #include "app/TalCatalogTreeReader.h"
 #include "app/TalListView.h"
 #include "app/core/ProcessMessages.h"
+#include "app/core/TalBusyState.h"
 #include "chrome/TOptionsRenameForm.h"
 #include "chrome/TWaitForm.h"
 #include "storage/TalSQLiteDatabase.h"
@@ -170,6 +170,7 @@ void TMainForm::ACloseCatalogExecute()
 
 void TMainForm::ADeleteCatalogExecute()
 {
+    const TalBusyState busy(nullptr);
     if (MakeCatalogManager()->DeleteCatalog(CatalogSelection()))
         RefreshCatalogView();
     SyncCurrentCatalogPath();
@@ -200,8 +201,14 @@ void TMainForm::ARenameCatalogExecute()
 
 void TMainForm::ACompactCatalogExecute()
 {
+    const TalBusyState busy(nullptr);
     MakeCatalogManager()->CompactCatalog(CatalogSelection());
     SyncCurrentCatalogPath();
+}
+
+bool TMainForm::FileListIsActiveControl() const
+{
+    return LVFiles->isVisible() && _m_ActiveControl == LVFiles;
 }
 
 bool TMainForm::SelectVolumeTarget(TalCatalogManager& manager, bool forRename)
@@ -209,18 +216,14 @@ bool TMainForm::SelectVolumeTarget(TalCatalogManager& manager, bool forRename)
     const TalCatalogManager::VolumeAction action = forRename
                                                        ? TalCatalogManager::VolumeAction::Rename
                                                        : TalCatalogManager::VolumeAction::Delete;
-    QAbstractItemView* view = LVFiles->GetCurrentView();
-    const bool fromList = LVFiles->isVisible() && view->hasFocus();
-    if (fromList)
+    if (FileListIsActiveControl())
     {
-        const QModelIndex index = view->currentIndex();
-        const bool hasItem = index.isValid() && view->selectionModel()->isSelected(index);
-        const QModelIndex first = index.siblingAtColumn(0);
-        const int kind = first.data(FileListKindRole).toInt();
-        if (!manager.CheckVolumeListItem(hasItem, kind, action))
+        // The rows' own data: the model answers no item roles of its own.
+        const VolumeItemInfo* item = SelectedFileItem();
+        if (!manager.CheckVolumeListItem(item != nullptr, item != nullptr ? item->Kind : 0, action))
             return false;
         // The tree follows the item: its catalog, then the volume with the item's Id.
-        const int volumeId = first.data(FileListVolumeIdRole).toInt();
+        const int volumeId = item->VolumeId;
         QTreeWidgetItem* node = TVCatalogs->currentItem();
         if (node != nullptr)
         {
@@ -243,7 +246,7 @@ bool TMainForm::SelectVolumeTarget(TalCatalogManager& manager, bool forRename)
 void TMainForm::ARenameVolumeExecute()
 {
     const std::unique_ptr<TalCatalogManager> manager = MakeCatalogManager();
-    const bool fromList = LVFiles->isVisible() && LVFiles->GetCurrentView()->hasFocus();
+    const bool fromList = FileListIsActiveControl();
     if (!SelectVolumeTarget(*manager, true))
         return;
     QTreeWidgetItem* node = TVCatalogs->currentItem();
@@ -266,6 +269,7 @@ void TMainForm::ARenameVolumeExecute()
 
 void TMainForm::ADeleteVolumeExecute()
 {
+    const TalBusyState busy(nullptr);
     const std::unique_ptr<TalCatalogManager> manager = MakeCatalogManager();
     if (SelectVolumeTarget(*manager, false) && manager->DeleteVolume(CatalogSelection()))
         RefreshCatalogView();

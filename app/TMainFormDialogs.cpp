@@ -10,7 +10,6 @@
 #include "options/TalOptions.h"
 #include "platform/TalMessageSink.h"
 
-#include <QApplication>
 #include <QTreeWidget>
 
 void TMainForm::ConnectDialogs()
@@ -55,9 +54,7 @@ void TMainForm::APropertiesExecute()
 {
     TPropertiesForm* form = PropertiesForm();
     form->SetDatabases(_m_CatalogDatabase.get(), _m_MasterDatabase.get(), _m_DateTimeFormat);
-    QWidget* focus = QApplication::focusWidget();
-    if (focus != nullptr && (focus == LVFiles || LVFiles->isAncestorOf(focus)) &&
-        LVFiles->isVisible())
+    if (FileListIsActiveControl())
     {
         const VolumeItemInfo* item = SelectedFileItem();
         if (item == nullptr)
