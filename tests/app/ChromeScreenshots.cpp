@@ -1,6 +1,6 @@
 // Photographs the properties, options, available-files, MIME-type, about and
 // wait windows, the splash, the hint bubble and a translucent menu over the
-// sample catalog that scripts/screenshot-chrome.sh imports:
+// folder of mixed files that scripts/screenshot-chrome.sh imports:
 // chrome_screenshots PROGRAM-FOLDER OUTPUT-FOLDER. Each picture is taken
 // from the screen itself, so a running compositor shows the translucency.
 #include "app/TCatalogTreeNode.h"
@@ -147,18 +147,18 @@ int main(int argc, char** argv)
     QTreeWidgetItem* catalog = form.TVCatalogs->topLevelItem(0);
     Click(form, catalog);
     ShootProperties(form, "properties-catalog");
-    QTreeWidgetItem* volume = Child(catalog, "Sample");
+    QTreeWidgetItem* volume = Child(catalog, "Mixed");
     Click(form, volume);
     ShootProperties(form, "properties-volume");
     Click(form, Child(volume, "Documents"));
     ShootProperties(form, "properties-folder");
     Select(form, "README");
     ShootProperties(form, "properties-file-text");
-    Click(form, Child(volume, "Pictures"));
+    Click(form, Child(volume, "Photos"));
     Select(form, "rose");
     ShootProperties(form, "properties-file-image");
-    Click(form, Child(volume, "Music"));
-    Select(form, "clip");
+    Click(form, Child(volume, "Movies"));
+    Select(form, "testsrc");
     ShootProperties(form, "properties-file-media");
 
     InModal([&] { form.AOptions->trigger(); },
@@ -200,7 +200,7 @@ int main(int argc, char** argv)
             });
 
     // The hint bubble: the pointer rests on a file of the list.
-    Click(form, Child(volume, "Pictures"));
+    Click(form, Child(volume, "Photos"));
     QAbstractItemView* view = form.LVFiles->GetCurrentView();
     const QModelIndex rose = view->model()->index(Row(*form.GetFilesModel(), "rose"), 0);
     const QPoint over = view->viewport()->mapToGlobal(view->visualRect(rose).center());
