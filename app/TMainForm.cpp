@@ -124,6 +124,7 @@ TMainForm::TMainForm(std::string programPath, TApplicationForms* forms, QWidget*
     ConnectBrowsing();
     ConnectAction(AAddVolume, &TMainForm::AAddVolumeExecute);
     ConnectSearch();
+    ConnectDialogs();
     FormCreate();
 }
 

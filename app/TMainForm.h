@@ -28,6 +28,9 @@ class TalCatalogManager;
 class TNewCatalogForm;
 class TOpenCatalogForm;
 class TOptionsRenameForm;
+class TPropertiesForm;
+class TOptionsForm;
+class TAboutForm;
 struct TalCatalogSelection;
 
 class TalArchivedItemModel;
@@ -56,7 +59,8 @@ struct VolumeItemInfo;
 // TMainFormStartup.cpp, TMainFormCatalogTree.cpp, TMainFormView.cpp, and for
 // browsing TMainFormBrowseTree.cpp, TMainFormFileLists.cpp,
 // TMainFormArchiveList.cpp; catalog and volume
-// actions in TMainFormCatalogActions.cpp; actions
+// actions in TMainFormCatalogActions.cpp; the properties, options and about
+// windows in TMainFormDialogs.cpp; actions
 // get a handler through ConnectAction, and an action without one stays
 // disabled whatever the selection allows.
 class TMainForm : public QMainWindow
@@ -269,6 +273,15 @@ class TMainForm : public QMainWindow
     // Walks the tree down to a result of the search window and selects it.
     void LocateSearchResult(const TalSearchResult& result, const std::string& catalogPath);
 
+    // TMainFormDialogs.cpp: the properties, options and about windows.
+    void ConnectDialogs();
+    TPropertiesForm* PropertiesForm();
+    TOptionsForm* OptionsForm();
+    TAboutForm* AboutForm();
+    void APropertiesExecute();
+    void AOptionsExecute();
+    void AAboutExecute();
+
     // TMainFormView.cpp.
     void MMListClick();
     void MMDetailsClick();
@@ -306,6 +319,9 @@ class TMainForm : public QMainWindow
     TUpdateVolumeForm* _m_UpdateVolumeForm = nullptr;
     TSearchForm* _m_OwnSearchForm = nullptr;
     TSearchForm* _m_ConnectedSearchForm = nullptr;
+    TPropertiesForm* _m_OwnPropertiesForm = nullptr;
+    TOptionsForm* _m_OwnOptionsForm = nullptr;
+    TAboutForm* _m_OwnAboutForm = nullptr;
 
     friend class TMainFormListTarget;
 };

@@ -3,6 +3,8 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <utility>
+#include <vector>
 
 class TalSQLiteDatabase;
 
@@ -30,6 +32,8 @@ class TalSettings
     bool WriteInteger(const char* key, std::int32_t value);
     bool WriteBoolean(const char* key, bool value);
     bool WriteString(const char* key, const std::string& value);
+    // Several text settings in one transaction: all of them are stored or none.
+    bool WriteStrings(const std::vector<std::pair<const char*, std::string>>& values);
 
   private:
     enum class Kind
@@ -38,7 +42,14 @@ class TalSettings
         Boolean,
         Text
     };
-    bool Write(const char* key, Kind kind, std::int32_t number, const std::string& text);
+    struct Value
+    {
+        const char* key;
+        Kind kind;
+        std::int32_t number;
+        std::string text;
+    };
+    bool Write(const std::vector<Value>& values);
 
     TalSQLiteDatabase* _m_Database;
 };

@@ -341,10 +341,12 @@ TEST_F(TMainFormTest, ActionsCarryTheirCaptionsHintsAndShortcuts)
         EXPECT_EQ(a.action->toolTip(), a.hint);
         EXPECT_EQ(a.action->shortcut(), QKeySequence(a.shortcut));
         EXPECT_FALSE(a.action->icon().isNull());
-        // With an empty tree only New, Open and Exit have a handler and an allowing
-        // selection; every other action waits for its handler or a selection.
+        // With an empty tree only New and Open are allowed by the selection; Options,
+        // About and Exit do not depend on it. Export still waits for its handler.
         EXPECT_EQ(a.action->isEnabled(), a.action == form->AExit || a.action == form->ANewCatalog ||
-                                             a.action == form->AOpenCatalog);
+                                             a.action == form->AOpenCatalog ||
+                                             a.action == form->AOptions ||
+                                             a.action == form->AAbout);
     }
     // The File menu asks for the action states when it opens; still nothing without a handler.
     emit form->MMFile->aboutToShow();
