@@ -1,4 +1,5 @@
 #include "cli/CatalogCommands.h"
+#include "cli/ExportCommand.h"
 #include "cli/ImportCommand.h"
 #include "cli/ListCommand.h"
 #include "cli/SearchCommand.h"
@@ -12,13 +13,16 @@ namespace
 {
 int Usage()
 {
-    std::fprintf(stderr,
-                 "usage: quarnel-cli --version\n"
-                 "       quarnel-cli new FILE NAME [--comment TEXT] [--program-folder DIR]\n"
-                 "       quarnel-cli catalogs [--program-folder DIR]\n"
-                 "       quarnel-cli import CATALOG FOLDER [--name NAME] [--comment TEXT]\n"
-                 "       quarnel-cli list CATALOG [VOLUME [FOLDER/PATH]]\n"
-                 "       quarnel-cli search CATALOG PATTERN [options]\n");
+    std::fprintf(
+        stderr,
+        "usage: quarnel-cli --version\n"
+        "       quarnel-cli new FILE NAME [--comment TEXT] [--program-folder DIR]\n"
+        "       quarnel-cli catalogs [--program-folder DIR]\n"
+        "       quarnel-cli import CATALOG FOLDER [--name NAME] [--comment TEXT]\n"
+        "       quarnel-cli list CATALOG [VOLUME [FOLDER/PATH]]\n"
+        "       quarnel-cli search CATALOG PATTERN [options]\n"
+        "       quarnel-cli export CATALOG VOLUME [FOLDER/PATH] --format csv|text|html|xml\n"
+        "                          --output FILE [switches]\n");
     return 2;
 }
 
@@ -30,7 +34,7 @@ struct Command
 
 const Command Commands[] = {
     {"new", RunNewCommand},   {"catalogs", RunCatalogsCommand}, {"import", RunImportCommand},
-    {"list", RunListCommand}, {"search", RunSearchCommand},
+    {"list", RunListCommand}, {"search", RunSearchCommand},     {"export", RunExportCommand},
 };
 } // namespace
 
