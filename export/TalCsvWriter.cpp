@@ -111,24 +111,27 @@ void TalCsvWriter::Walk(std::int32_t folderId)
         _m_Out << _m_RowDelimiter;
     }
     if (!_m_Options.ExportOnlyFolders && !StopRequested())
-        _m_Source.ForEachFile(folderId,
-                              [&](const TalExportFile& file)
-                              {
-                                  Quoted(file.Name);
-                                  Column(file.Ext);
-                                  if (_m_Options.FilePath)
-                                      Column(basePath);
-                                  Dates(file.CreationTime, file.LastWriteTime, file.LastAccessTime);
-                                  if (_m_Options.Size)
-                                      _m_Out << _m_ColumnDelimiter
-                                             << TalExportSource::SizeText(file.Size);
-                                  if (_m_Options.Attributes)
-                                      Column(TalExportSource::AttributesText(file.Attributes));
-                                  if (_m_Options.Comment)
-                                      Column(_m_Source.CommentText(file.CommentBlob));
-                                  _m_Out << _m_RowDelimiter;
-                                  return !StopRequested();
-                              });
+        _m_Source.ForEachFile(
+            folderId,
+            [&](const TalExportFile& file)
+            {
+                // Read first: a failing description leaves no half row.
+                const std::string comment =
+                    _m_Options.Comment ? _m_Source.CommentText(file.CommentBlob) : std::string();
+                Quoted(file.Name);
+                Column(file.Ext);
+                if (_m_Options.FilePath)
+                    Column(basePath);
+                Dates(file.CreationTime, file.LastWriteTime, file.LastAccessTime);
+                if (_m_Options.Size)
+                    _m_Out << _m_ColumnDelimiter << TalExportSource::SizeText(file.Size);
+                if (_m_Options.Attributes)
+                    Column(TalExportSource::AttributesText(file.Attributes));
+                if (_m_Options.Comment)
+                    Column(comment);
+                _m_Out << _m_RowDelimiter;
+                return !StopRequested();
+            });
     for (const TalExportFolder& folder : folders)
     {
         if (StopRequested())

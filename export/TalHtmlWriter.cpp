@@ -395,6 +395,11 @@ void TalHtmlWriter::WriteHtmlFolder(std::int32_t folderId, int depth, std::int32
                            : std::string();
                 const std::int32_t icon = _m_Icons.IconOf(file.Ext);
                 ExportIcon(icon);
+                const std::string comment =
+                    !_m_Options.Comment ? std::string()
+                    : file.CommentBlob.empty()
+                        ? std::string("&nbsp;")
+                        : CommentCell(_m_Source.CommentText(file.CommentBlob));
                 out << "<tr nowrap>\n<td class=\"file\">";
                 if (linked)
                     out << "<a href=\"" << target << "\">";
@@ -422,11 +427,7 @@ void TalHtmlWriter::WriteHtmlFolder(std::int32_t folderId, int depth, std::int32
                     out << "<td class=\"file\">" << TalExportSource::AttributesText(file.Attributes)
                         << "</td>\n";
                 if (_m_Options.Comment)
-                    out << "<td class=\"file\">"
-                        << (file.CommentBlob.empty()
-                                ? std::string("&nbsp;")
-                                : CommentCell(_m_Source.CommentText(file.CommentBlob)))
-                        << "</td>\n";
+                    out << "<td class=\"file\">" << comment << "</td>\n";
                 out << "</tr>\n";
                 return !StopRequested();
             });

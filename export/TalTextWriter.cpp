@@ -122,23 +122,26 @@ void TalTextWriter::Walk(std::int32_t folderId, int depth)
         Walk(folder.Id, depth + 1);
     }
     if (!_m_Options.ExportOnlyFolders && !StopRequested())
-        _m_Source.ForEachFile(folderId,
-                              [&](const TalExportFile& file)
-                              {
-                                  NameColumn(indent, "|-", file.Name);
-                                  _m_Out << file.Ext << "\t";
-                                  if (_m_Options.FilePath)
-                                      _m_Out << "\t" << basePath;
-                                  Dates(file.CreationTime, file.LastWriteTime, file.LastAccessTime);
-                                  if (_m_Options.Size)
-                                      _m_Out << "\t" << TalExportSource::SizeText(file.Size);
-                                  if (_m_Options.Attributes)
-                                      _m_Out << "\t"
-                                             << TalExportSource::AttributesText(file.Attributes);
-                                  if (_m_Options.Comment)
-                                      _m_Out << "\t" << _m_Source.CommentText(file.CommentBlob);
-                                  _m_Out << LineEnd;
-                                  return !StopRequested();
-                              });
+        _m_Source.ForEachFile(
+            folderId,
+            [&](const TalExportFile& file)
+            {
+                // Read first: a failing description leaves no half line.
+                const std::string comment =
+                    _m_Options.Comment ? _m_Source.CommentText(file.CommentBlob) : std::string();
+                NameColumn(indent, "|-", file.Name);
+                _m_Out << file.Ext << "\t";
+                if (_m_Options.FilePath)
+                    _m_Out << "\t" << basePath;
+                Dates(file.CreationTime, file.LastWriteTime, file.LastAccessTime);
+                if (_m_Options.Size)
+                    _m_Out << "\t" << TalExportSource::SizeText(file.Size);
+                if (_m_Options.Attributes)
+                    _m_Out << "\t" << TalExportSource::AttributesText(file.Attributes);
+                if (_m_Options.Comment)
+                    _m_Out << "\t" << comment;
+                _m_Out << LineEnd;
+                return !StopRequested();
+            });
     FolderDone();
 }

@@ -120,6 +120,11 @@ void TalXmlWriter::Walk(std::int32_t folderId, int depth)
             folderId,
             [&](const TalExportFile& file)
             {
+                // Read first: a description that fails leaves no half-written item.
+                const std::string comment =
+                    _m_Options.Comment ? TalXmlText::CData(_m_Source.CommentText(file.CommentBlob),
+                                                           _m_Options.XmlEscapeComment)
+                                       : std::string();
                 _m_Out << indent << "<ITEM ItemType=\"File\">" << LineEnd;
                 Element(indent, "NAME", Name(file.Name));
                 Element(indent, "EXT", Name(file.Ext));
@@ -131,10 +136,8 @@ void TalXmlWriter::Walk(std::int32_t folderId, int depth)
                 if (_m_Options.Attributes)
                     Element(indent, "ATTRIBUTES", TalExportSource::AttributesText(file.Attributes));
                 if (_m_Options.Comment)
-                    _m_Out << indent << "  <COMMENT><![CDATA["
-                           << TalXmlText::CData(_m_Source.CommentText(file.CommentBlob),
-                                                _m_Options.XmlEscapeComment)
-                           << "]]></COMMENT>" << LineEnd;
+                    _m_Out << indent << "  <COMMENT><![CDATA[" << comment << "]]></COMMENT>"
+                           << LineEnd;
                 _m_Out << indent << "</ITEM>" << LineEnd;
                 return !StopRequested();
             });
