@@ -339,7 +339,10 @@ void TMainForm::CreateCatalogTree()
     TVCatalogs->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(TVCatalogs, &QWidget::customContextMenuRequested, this,
             [this](const QPoint& point)
-            { PMCatalogs->popup(TVCatalogs->viewport()->mapToGlobal(point)); });
+            {
+                _m_ActiveControl = TVCatalogs;
+                PMCatalogs->popup(TVCatalogs->viewport()->mapToGlobal(point));
+            });
 }
 
 void TMainForm::CreateFileLists()
@@ -362,7 +365,11 @@ void TMainForm::CreateFileLists()
         list->GetListView()->setIconSize(QSize(16, 16));
     }
     connect(LVFiles, &TalListView::ContextMenuRequested, this,
-            [this](const QPoint& position) { PMFiles->popup(position); });
+            [this](const QPoint& position)
+            {
+                _m_ActiveControl = LVFiles;
+                PMFiles->popup(position);
+            });
     connect(PMFiles, &QMenu::aboutToShow, this, [this] { UpdateActionStates(LVFiles); });
 }
 

@@ -82,6 +82,7 @@ class TMainForm : public QMainWindow
     int GetSizeFormat() const { return _m_SizeFormat; }
     bool GetShowItemsHint() const { return _m_ShowItemsHint; }
     QTreeWidgetItem* GetLastClickedNode() const { return _m_LastClickedNode; }
+    QWidget* _m_ActiveControl = nullptr;
     const TalImageList& GetILFiles() const { return _m_ILFiles; }
     const TalImageList& GetILCatalogs() const { return _m_ILCatalogs; }
 
@@ -224,6 +225,10 @@ class TMainForm : public QMainWindow
     // TMainFormFileLists.cpp: the folder list.
     void PrepareFileLists();
     void LVFilesSelectItem();
+    // Whether the folder list, rather than the tree, is the control the user last
+    // worked in (clicked, moved in with the keyboard, opened a pop-up menu on).
+    // Focus alone does not tell: a tool button or a pop-up menu takes it.
+    bool FileListIsActiveControl() const;
     void LVFilesDblClick();
     void LVFilesColumnClick(int column);
     void AOpenFromOriginalLocationExecute();

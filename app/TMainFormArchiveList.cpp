@@ -3,6 +3,7 @@
 #include "app/TCatalogTreeNode.h"
 #include "app/TMainForm.h"
 #include "app/TalListView.h"
+#include "app/core/TalBusyState.h"
 #include "browse/TalArchiveListing.h"
 #include "browse/TalFileListModel.h"
 #include "browse/TalFileListOrder.h"
@@ -22,6 +23,7 @@ namespace
 // as it was and shows the message.
 bool Navigate(TalWaitIndicator* wait, const std::function<void()>& step)
 {
+    const TalBusyState busy(nullptr);
     if (wait != nullptr)
         wait->ShowWaitWindow();
     try

@@ -16,6 +16,7 @@
 #include "storage/TalTransaction.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QDesktopServices>
 #include <QHeaderView>
 #include <QItemSelectionModel>
@@ -53,10 +54,32 @@ void TMainForm::ConnectBrowsing()
                                     static_cast<QAbstractItemView*>(LVFiles->GetListView())})
     {
         connect(view, &QAbstractItemView::doubleClicked, this, [this] { LVFilesDblClick(); });
+        connect(view, &QAbstractItemView::pressed, this, [this] { _m_ActiveControl = LVFiles; });
         connect(view, &QAbstractItemView::clicked, this, [this] { UpdateActionStates(LVFiles); });
     }
-    connect(LVFiles->GetReportView()->selectionModel(), &QItemSelectionModel::currentRowChanged,
-            this, [this] { LVFilesSelectItem(); });
+    // Selection, not the current row: on a mouse press Qt moves the current row
+    // before it selects, so the row read then would be the previous one.
+    connect(LVFiles->GetReportView()->selectionModel(), &QItemSelectionModel::selectionChanged,
+            this,
+            [this]
+            {
+                LVFilesSelectItem();
+                if (_m_ActiveControl == LVFiles)
+                    UpdateActionStates(LVFiles);
+            });
+    connect(qApp, &QApplication::focusChanged, this,
+            [this](QWidget*, QWidget* now)
+            {
+                if (now == nullptr)
+                    return;
+                if (now == TVCatalogs || TVCatalogs->isAncestorOf(now))
+                    _m_ActiveControl = TVCatalogs;
+                else if (LVFiles->isAncestorOf(now))
+                    _m_ActiveControl = LVFiles;
+                else if (LVArchivedFiles->isAncestorOf(now))
+                    _m_ActiveControl = LVArchivedFiles;
+            });
+    connect(TVCatalogs, &QTreeWidget::itemPressed, this, [this] { _m_ActiveControl = TVCatalogs; });
     connect(LVFiles->GetReportView()->header(), &QHeaderView::sectionClicked, this,
             &TMainForm::LVFilesColumnClick);
 
@@ -66,6 +89,8 @@ void TMainForm::ConnectBrowsing()
     {
         connect(view, &QAbstractItemView::doubleClicked, this,
                 [this] { LVArchivedFilesDblClick(); });
+        connect(view, &QAbstractItemView::pressed, this,
+                [this] { _m_ActiveControl = LVArchivedFiles; });
         connect(view, &QAbstractItemView::clicked, this,
                 [this] { UpdateActionStates(LVArchivedFiles); });
     }

@@ -12,6 +12,7 @@
 #include "app/TalCatalogTreeReader.h"
 #include "app/TalListView.h"
 #include "app/core/ProcessMessages.h"
+#include "app/core/TalBusyState.h"
 #include "chrome/TOptionsRenameForm.h"
 #include "chrome/TWaitForm.h"
 #include "storage/TalSQLiteDatabase.h"
@@ -170,6 +171,7 @@ void TMainForm::ACloseCatalogExecute()
 
 void TMainForm::ADeleteCatalogExecute()
 {
+    const TalBusyState busy(nullptr);
     if (MakeCatalogManager()->DeleteCatalog(CatalogSelection()))
         RefreshCatalogView();
     SyncCurrentCatalogPath();
@@ -200,8 +202,14 @@ void TMainForm::ARenameCatalogExecute()
 
 void TMainForm::ACompactCatalogExecute()
 {
+    const TalBusyState busy(nullptr);
     MakeCatalogManager()->CompactCatalog(CatalogSelection());
     SyncCurrentCatalogPath();
+}
+
+bool TMainForm::FileListIsActiveControl() const
+{
+    return LVFiles->isVisible() && _m_ActiveControl == LVFiles;
 }
 
 bool TMainForm::SelectVolumeTarget(TalCatalogManager& manager, bool forRename)
@@ -210,7 +218,7 @@ bool TMainForm::SelectVolumeTarget(TalCatalogManager& manager, bool forRename)
                                                        ? TalCatalogManager::VolumeAction::Rename
                                                        : TalCatalogManager::VolumeAction::Delete;
     QAbstractItemView* view = LVFiles->GetCurrentView();
-    const bool fromList = LVFiles->isVisible() && view->hasFocus();
+    const bool fromList = FileListIsActiveControl();
     if (fromList)
     {
         const QModelIndex index = view->currentIndex();
@@ -243,7 +251,7 @@ bool TMainForm::SelectVolumeTarget(TalCatalogManager& manager, bool forRename)
 void TMainForm::ARenameVolumeExecute()
 {
     const std::unique_ptr<TalCatalogManager> manager = MakeCatalogManager();
-    const bool fromList = LVFiles->isVisible() && LVFiles->GetCurrentView()->hasFocus();
+    const bool fromList = FileListIsActiveControl();
     if (!SelectVolumeTarget(*manager, true))
         return;
     QTreeWidgetItem* node = TVCatalogs->currentItem();
@@ -266,6 +274,7 @@ void TMainForm::ARenameVolumeExecute()
 
 void TMainForm::ADeleteVolumeExecute()
 {
+    const TalBusyState busy(nullptr);
     const std::unique_ptr<TalCatalogManager> manager = MakeCatalogManager();
     if (SelectVolumeTarget(*manager, false) && manager->DeleteVolume(CatalogSelection()))
         RefreshCatalogView();

@@ -4,6 +4,7 @@
 #include "app/TalActionStates.h"
 #include "app/TalCatalogTreeReader.h"
 #include "app/TalListView.h"
+#include "app/core/TalDisplayText.h"
 #include "app/core/VolumeItemInfo.h"
 #include "platform/TalMessageSink.h"
 
@@ -30,7 +31,7 @@ bool TMainForm::LoadCatalogTree()
     {
         CatalogItemInfo info;
         info.Path = catalog.path;
-        QString caption = QString::fromStdString(catalog.name);
+        QString caption = DisplayText(catalog.name);
         if (!catalog.valid)
             caption += TalCatalogTreeReader::InvalidMarker;
         auto* node = new TCatalogTreeNode(caption, info);
@@ -42,7 +43,7 @@ bool TMainForm::LoadCatalogTree()
             volumeInfo.Id = volume.id;
             volumeInfo.VolumeId = volume.id;
             volumeInfo.Kind = CatalogItemInfo::VolumeKind;
-            auto* child = new TCatalogTreeNode(QString::fromStdString(volume.name), volumeInfo);
+            auto* child = new TCatalogTreeNode(DisplayText(volume.name), volumeInfo);
             child->SetImageIndex(volume.type * 2 + 2, _m_ILCatalogs);
             node->addChild(child);
         }

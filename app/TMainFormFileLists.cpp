@@ -5,6 +5,7 @@
 #include "app/TCatalogTreeNode.h"
 #include "app/TMainForm.h"
 #include "app/TalListView.h"
+#include "app/core/TalBusyState.h"
 #include "app/core/TalIconCache.h"
 #include "app/core/TalInfoTips.h"
 #include "browse/TalArchiveListing.h"
@@ -110,6 +111,7 @@ void TMainForm::FillFileList(QTreeWidgetItem* node)
 {
     if (_m_CatalogDatabase == nullptr)
         return;
+    const TalBusyState busy(nullptr);
     auto* treeNode = dynamic_cast<TCatalogTreeNode*>(node);
     TMainFormListTarget target(*this);
     TalFileListFiller filler(_m_CatalogDatabase.get(), &target);

@@ -66,12 +66,11 @@ void TMainForm::ASearchExecute()
     int scope = TalSearchCriteria::CatalogScope;
     std::int32_t scopeId = -1;
     std::int32_t scopeVolumeId = -1;
-    QWidget* focus = QApplication::focusWidget();
-    if (focus != nullptr && (focus == LVFiles || LVFiles->isAncestorOf(focus)) &&
-        LVFiles->isVisible())
+    if (FileListIsActiveControl())
     {
         const VolumeItemInfo* item = SelectedFileItem();
-        if (item == nullptr)
+        // The action state may still be the folder's after a keyboard move to a file.
+        if (item == nullptr || item->Kind == VolumeItemInfo::FileKind)
         {
             TalMessageSink::ShowError("Select something!");
             return;

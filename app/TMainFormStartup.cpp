@@ -3,6 +3,7 @@
 #include "app/TMainForm.h"
 #include "app/TalListView.h"
 #include "app/TalStartupSettings.h"
+#include "app/core/TalBusyState.h"
 #include "chrome/TalMenuTranslucency.h"
 #include "export/TExportForm.h"
 #include "import/TAddVolumeForm.h"
@@ -139,6 +140,12 @@ void TMainForm::ApplyViewStyle(int style)
 
 void TMainForm::closeEvent(QCloseEvent* event)
 {
+    // Both connections are freed on close: never under a running statement.
+    if (TalBusyState::Active())
+    {
+        event->ignore();
+        return;
+    }
     FormClose();
     QMainWindow::closeEvent(event);
 }

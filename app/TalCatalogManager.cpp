@@ -207,8 +207,19 @@ std::optional<std::string> TalCatalogManager::ReadCatalogToOpen(const std::strin
             TalSQLiteQuery query(&database);
             TalCatalogStatements::AddTo(query, TalCatalogStatements::SelectStatus());
             query.Open();
-            const char* stored = query.GetFieldAsString("Name");
-            name = TalCatalogText::Trim(stored != nullptr ? stored : "");
+            name = TalCatalogText::Trim(TalCatalogText::OrEmpty(query.GetFieldAsString("Name")));
+            query.Clear();
+            // Registered, a file the tree cannot read would only ever show as invalid.
+            try
+            {
+                TalCatalogStatements::AddTo(query, TalCatalogStatements::SelectVolumes());
+                query.Open();
+            }
+            catch (const TalException&)
+            {
+                throw TalException("[TalCatalogManager::OpenCatalog] The file is not a catalog: "
+                                   "it has no readable Volumes table!");
+            }
         }
         if (name.empty())
             throw TalException("[TalCatalogManager::OpenCatalog] The file holds no catalog name!");

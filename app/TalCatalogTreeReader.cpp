@@ -46,16 +46,26 @@ TalCatalogTreeReader::Result TalCatalogTreeReader::Read()
             }
             if (catalog.valid)
             {
-                TalSQLiteQuery volumes(_m_CatalogDatabase);
-                TalCatalogStatements::AddTo(volumes, TalCatalogReads::VolumesByName());
-                volumes.Open();
-                while (!volumes.Eof())
+                try
                 {
-                    Volume& volume = catalog.volumes.emplace_back();
-                    volume.id = volumes.GetFieldAsInteger("Id");
-                    volume.name = TalCatalogText::OrEmpty(volumes.GetFieldAsString("Name"));
-                    volume.type = volumes.GetFieldAsInteger("Type");
-                    volumes.Next();
+                    TalSQLiteQuery volumes(_m_CatalogDatabase);
+                    TalCatalogStatements::AddTo(volumes, TalCatalogReads::VolumesByName());
+                    volumes.Open();
+                    while (!volumes.Eof())
+                    {
+                        Volume& volume = catalog.volumes.emplace_back();
+                        volume.id = volumes.GetFieldAsInteger("Id");
+                        volume.name = TalCatalogText::OrEmpty(volumes.GetFieldAsString("Name"));
+                        volume.type = volumes.GetFieldAsInteger("Type");
+                        volumes.Next();
+                    }
+                }
+                catch (const TalException&)
+                {
+                    // An empty or foreign database: marked like an unreadable file, so the
+                    // user can close it, instead of failing every start.
+                    catalog.valid = false;
+                    catalog.volumes.clear();
                 }
             }
             catalogs->Next();

@@ -4,15 +4,24 @@
 
 #include <QMessageBox>
 
+void TalMessageBoxes::Prepare(QMessageBox& box, const TalMessageSink::Message& message)
+{
+    box.setWindowFlag(Qt::WindowStaysOnTopHint);
+    box.setWindowModality(Qt::ApplicationModal);
+    box.setWindowTitle(QString::fromStdString(message.title));
+    // Messages quote file and folder names: "<b>x</b>.txt" is a name, not markup.
+    box.setTextFormat(Qt::PlainText);
+    box.setText(QString::fromStdString(message.text));
+    if (message.kind == TalMessageSink::Kind::Question)
+        box.setStandardButtons(QMessageBox::Yes | QMessageBox::No);
+}
+
 namespace
 {
 TalMessageSink::Answer ShowBox(const TalMessageSink::Message& message)
 {
     QMessageBox box;
-    box.setWindowFlag(Qt::WindowStaysOnTopHint);
-    box.setWindowModality(Qt::ApplicationModal);
-    box.setWindowTitle(QString::fromStdString(message.title));
-    box.setText(QString::fromStdString(message.text));
+    TalMessageBoxes::Prepare(box, message);
     switch (message.kind)
     {
     case TalMessageSink::Kind::Error:
@@ -26,7 +35,6 @@ TalMessageSink::Answer ShowBox(const TalMessageSink::Message& message)
         break;
     case TalMessageSink::Kind::Question:
         box.setIcon(QMessageBox::Question);
-        box.setStandardButtons(QMessageBox::Yes | QMessageBox::No);
         box.setDefaultButton(message.defaultAnswer == TalMessageSink::Answer::Yes
                                  ? QMessageBox::Yes
                                  : QMessageBox::No);

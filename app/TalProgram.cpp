@@ -27,8 +27,8 @@ namespace
 {
 int Run(QApplication& application, const std::string& programPath, int splashMilliseconds)
 {
-    QGuiApplication::setApplicationDisplayName(QStringLiteral("Quarnel v") +
-                                               QStringLiteral(QUARNEL_VERSION_TEXT));
+    // No application display name: the X11 platform appends it to every window
+    // title ("ERROR — Quarnel v1.08"), and boxes are titled exactly as given.
     QApplication::setOverrideCursor(Qt::BlankCursor);
 
     auto splash = std::make_unique<TSplashForm>();

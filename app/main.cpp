@@ -1,3 +1,4 @@
+#include "app/TalApplication.h"
 #include "app/TalMessageBoxes.h"
 #include "app/TalProgram.h"
 
@@ -38,7 +39,7 @@ int main(int argc, char** argv)
                      argv[0]);
         return 2;
     }
-    QApplication application(argc, argv);
+    TalApplication application(argc, argv);
     // Qt has set the user's locale; non-ASCII names need a UTF-8 character type whatever it is.
     if (std::strcmp(nl_langinfo(CODESET), "UTF-8") != 0)
         std::setlocale(LC_ALL, "C.UTF-8");

@@ -1,6 +1,7 @@
 #include "archives/TalUnZip.h"
 
 #include "archives/TalStreamReader.h"
+#include "archives/TalUnZipName.h"
 #include "platform/TalPathDelimiter.h"
 #include "storage/TalException.h"
 #include "storage/TalFileStream.h"
@@ -201,7 +202,9 @@ bool TalUnZip::Open(const char* fileName)
             _m_Stream->SetPosition(end + EndRecordSize);
             const std::int32_t got = _m_Stream->Read(comment.data(), _m_CommentLength);
             comment.resize(static_cast<std::size_t>(std::max(got, 0)));
-            _m_Comment.assign(comment.c_str()); // cut at a zero byte
+            comment.resize(comment.find('\0') == std::string::npos ? comment.size()
+                                                                   : comment.find('\0'));
+            _m_Comment = TalUnZipName::Comment(comment);
         }
 
         TalStreamReader reader(*_m_Stream, fileSize);
@@ -222,6 +225,7 @@ void TalUnZip::ReadCentralDirectory(TalStreamReader& reader)
         // A record cut off by the end of the file ends the directory like a wrong signature.
         if (available < CentralHeaderSize || Le32(header) != CentralHeaderSignature)
             break;
+        const std::uint16_t flags = Le16(header + 8);
         const std::uint16_t time = Le16(header + 12);
         const std::uint16_t date = Le16(header + 14);
         std::uint64_t size = Le32(header + 24);
@@ -231,21 +235,19 @@ void TalUnZip::ReadCentralDirectory(TalStreamReader& reader)
         std::uint32_t attributes = Le32(header + 38);
         reader.Skip(CentralHeaderSize);
 
-        name.resize(nameLength);
-        name.resize(reader.Read(name.data(), nameLength));
+        std::string raw(nameLength, '\0');
+        raw.resize(reader.Read(raw.data(), nameLength));
+        std::uint32_t extraAvailable = 0;
+        const unsigned char* extra = reader.Peek(extraLength, extraAvailable);
+        if (size == 0xFFFFFFFF)
+            FindZip64Size(extra, extraAvailable, size);
+        name = TalUnZipName::Name(raw, flags, extra, extraAvailable);
+        reader.Skip(std::uint64_t{extraLength} + commentLength);
         const std::size_t zero = name.find('\0');
         if (zero != std::string::npos)
             name.resize(zero);
         // Some Windows tools write backslashes; they separate folders all the same.
         std::replace(name.begin(), name.end(), '\\', TalPathDelimiter);
-
-        if (size == 0xFFFFFFFF)
-        {
-            std::uint32_t extraAvailable = 0;
-            const unsigned char* extra = reader.Peek(extraLength, extraAvailable);
-            FindZip64Size(extra, extraAvailable, size);
-        }
-        reader.Skip(std::uint64_t{extraLength} + commentLength);
 
         bool isFolder = (attributes & TalArchiveEntry::FolderAttribute) != 0;
         if (!name.empty() && name.back() == TalPathDelimiter)

@@ -12,7 +12,8 @@ class TalStreamReader;
 
 // Lists a ZIP or JAR archive from its end record and central directory,
 // without decompressing anything. ZIP64 archives (more than 65535 entries,
-// sizes or offsets beyond 4 GiB) are listed with their true sizes.
+// sizes or offsets beyond 4 GiB) are listed with their true sizes. Names and
+// the comment are UTF-8, whatever their writer (TalUnZipName).
 class TalUnZip
 {
   public:

@@ -18,7 +18,9 @@ TWaitForm::TWaitForm(QWidget* parent)
 {
     setObjectName("WaitForm");
     setFixedSize(ClientWidth, ClientHeight);
-    setWindowModality(Qt::ApplicationModal);
+    // Not modal: the busy state of the running operation holds input back, and
+    // a modal window here would also silence that operation's own Stop button.
+    setWindowModality(Qt::NonModal);
     setWindowOpacity(Alpha / 255.0);
     QPalette palette = this->palette();
     palette.setColor(QPalette::Window, Background);

@@ -11,8 +11,8 @@ class QTimer;
 // The wait window of long database work: borderless, on top, centred on its
 // parent, light blue with rounded corners. ShowWaitWindow only arms a 500 ms
 // timer, so work that ends sooner never shows it; once shown, the bar sweeps
-// from 0 to 49 in 5 seconds and starts again. Blocks input to the other
-// windows while it is up, so the running action is not started twice.
+// from 0 to 49 in 5 seconds and starts again. It does not block input
+// itself: the running operation's busy state lets only its own window hear.
 class TWaitForm : public QDialog, public TalWaitIndicator
 {
     Q_OBJECT

@@ -2,6 +2,8 @@
 
 #include "storage/TalStream.h"
 
+#include <cstdint>
+
 namespace TALBYTEORDERMARK
 {
 
@@ -12,9 +14,18 @@ enum Encoding
     Utf16BigEndian = 2
 };
 
-// Reads the first two bytes of a stream and sets its position back to 0:
-// 0xFF 0xFE is UTF-16 little-endian, 0xFE 0xFF big-endian, anything else
-// (including a UTF-8 mark or a file shorter than two bytes) 8-bit text.
-Encoding Detect(TalStream& stream);
+struct TextEncoding
+{
+    Encoding encoding = EightBit;
+    // Where the text begins: 2 after a byte-order mark, else 0.
+    std::int64_t textStart = 0;
+};
+
+// Reads the beginning of a stream and sets its position back to 0.
+// 0xFF 0xFE is UTF-16 little-endian, 0xFE 0xFF big-endian. Without a mark,
+// text whose zero bytes all sit in the high halves of 16-bit units (at least
+// four, and one unit in eight; none in the low halves) is UTF-16 too: no
+// 8-bit text looks like that. Anything else, a UTF-8 mark included, is 8-bit text.
+TextEncoding Detect(TalStream& stream);
 
 } // namespace TALBYTEORDERMARK

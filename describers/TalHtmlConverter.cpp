@@ -2,9 +2,12 @@
 
 #include "describers/TalByteOrderMark.h"
 #include "describers/TalHtmlRules.h"
+#include "describers/TalUtf8.h"
 #include "storage/TalException.h"
 #include "storage/TalFileStream.h"
 
+#include <algorithm>
+#include <string_view>
 #include <vector>
 
 namespace TALHTMLCONVERTER
@@ -204,7 +207,7 @@ bool TalHtmlConverter::Open(const char* fileName)
     _m_Stream = TalFileStream::OpenForReading(fileName);
     if (!_m_Stream)
         return false;
-    _m_Encoding = TALBYTEORDERMARK::Detect(*_m_Stream);
+    DetectEncoding();
     return true;
 }
 
@@ -214,14 +217,25 @@ bool TalHtmlConverter::OpenStream(std::unique_ptr<TalStream> stream)
     _m_Stream = std::move(stream);
     if (!_m_Stream)
         return false;
-    _m_Encoding = TALBYTEORDERMARK::Detect(*_m_Stream);
+    DetectEncoding();
     return true;
+}
+
+void TalHtmlConverter::DetectEncoding()
+{
+    const TALBYTEORDERMARK::TextEncoding detected = TALBYTEORDERMARK::Detect(*_m_Stream);
+    _m_Encoding = detected.encoding;
+    _m_TextStart = detected.textStart;
 }
 
 std::string TalHtmlConverter::ReadBlock()
 {
-    // UTF-16 needs two bytes per character plus the byte-order mark.
-    const std::size_t wanted = _m_Encoding == 0 ? BlockSize - 1 : 2 * (BlockSize - 1);
+    // As many characters as an 8-bit page has bytes: 16383, or 16382 after a
+    // byte-order mark, two bytes each. Three more bytes tell whether the
+    // last character of an 8-bit block was cut.
+    const std::size_t wanted = _m_Encoding == 0
+                                   ? BlockSize - 1 + 3
+                                   : static_cast<std::size_t>(_m_TextStart) + 2 * (BlockSize - 2);
     std::string raw(wanted, '\0');
     std::size_t got = 0;
     _m_Stream->SetPosition(0);
@@ -234,57 +248,83 @@ std::string TalHtmlConverter::ReadBlock()
         got += static_cast<std::size_t>(part);
     }
     raw.resize(got);
-    if (_m_Encoding == 0)
+    if (_m_Encoding != 0)
+        return TALUTF8::FromUtf16(
+            std::string_view(raw).substr(std::min<std::size_t>(got, _m_TextStart)),
+            _m_Encoding == 2);
+    if (got <= BlockSize - 1)
         return raw;
-
-    const std::size_t units = got / 2; // an odd last byte is no character
-    const std::size_t low = _m_Encoding == 1 ? 0 : 1;
-    std::string text;
-    for (std::size_t u = 1; u < units; ++u) // unit 0 is the byte-order mark
-        text += raw[2 * u + low];
-    return text;
+    const std::string following = raw.substr(BlockSize - 1);
+    raw.resize(BlockSize - 1);
+    raw.resize(TALUTF8::CompleteLength(raw, following));
+    return raw;
 }
 
 const char* TalHtmlConverter::Convert()
 {
     if (!_m_Stream)
         throw TalException("[TalHtmlConverter::Convert] No file available");
-    _m_Output = ConvertText(ReadBlock(), _m_MaxLines);
+    _m_Output = ConvertBlock(ReadBlock(), _m_MaxLines, _m_Encoding != 0);
     return _m_Output.c_str();
 }
 
 std::string TalHtmlConverter::ConvertText(const std::string& text, std::uint32_t maxLines)
 {
+    return ConvertBlock(text.substr(0, BlockSize - 1), maxLines, false);
+}
+
+std::string TalHtmlConverter::ConvertBlock(const std::string& text, std::uint32_t maxLines,
+                                           bool fromUtf16)
+{
     // Sentinels after the text end every skip to ">" or ";" inside the block;
     // they follow the longest text instead of replacing its last characters.
-    std::vector<char> block(BlockSize + 3, '\0');
-    const std::size_t n = text.size() < BlockSize - 1 ? text.size() : BlockSize - 1;
+    const std::size_t n = text.size();
+    const std::size_t end = std::max<std::size_t>(n + 1, BlockSize);
+    std::vector<char> block(end + 3, '\0');
     text.copy(block.data(), n);
-    block[BlockSize] = '>';
-    block[BlockSize + 1] = ';';
+    block[end] = '>';
+    block[end + 1] = ';';
 
     std::string out = Walk(block, n);
     for (int pass = 0; pass < TidyPasses && !out.empty(); ++pass)
         TidyPass(out);
+    Cut(out, maxLines, fromUtf16);
+    return out;
+}
 
+void TalHtmlConverter::Cut(std::string& out, std::uint32_t maxLines, bool fromUtf16)
+{
+    // The character limit counts what the page's reader counted: bytes of an
+    // 8-bit page, UTF-16 code units of a UTF-16 one, whose characters of four
+    // UTF-8 bytes are pairs of units.
     std::uint32_t lines = 0;
+    std::uint32_t characters = 0;
     for (std::size_t k = 0; k < out.size(); ++k)
     {
-        if (out[k] == '\n')
+        const auto byte = static_cast<unsigned char>(out[k]);
+        if (fromUtf16 && (byte & 0xC0) == 0x80)
+            continue; // the rest of a character already taken
+        const std::uint32_t weight = fromUtf16 && byte >= 0xF0 ? 2 : 1;
+        if (byte == '\n')
             ++lines;
-        if (lines >= maxLines || k >= MaxChars)
+        if (lines >= maxLines || characters + weight > MaxChars)
         {
+            const std::string following = out.substr(k, 3);
             out.resize(k);
-            break;
+            // A UTF-8 page cut inside a character ends before that character.
+            if (!fromUtf16)
+                out.resize(TALUTF8::CompleteLength(out, following));
+            return;
         }
+        characters += weight;
     }
-    return out;
 }
 
 void TalHtmlConverter::Close()
 {
     _m_FileName.clear();
     _m_Encoding = 0;
+    _m_TextStart = 0;
     _m_Output.clear();
     _m_Output.shrink_to_fit();
     _m_Stream.reset();

@@ -9,10 +9,12 @@
 namespace TALHTMLCONVERTER
 {
 
-// The beginning of the visible text of an HTML page as 8-bit text: the first
-// 16 KiB are walked once with a fixed table of tag and entity rules (no HTML
-// parsing), tidied, and cut to the line limit (20 unless set) and 1024
-// characters. UTF-16 pages give the low byte of each code unit.
+// The beginning of the visible text of an HTML page: the first 16 KiB are
+// walked once with a fixed table of tag and entity rules (no HTML parsing),
+// tidied, and cut to the line limit (20 unless set) and 1024 characters.
+// UTF-16 pages (by their byte-order mark, or their zero bytes) give UTF-8, their
+// limits counted in code units; other pages keep their bytes, and a cut never
+// ends inside a UTF-8 character.
 class TalHtmlConverter
 {
   public:
@@ -43,12 +45,18 @@ class TalHtmlConverter
     static std::string ConvertText(const std::string& text, std::uint32_t maxLines);
 
   private:
+    void DetectEncoding();
     std::string ReadBlock();
+    // The walk, tidy passes and cut over the whole text given.
+    static std::string ConvertBlock(const std::string& text, std::uint32_t maxLines,
+                                    bool fromUtf16);
+    static void Cut(std::string& out, std::uint32_t maxLines, bool fromUtf16);
 
     std::string _m_FileName;
     std::string _m_Output;
     std::uint32_t _m_MaxLines = DefaultMaxLines;
     int _m_Encoding = 0; // 0 8-bit, 1 UTF-16 little-endian, 2 UTF-16 big-endian
+    std::int64_t _m_TextStart = 0;
     std::unique_ptr<TalStream> _m_Stream;
 };
 

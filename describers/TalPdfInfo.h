@@ -1,23 +1,28 @@
 #pragma once
 
+#include "describers/TalPdfBytes.h"
+#include "describers/TalPdfXref.h"
 #include "storage/TalStream.h"
 
 #include <cstdint>
 #include <memory>
 #include <set>
 #include <string>
-#include <unordered_map>
+#include <utility>
 #include <vector>
 
 namespace TALPDFINFO
 {
 
 // The document information of a PDF file (title, author, subject, keywords,
-// dates, creator, producer), its version and its page count, found by a small
-// parser of the header, the trailer chain and classic cross-reference tables;
-// files whose cross-reference data lives in streams are not described. Only
-// the header, the end, the tables, the trailers and three small objects are
-// read. Offsets are 32-bit: files of 2 GiB or more are refused.
+// dates, creator, producer) as UTF-8, its version and its page count, found
+// by a small parser of the header, the trailer chain and the cross-reference
+// data: classic tables, cross-reference streams and hybrid files, with the
+// information dictionary, catalog and page tree at an offset or inside an
+// object stream. Only the header, the end, the cross-reference data, the
+// trailers, the information dictionary, the catalog, the page tree root and the beginning of the
+// object streams holding them are read, whatever the size of the file (64-bit offsets). Damaged
+// stream data gives no description.
 class TalPdfInfo
 {
   public:
@@ -37,43 +42,63 @@ class TalPdfInfo
     void Close();
 
   private:
+    struct Trailer
+    {
+        std::int64_t previous = -1;
+        std::int64_t info = -1;
+        std::int64_t root = -1;
+        std::int64_t xrefStream = -1; // a hybrid file's /XRefStm
+    };
+
     bool Locate();
-    int ByteAt(std::int64_t position);
-    std::size_t ReadNextLine();
-    std::size_t ReadPreviousLine();
-    void ReadDictionary(std::string& text);
     // Reads the newest section and the older ones its /Prev chain leads to.
-    void ReadXrefChain(std::int32_t offset);
-    // False when the chain ends at this section.
-    bool ReadXrefSection(std::int32_t offset, std::int32_t& previous);
-    bool ReadTrailer(std::int32_t& previous);
-    std::int32_t FindObject(std::int32_t number) const;
-    std::int32_t ReadNumberAfterKey(std::int32_t offset, const char* key);
+    void ReadXrefChain(std::int64_t offset);
+    // A classic table or a cross-reference stream; false when there is none.
+    bool ReadXrefSection(std::int64_t offset, Trailer& trailer);
+    bool ReadXrefTable(Trailer& trailer);
+    void ReadTrailer(Trailer& trailer);
+    bool ReadXrefStream(std::int64_t offset, Trailer& trailer);
+    void TakeTrailer(const Trailer& trailer);
+
+    // The dictionary text of an object in use (at most limit bytes),
+    // wherever it lies; false when it cannot be reached.
+    bool ReadObject(std::int64_t number, std::string& text, std::size_t limit);
+    bool ReadFromObjectStream(const TALPDFXREF::TalPdfObjectPlace& place, std::int32_t number,
+                              std::string& text, std::size_t limit);
+    // The first `wanted` bytes of an object stream's data, decoded once and kept.
+    bool LoadObjectStream(std::int32_t number, std::size_t wanted);
+    bool Reachable(std::int64_t number) const;
+    std::int64_t ReadNumberAfterKey(std::int64_t number, const char* key);
 
     std::string _m_FileName;
     std::string _m_Info;
     std::string _m_Version;
 
-    std::int32_t _m_StartXref = -1;
-    std::int32_t _m_FileSize = -1;
-    std::int32_t _m_InfoOffset = -1;
-    std::int32_t _m_InfoNumber = -1;
-    std::int32_t _m_RootNumber = -1;
-    std::int32_t _m_PageCount = -1;
-    std::int32_t _m_PagesNumber = -1;
+    std::int64_t _m_StartXref = -1;
+    std::int64_t _m_FileSize = -1;
+    std::int64_t _m_InfoNumber = -1;
+    std::int64_t _m_RootNumber = -1;
+    std::int64_t _m_PageCount = -1;
+    std::int64_t _m_PagesNumber = -1;
+    bool _m_InfoFound = false;
+    // Stream data that could not be decoded was met: the file is not described.
+    bool _m_Damaged = false;
 
-    std::string _m_Line;
-    std::int64_t _m_LineStart = 0;
-    std::int64_t _m_Position = 0;
     std::unique_ptr<TalStream> _m_Stream;
-    // Object number to offset; the newest section's entry wins, as older
-    // sections are read later and never replace an entry.
-    std::unordered_map<std::int32_t, std::int32_t> _m_Objects;
-    std::set<std::int32_t> _m_SectionsRead;
+    std::unique_ptr<TALPDFBYTES::TalPdfBytes> _m_File;
+    TALPDFXREF::TalPdfXref _m_Xref;
+    std::set<std::int64_t> _m_SectionsRead;
+    std::size_t _m_XrefBytes = 0;
 
-    // One aligned block of the file, so that the byte-wise walks make few reads.
-    std::vector<unsigned char> _m_Cache;
-    std::int64_t _m_CacheStart = -1;
+    // The object stream read last: its number, header pairs (object number,
+    // offset from /First) and as much of its decoded data as was wanted.
+    std::int32_t _m_ObjectStream = -1;
+    std::int64_t _m_ObjectStreamFirst = 0;
+    std::int64_t _m_ObjectStreamDataStart = -1;
+    std::string _m_ObjectStreamDictionary;
+    std::vector<std::pair<std::int64_t, std::int64_t>> _m_ObjectStreamPairs;
+    std::string _m_ObjectStreamData;
+    bool _m_ObjectStreamComplete = false;
 };
 
 } // namespace TALPDFINFO

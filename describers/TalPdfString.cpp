@@ -1,5 +1,8 @@
 #include "describers/TalPdfString.h"
 
+#include "describers/TalUtf8.h"
+
+#include <cstdint>
 #include <cstring>
 
 namespace TALPDFSTRING
@@ -34,6 +37,14 @@ char EscapedByte(char c)
         return c;
     }
 }
+
+// PDFDocEncoding where it differs from Latin-1: 0x18 to 0x1F and 0x7F to 0xA0.
+// The codes it leaves undefined (0x7F, 0x9F) give U+FFFD.
+const char16_t PdfDocLow[8] = {0x02D8, 0x02C7, 0x02C6, 0x02D9, 0x02DD, 0x02DB, 0x02DA, 0x02DC};
+const char16_t PdfDocHigh[34] = {
+    0xFFFD, 0x2022, 0x2020, 0x2021, 0x2026, 0x2014, 0x2013, 0x0192, 0x2044, 0x2039, 0x203A, 0x2212,
+    0x2030, 0x201E, 0x201C, 0x201D, 0x2018, 0x2019, 0x201A, 0x2122, 0xFB01, 0xFB02, 0x0141, 0x0152,
+    0x0160, 0x0178, 0x017D, 0x0131, 0x0142, 0x0153, 0x0161, 0x017E, 0xFFFD, 0x20AC};
 
 int HexValue(char c)
 {
@@ -93,8 +104,10 @@ std::string TalPdfString::Decode(const std::string& text, std::size_t at, std::s
                 high = -1;
             }
         }
-        if (high >= 0)
-            put(static_cast<char>(high * 16)); // an odd last digit is followed by 0
+        // An odd last digit is followed by 0, unless the dictionary's text was
+        // cut inside the string: then the digit is half a byte of more text.
+        if (high >= 0 && p < text.size())
+            put(static_cast<char>(high * 16));
     }
     else
     {
@@ -133,24 +146,49 @@ std::string TalPdfString::Decode(const std::string& text, std::size_t at, std::s
     }
     resume = p;
 
-    // A UTF-16 big-endian string keeps the low byte of each unit (our 8-bit text).
-    if (out.size() >= 2 && static_cast<unsigned char>(out[0]) == 0xFE &&
-        static_cast<unsigned char>(out[1]) == 0xFF)
-    {
-        std::string low;
-        for (std::size_t i = 3; i < out.size(); i += 2)
-            low += out[i];
-        out = low;
-    }
-    else if (out.compare(0, 3, "\xEF\xBB\xBF") == 0)
-        out.erase(0, 3); // a UTF-8 string keeps its bytes
     // Line breaks and form feeds are not kept in a one-line value; a zero byte
     // would end the whole description as the caller sees it.
     std::string kept;
-    for (char c : out)
+    for (char c : TextToUtf8(out))
         if (c != '\0' && c != '\n' && c != '\r' && c != '\f')
             kept += c;
     return kept;
+}
+
+std::string TalPdfString::TextToUtf8(const std::string& bytes)
+{
+    const auto at = [&](std::size_t i) { return static_cast<unsigned char>(bytes[i]); };
+    if (bytes.size() >= 2 && ((at(0) == 0xFE && at(1) == 0xFF) || (at(0) == 0xFF && at(1) == 0xFE)))
+    {
+        std::string text = TALUTF8::FromUtf16(std::string_view(bytes).substr(2), at(0) == 0xFE);
+        // A language mark (ESC, a language code, ESC) is no text.
+        for (std::size_t escape = text.find('\x1B'); escape != std::string::npos;
+             escape = text.find('\x1B', escape))
+        {
+            const std::size_t close = text.find('\x1B', escape + 1);
+            text.erase(escape, close == std::string::npos ? 1 : close + 1 - escape);
+        }
+        return text;
+    }
+    std::size_t first = 0;
+    if (bytes.compare(0, 3, "\xEF\xBB\xBF") == 0)
+    {
+        if (TALUTF8::IsValid(std::string_view(bytes).substr(3)))
+            return bytes.substr(3);
+        first = 3; // a broken UTF-8 string is read byte by byte, without its mark
+    }
+    std::string text;
+    for (std::size_t i = first; i < bytes.size(); ++i)
+    {
+        const unsigned char c = at(i);
+        if (c >= 0x18 && c <= 0x1F)
+            TALUTF8::Append(text, PdfDocLow[c - 0x18]);
+        else if (c >= 0x7F && c <= 0xA0)
+            TALUTF8::Append(text, PdfDocHigh[c - 0x7F]);
+        else
+            TALUTF8::Append(text, c);
+    }
+    return text;
 }
 
 std::string TalPdfString::FormatDate(const std::string& value)
@@ -185,7 +223,7 @@ std::string TalPdfString::Field(const std::string& text, std::size_t at, int ind
     return {};
 }
 
-std::int32_t TalPdfString::Number(const std::string& token)
+std::int64_t TalPdfString::Number(const std::string& token)
 {
     std::size_t p = 0;
     const bool negative = !token.empty() && token[0] == '-';
@@ -194,11 +232,11 @@ std::int32_t TalPdfString::Number(const std::string& token)
     std::int64_t value = 0;
     for (; p < token.size() && token[p] >= '0' && token[p] <= '9'; ++p)
     {
-        value = value * 10 + (token[p] - '0');
-        if (value > 0x7FFFFFFF)
+        if (value > (INT64_MAX - 9) / 10)
             return -1;
+        value = value * 10 + (token[p] - '0');
     }
-    return static_cast<std::int32_t>(negative ? -value : value);
+    return negative ? -value : value;
 }
 
 } // namespace TALPDFSTRING

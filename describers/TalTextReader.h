@@ -3,6 +3,7 @@
 #include "storage/TalStream.h"
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -10,8 +11,9 @@ namespace TALTEXTREADER
 {
 
 // The head of a text file: at most the line limit (10 unless set) and 1024
-// characters, as 8-bit text. UTF-16 files, recognised by their byte-order
-// mark, give the low byte of each code unit; other bytes pass unchanged.
+// characters. UTF-16 files (by their byte-order mark, or their zero bytes) give UTF-8
+// (1024 code units, a pair never split); other files keep their bytes (1024,
+// fewer when that would end inside a UTF-8 character).
 class TalTextReader
 {
   public:
@@ -38,12 +40,15 @@ class TalTextReader
 
   private:
     bool DetectEncoding();
+    void ReadEightBit(const std::function<int()>& nextByte);
+    void ReadUtf16(const std::function<int()>& nextByte, bool bigEndian);
 
     std::string _m_FileName;
     std::string _m_Head;
     std::uint32_t _m_MaxChars = MaxChars;
     std::uint32_t _m_MaxLines = DefaultMaxLines;
     int _m_Encoding = 0; // 0 8-bit, 1 UTF-16 little-endian, 2 UTF-16 big-endian
+    std::int64_t _m_TextStart = 0;
     std::unique_ptr<TalStream> _m_Stream;
 };
 

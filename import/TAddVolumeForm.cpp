@@ -344,6 +344,8 @@ void TAddVolumeForm::CreateControls()
     right->addLayout(buttons);
 
     LFile = new QLabel("Ready...", this);
+    // Shows file names, which are never markup.
+    LFile->setTextFormat(Qt::PlainText);
     LFile->setObjectName("LFile");
     LFile->setToolTip("Show scaned file/folder");
     right->addWidget(LFile);

@@ -1,3 +1,4 @@
+#include "app/core/TalBusyState.h"
 #include "import/TAddVolumeForm.h"
 #include "import/TalFolderList.h"
 #include "import/TalVolumeName.h"
@@ -65,6 +66,8 @@ void TAddVolumeForm::BStartClick()
         return;
     // Catalog comments keep their lines separated by CR LF.
     const std::string comment = MVolumeComment->toPlainText().replace("\n", "\r\n").toStdString();
+    // From the first step only this window hears input: its Stop works, nothing else starts.
+    const TalBusyState busy(this);
     TalVolumeScanner scanner(_m_CatalogDatabase, this, _m_Describer);
     _m_Scanner = &scanner;
     const TalVolumeScanner::Result result = scanner.Import(

@@ -13,7 +13,7 @@ media-types adwaita-icon-theme python3
 xvfb xauth
 zip unzip gzip bzip2 tar xorriso libarchive-tools imagemagick ffmpeg git
 libcommons-cli-java
-poppler-utils libimage-exiftool-perl
+poppler-utils qpdf libimage-exiftool-perl
 binutils-mingw-w64-i686 binutils-mingw-w64-x86-64 mingw-w64-i686-dev mingw-w64-x86-64-dev
 libgpg-error-mingw-w64-dev
 "

@@ -80,7 +80,7 @@ KNOWN_EXTENSIONS = {
         "mp3,mp2,mpa,wav,wma,ogg,oga,opus,spx,flac,aac,m4a,m4b,ac3,eac3,dts,ape,wv,mka,mpc,"
         "aif,aiff,aifc,au,snd,amr,mid,midi,ra,tta,"
         "avi,mpg,mpeg,mpe,m1v,m2v,vob,mp4,m4v,mov,qt,wmv,asf,mkv,webm,flv,f4v,3gp,3g2,ogv,"
-        "ts,m2ts,mts,rm,rmvb,divx,dv,mxf,nut,y4m"
+        "m2ts,mts,rm,rmvb,divx,dv,mxf,nut,y4m"
     ),
     "KnownAppExt": "exe,dll,ocx,sys,cpl,efi,scr,drv,mui,ax,acm",
     "KnownHtmlExt": "htm,html,xhtml,shtml,xht",
@@ -413,6 +413,13 @@ def check_lists():
             raise ValueError("%s is not in the stored form" % key)
         if len(set(items)) != len(items):
             raise ValueError("%s names an extension twice" % key)
+    # An extension in two lists would only ever reach the first describer.
+    seen = {}
+    for key, value in KNOWN_EXTENSIONS.items():
+        for item in value.split(","):
+            if item in seen:
+                raise ValueError("%s is in both %s and %s" % (item, seen[item], key))
+            seen[item] = key
 
 
 def build(output, mime_types_path, icon_dir):

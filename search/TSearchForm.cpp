@@ -4,6 +4,7 @@
 #include "app/core/DateTimeValue.h"
 #include "app/core/ProcessMessages.h"
 #include "app/core/SizeText.h"
+#include "app/core/TalBusyState.h"
 #include "app/core/TalCatalogText.h"
 #include "app/core/TalDisplayText.h"
 #include "app/core/TalIconCache.h"
@@ -14,6 +15,7 @@
 #include "platform/TalWaitIndicator.h"
 #include "search/TalSearch.h"
 #include "storage/TalException.h"
+#include "storage/TalSQLiteDatabase.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -443,6 +445,44 @@ void TSearchForm::RunSearch()
         TSearchForm& _m_Form;
     } observer(*this);
 
+    const TalBusyState busy(this);
+    // The window is not modal: the main window may have opened another
+    // catalog on the shared connection since this search was opened.
+    TalSQLiteDatabase* catalog = _m_Context.catalogDatabase;
+    const std::string opened = catalog->GetHandle() != nullptr ? catalog->GetFileName() : "";
+    const bool reopen = opened != _m_SearchCatalogPath;
+    const auto useCatalog = [catalog](const std::string& path)
+    {
+        catalog->Close();
+        if (!path.empty())
+            catalog->Open(path.c_str());
+    };
+    if (reopen)
+    {
+        try
+        {
+            useCatalog(_m_SearchCatalogPath);
+        }
+        catch (const TalException& error)
+        {
+            TalMessageSink::ShowError(error.what());
+            return;
+        }
+    }
+    // The main window goes on with the catalog it had open.
+    const auto restore = [&useCatalog, reopen, opened]
+    {
+        if (!reopen)
+            return;
+        try
+        {
+            useCatalog(opened);
+        }
+        catch (const TalException& error)
+        {
+            TalMessageSink::ShowError(error.what());
+        }
+    };
     _m_StopRequested = false;
     _m_Searching = true;
     SetSearching(true);
@@ -464,6 +504,7 @@ void TSearchForm::RunSearch()
             _m_Context.wait->HideWaitWindow();
         _m_Searching = false;
         SetSearching(false);
+        restore();
         TalMessageSink::ShowError(error.what());
         return;
     }
@@ -472,6 +513,7 @@ void TSearchForm::RunSearch()
         _m_Context.wait->HideWaitWindow();
     _m_Searching = false;
     SetSearching(false);
+    restore();
     SBSearch->showMessage(
         QString::fromStdString(TalSearch::CountsText(counts.folders, counts.files)));
 }

@@ -54,6 +54,9 @@ TalSearch::Counts TalSearch::Run(const TalSearchCriteria& criteria, TalSearchObs
         TalCatalogStatements::AddTo(
             itemQuery, TalCatalogReads::Folder(criteria.scopeVolumeId, criteria.scopeId));
         itemQuery.Open();
+        // Without its row the folder pattern would be empty and match the whole volume.
+        if (itemQuery.Eof())
+            throw TalException("The folder to search in is not in the catalog!");
         folderPath = TalCatalogText::OrEmpty(itemQuery.GetFieldAsString("Path"));
         folderName = TalCatalogText::OrEmpty(itemQuery.GetFieldAsString("Name"));
         itemQuery.Clear();

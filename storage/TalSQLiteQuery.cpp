@@ -50,6 +50,13 @@ void TalSQLiteQuery::Prepare()
 {
     if (_m_Statement != nullptr)
         Close();
+    // SQLite's own text for a missing connection would read "out of memory".
+    if (_m_Database == nullptr || _m_Database->GetHandle() == nullptr)
+    {
+        _m_LastError =
+            "[TalSQLiteQuery::Prepare] Can't prepare a statement on a closed connection!";
+        throw TalException(_m_LastError);
+    }
     if (sqlite3_prepare_v2(_m_Database->GetHandle(), _m_SQL.c_str(),
                            static_cast<int>(_m_SQL.size()), &_m_Statement, nullptr) != SQLITE_OK)
     {

@@ -134,14 +134,20 @@ TEST_F(TMainFormTest, UnreadableRegisterEndsWithCantLoadCatalogs)
     EXPECT_EQ(form->GetCatalogDatabase(), nullptr);
 }
 
-TEST_F(TMainFormTest, CatalogFileWithoutVolumesEndsTheStart)
+// Such a file once ended every start with "Can't load catalogs!", and the user
+// could not get back in to close it.
+TEST_F(TMainFormTest, CatalogFileWithoutVolumesIsShownInvalidAndCanBeClosed)
 {
     MakeSQLiteFile(_m_Dir, "broken.qnc", "create table Other(x);");
-    RunSQL(_m_Master, "insert into Catalogs (Name, Path) values ('Broken', './broken.qnc');");
+    _m_Dir.Write("empty.qnc", "");
+    RunSQL(_m_Master, "insert into Catalogs (Name, Path) values ('Broken', './broken.qnc');"
+                      "insert into Catalogs (Name, Path) values ('Empty', './empty.qnc');");
     auto form = Start();
-    EXPECT_TRUE(form->GetTerminated());
-    EXPECT_THAT(Texts(), testing::ElementsAre(testing::HasSubstr("no such table: Volumes"),
-                                              "Can't load catalogs!"));
+    EXPECT_FALSE(form->GetTerminated());
+    EXPECT_TRUE(Texts().empty());
+    ASSERT_EQ(form->TVCatalogs->topLevelItemCount(), 2);
+    EXPECT_EQ(form->TVCatalogs->topLevelItem(0)->text(0), "Broken [INVALID CATALOG]");
+    EXPECT_EQ(form->TVCatalogs->topLevelItem(1)->text(0), "Empty [INVALID CATALOG]");
 }
 
 TEST_F(TMainFormTest, VersionMessagesThenCantLoadSettings)

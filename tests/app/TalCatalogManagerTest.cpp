@@ -128,6 +128,9 @@ TEST_F(OpenCatalogTest, ChecksTheFileAndReadsTheTrimmedName)
     ASSERT_TRUE(_m_Manager->CreateCatalog(path, "  Spaced Name ", ""));
     const std::string notSQLite = _m_Dir.Write("text.qnc", "just some text, not a database");
     const std::string noStatus = MakeSQLiteFile(_m_Dir, "other.db", "create table t(x);");
+    const std::string noVolumes =
+        MakeSQLiteFile(_m_Dir, "status-only.db",
+                       "create table Status(Name text); insert into Status values('S');");
     struct Case
     {
         std::string file;
@@ -139,6 +142,8 @@ TEST_F(OpenCatalogTest, ChecksTheFileAndReadsTheTrimmedName)
         {"./cats/missing.qnc", "File name is invalid!"},
         {notSQLite, "[TalSQLiteDatabase::RefreshTablesName] file is not a database"},
         {noStatus, "[TalSQLiteQuery::Prepare] no such table: Status"},
+        {noVolumes, "[TalCatalogManager::OpenCatalog] The file is not a catalog: it has no "
+                    "readable Volumes table!"},
     };
     for (const Case& c : cases)
     {

@@ -133,22 +133,26 @@ TEST_F(SettingsTest, CatalogTreeReaderMarksUnreadableFiles)
     EXPECT_TRUE(_m_Messages.Messages.empty());
 }
 
-TEST_F(SettingsTest, CatalogTreeReaderStopsAtAFileWithoutVolumes)
+// A foreign database or a zero-byte file once ended every start with "Can't
+// load catalogs!"; it is now marked invalid like an unreadable file.
+TEST_F(SettingsTest, CatalogTreeReaderMarksAFileWithoutVolumesInvalid)
 {
     MakeSQLiteFile(_m_Dir, "a.qnc", "create table Volumes(Id integer, Name text, Type integer);");
     MakeSQLiteFile(_m_Dir, "b.qnc", "create table Other(x);");
     MakeSQLiteFile(_m_Dir, "c.qnc", "create table Volumes(Id integer, Name text, Type integer);");
+    _m_Dir.Write("d.qnc", "");
     TalCatalogRegister catalogs(&_m_Master);
     catalogs.Register("A", _m_Dir.File("a.qnc"));
     catalogs.Register("B", _m_Dir.File("b.qnc"));
     catalogs.Register("C", _m_Dir.File("c.qnc"));
+    catalogs.Register("D", _m_Dir.File("d.qnc"));
     TalSQLiteDatabase catalogDatabase(3, 1000);
     const auto result = TalCatalogTreeReader(&_m_Master, &catalogDatabase, ProgramPath()).Read();
-    EXPECT_FALSE(result.complete);
+    EXPECT_TRUE(result.complete) << result.error;
     EXPECT_TRUE(result.registerOpened);
-    EXPECT_EQ(result.error, "[TalSQLiteQuery::Prepare] no such table: Volumes");
-    ASSERT_EQ(result.catalogs.size(), 2u); // C is never reached
-    EXPECT_EQ(result.catalogs[1].name, "B");
+    ASSERT_EQ(result.catalogs.size(), 4u);
+    for (const auto& [index, valid] : {std::pair{0, true}, {1, false}, {2, true}, {3, false}})
+        EXPECT_EQ(result.catalogs[index].valid, valid) << result.catalogs[index].name;
 
     RunSQL(_m_File, "drop table Catalogs;");
     const auto noRegister =

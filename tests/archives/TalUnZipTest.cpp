@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 #include <map>
 #include <sstream>
+#include <zlib.h>
 
 using namespace ArchiveTestSupport;
 
@@ -46,7 +47,13 @@ class ZipBuilder
         std::uint32_t DosDateTime = 0;
     };
 
-    void Add(const Record& record) { _m_Records.push_back(record); }
+    // flags: the general purpose bits; extra: more extra-field blocks.
+    void Add(const Record& record, std::uint16_t flags = 0, const std::string& extra = "")
+    {
+        _m_Records.push_back(record);
+        _m_Flags.push_back(flags);
+        _m_Extras.push_back(extra);
+    }
 
     // zip64: sizes above 4 GiB in extra fields, the end record saturated and
     // completed by a ZIP64 end record and its locator.
@@ -55,10 +62,11 @@ class ZipBuilder
         std::string bytes = "PK\x03\x04";
         bytes.append(26, '\0'); // a local header is only looked at for its signature
         const std::uint64_t directoryOffset = bytes.size();
-        for (const Record& r : _m_Records)
+        for (std::size_t i = 0; i < _m_Records.size(); ++i)
         {
+            const Record& r = _m_Records[i];
             const bool big = r.Size >= 0xFFFFFFFFu;
-            std::string extra;
+            std::string extra = _m_Extras[i];
             if (big)
             {
                 Put16(extra, 0x0001);
@@ -68,7 +76,7 @@ class ZipBuilder
             Put32(bytes, 0x02014B50);
             Put16(bytes, 0x031E);
             Put16(bytes, 45);
-            Put16(bytes, 0);
+            Put16(bytes, _m_Flags[i]);
             Put16(bytes, 0);
             Put32(bytes, r.DosDateTime);
             Put32(bytes, 0);
@@ -115,6 +123,8 @@ class ZipBuilder
 
   private:
     std::vector<Record> _m_Records;
+    std::vector<std::uint16_t> _m_Flags;
+    std::vector<std::string> _m_Extras;
 };
 
 class TalUnZipTest : public ::testing::Test
@@ -329,6 +339,104 @@ TEST_F(TalUnZipTest, TurnsBackslashesIntoFolders)
     const Listed* sub = Find(entries, "dir/sub");
     ASSERT_TRUE(file && sub && Find(entries, "dir"));
     EXPECT_EQ(file->ParentId, sub->Id);
+}
+
+namespace
+{
+// The Info-ZIP Unicode Path field: version 1, the CRC-32 of the stored name
+// (zlib's, not ours), the name in UTF-8.
+std::string UnicodePath(const std::string& storedName, const std::string& utf8,
+                        std::uint32_t crcChange = 0)
+{
+    std::string field;
+    Put16(field, 0x7075);
+    Put16(field, static_cast<std::uint32_t>(5 + utf8.size()));
+    field += '\x01';
+    Put32(field,
+          static_cast<std::uint32_t>(crc32(0, reinterpret_cast<const Bytef*>(storedName.data()),
+                                           static_cast<uInt>(storedName.size()))) +
+              crcChange);
+    return field + utf8;
+}
+} // namespace
+
+TEST_F(TalUnZipTest, StoresNamesAndCommentsAsUtf8WhateverTheirWriter)
+{
+    const std::string cp437Name = "Gr\x94\xE1"
+                                  "e.txt"; // "Größe.txt" in code page 437
+    const auto root = _m_Dir.Path() / "content";
+    std::filesystem::create_directories(root / "Ελληνικά");
+    WriteFile((root / "Größe.txt").string(), "1");
+    WriteFile((root / "Ελληνικά" / "файл.txt").string(), "2");
+    WriteFile((root / cp437Name).string(), "3");
+    const std::string utf8Zip = _m_Dir.File("flag.zip");
+    const std::string cp437Zip = _m_Dir.File("cp437.zip");
+    const std::string zipZip = _m_Dir.File("zip.zip");
+    // bsdtar sets the UTF-8 flag, or writes code page 437 without it when
+    // asked; Info-ZIP zip in the C locale stores a file's name bytes as they are.
+    const std::string cd = "cd " + Quote(root.string()) + " && LC_ALL=C.UTF-8 ";
+    ASSERT_EQ(Shell(cd + "bsdtar -a -cf " + Quote(utf8Zip) + " Größe.txt Ελληνικά"), 0);
+    ASSERT_EQ(Shell(cd + "bsdtar --options zip:hdrcharset=CP437 -a -cf " + Quote(cp437Zip) +
+                    " Größe.txt"),
+              0);
+    ASSERT_EQ(Shell("cd " + Quote(root.string()) + " && LC_ALL=C zip -q " + Quote(zipZip) + " " +
+                    Quote(cp437Name) + " && printf 'Gr\\224\\341e' | LC_ALL=C zip -q -z " +
+                    Quote(zipZip)),
+              0);
+    ASSERT_NE(ReadFile(cp437Zip).find(cp437Name), std::string::npos);
+
+    ZipBuilder built;
+    // Fields whose CRC does not match the stored name (renamed after it was
+    // written) are not used: the stored name is code page 437.
+    built.Add({"Ordner\x84/alt.txt", 1, 0x20, 0}, 0,
+              UnicodePath("Ordner\x84/old.txt", "Ordner\xC3\xA4/neu.txt"));
+    built.Add({"Ordner\x84/stored.txt", 1, 0x20, 0}, 0,
+              UnicodePath("Ordner\x84/stored.txt", "Ordnerä/gespeichert.txt", 1));
+    // Matching fields give the name, also after another block.
+    built.Add({"____.txt", 2, 0x20, 0}, 0, UnicodePath("____.txt", "日本語.txt"));
+    built.Add({"\xC3\xA4-raw\x94.txt", 5, 0x20, 0}, 0,
+              UnicodePath("other", "no") + UnicodePath("\xC3\xA4-raw\x94.txt", "ä-raw-ö.txt"));
+    built.Add({"linux-ü.txt", 3, 0x20, 0});              // UTF-8 without the flag: as it is
+    built.Add({"flagged-\xFF.txt", 4, 0x20, 0}, 0x0800); // flagged: as it is, even when broken
+    const std::string builtZip = _m_Dir.Write("built.zip", built.Build(false, "Kommentar \x84"));
+
+    const struct
+    {
+        std::string zip;
+        std::vector<std::string> names;
+        std::string comment;
+    } cases[] = {
+        {utf8Zip, {"Größe.txt", "Ελληνικά", "Ελληνικά/файл.txt"}, ""},
+        {cp437Zip, {"Größe.txt"}, ""},
+        {zipZip, {"Größe.txt"}, "Größe"},
+        {builtZip,
+         {"Ordnerä", "Ordnerä/alt.txt", "Ordnerä/stored.txt", "日本語.txt", "linux-ü.txt",
+          "flagged-\xFF.txt", "ä-raw-ö.txt"},
+         "Kommentar ä"},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.zip);
+        ASSERT_TRUE(_m_Reader.Open(c.zip.c_str()));
+        EXPECT_EQ(_m_Reader.GetComment(), c.comment);
+        const std::vector<Listed> entries = Walk(_m_Reader.GetFileList());
+        std::vector<std::string> names;
+        for (const Listed& entry : entries)
+            names.push_back(entry.FullName);
+        std::sort(names.begin(), names.end());
+        std::vector<std::string> expected = c.names;
+        std::sort(expected.begin(), expected.end());
+        EXPECT_EQ(names, expected);
+    }
+    // Name, extension and folder come from the converted name.
+    ASSERT_TRUE(_m_Reader.Open(builtZip.c_str()));
+    const std::vector<Listed> entries = Walk(_m_Reader.GetFileList());
+    const Listed* file = Find(entries, "Ordnerä/stored.txt");
+    const Listed* folder = Find(entries, "Ordnerä");
+    ASSERT_TRUE(file && folder);
+    EXPECT_EQ(file->Path, "Ordnerä/");
+    EXPECT_EQ(file->Name, "stored");
+    EXPECT_EQ(file->ParentId, folder->Id);
 }
 
 TEST(TalUnZipHelpers, AttributeCodesAndDosTimes)

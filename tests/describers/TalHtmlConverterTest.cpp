@@ -220,32 +220,115 @@ TEST(TalHtmlConverter, ManyMarkersBeyondTheOutputBufferStillGiveTheirStart)
 TEST(TalHtmlConverter, FilesIn8BitAndUtf16GiveTheSameText)
 {
     TempDir dir;
+    // Latin-1 bytes of an 8-bit page pass unchanged; in UTF-16 the same
+    // characters give UTF-8.
     const std::string page = Body("<h1>Caf\xE9</h1><p>one &amp; two</p>\r\n<p>three</p>");
     const std::string expected = "\nCAF\xE9\n\tone & two\n\tthree\n";
+    const std::u16string page16 = u"<html><head><title>Not shown</title></head><body>"
+                                  u"<h1>Caf\u00E9</h1><p>one &amp; two</p>\r\n<p>three</p>"
+                                  u"</body></html>";
+    const std::string expected16 = "\nCAF\xC3\xA9\n\tone & two\n\tthree\n";
     ASSERT_EQ(Convert(page), expected);
     const struct
     {
         const char* name;
         std::string bytes;
+        std::string text;
     } files[] = {
-        {"8-bit", page},
-        {"UTF-16 little-endian", Utf16(page, false)},
-        {"UTF-16 big-endian", Utf16(page, true)},
-        {"UTF-16 with an odd last byte", Utf16(page, false) + "x"},
+        {"8-bit", page, expected},
+        {"UTF-16 little-endian", Utf16Units(page16, false), expected16},
+        {"UTF-16 big-endian", Utf16Units(page16, true), expected16},
+        {"UTF-16 with an odd last byte", Utf16Units(page16, false) + "x", expected16},
+        {"UTF-16 without a mark", Utf16Units(page16, true, false), expected16},
     };
     for (const auto& file : files)
     {
         SCOPED_TRACE(file.name);
         TalHtmlConverter converter;
         ASSERT_TRUE(converter.Open(dir.Write("page.html", file.bytes).c_str()));
-        EXPECT_EQ(std::string(converter.Convert()), expected);
-        EXPECT_EQ(std::string(converter.Convert()), expected); // again from the start
+        EXPECT_EQ(std::string(converter.Convert()), file.text);
+        EXPECT_EQ(std::string(converter.Convert()), file.text); // again from the start
         for (const std::int32_t chunk : {1, 5})
         {
             ASSERT_TRUE(converter.OpenStream(ChunkedStream::Make(file.bytes, chunk)));
-            EXPECT_EQ(std::string(converter.Convert()), expected);
+            EXPECT_EQ(std::string(converter.Convert()), file.text);
         }
     }
+}
+
+TEST(TalHtmlConverter, Utf16PagesGiveUtf8InEveryScript)
+{
+    const struct
+    {
+        const char* script;
+        std::u16string body;
+        std::string text;
+    } pages[] = {
+        {"Greek", u"<h1>Ειδήσεις</h1><p>Καλημέρα&nbsp;κόσμε</p>", "\nΕιδήσεις\n\tΚαλημέρα κόσμε\n"},
+        {"Cyrillic", u"<h2>Новости</h2><p>Привет, <b>мир</b></p>", "\nНовости\n\tПривет, мир\n"},
+        {"Hebrew", u"<p>שלום <a href=x>עולם</a></p>", "\n\tשלום [LINK>עולם<LINK]\n"},
+        {"Japanese", u"<p>日本語の<em>ページ</em>です</p><br>二行目",
+         "\n\t日本語の`ページ`です\n二行目"},
+        {"outside the BMP", u"<p>\U0001D11E &mdash; \U0001F600</p>",
+         "\n\t\U0001D11E -- \U0001F600\n"},
+    };
+    TempDir dir;
+    for (const auto& page : pages)
+        for (const bool bigEndian : {false, true})
+        {
+            SCOPED_TRACE(std::string(page.script) + (bigEndian ? ", big-endian" : ", little"));
+            const std::u16string html =
+                u"<html><head><title>Τίτλος</title></head><body>" + page.body + u"</body></html>";
+            TalHtmlConverter converter;
+            ASSERT_TRUE(
+                converter.Open(dir.Write("page.html", Utf16Units(html, bigEndian)).c_str()));
+            EXPECT_EQ(std::string(converter.Convert()), page.text);
+        }
+}
+
+TEST(TalHtmlConverter, CharacterLimitNeverSplitsACharacter)
+{
+    std::u16string greek;
+    std::string greekUtf8;
+    for (int i = 0; i < 3000; ++i)
+        greek += u"ω", greekUtf8 += "ω";
+    const struct
+    {
+        const char* name;
+        std::string bytes;
+        std::string text;
+    } files[] = {
+        // UTF-16: 1024 code units, a pair the limit falls inside left out whole.
+        {"Greek in UTF-16", Utf16Units(u"<body>" + greek, false), greekUtf8.substr(0, 2048)},
+        {"pair at the limit",
+         Utf16Units(u"<body>" + std::u16string(1023, u'x') + u"\U0001F600", true),
+         std::string(1023, 'x')},
+        // UTF-8: 1024 bytes, fewer when the limit falls inside a character.
+        {"Greek in UTF-8", "<body>" + greekUtf8, greekUtf8.substr(0, 1024)},
+        {"UTF-8 cut after a lead byte", "<body>x" + greekUtf8, "x" + greekUtf8.substr(0, 1022)},
+        {"Latin-1 at the limit", "<body>" + std::string(1023, 'x') + "\xE9\xE9",
+         std::string(1023, 'x') + "\xE9"},
+    };
+    for (const auto& file : files)
+    {
+        SCOPED_TRACE(file.name);
+        TalHtmlConverter converter;
+        ASSERT_TRUE(converter.OpenStream(ChunkedStream::Make(file.bytes, 4096)));
+        EXPECT_EQ(std::string(converter.Convert()), file.text);
+    }
+}
+
+TEST(TalHtmlConverter, Utf8PageCutByTheBlockEndsBeforeTheCutCharacter)
+{
+    // 16383 bytes are walked; the last one here is the first of "é".
+    const std::string page = "<body>" + std::string(16376, ' ') + "é and more";
+    TalHtmlConverter converter;
+    ASSERT_TRUE(converter.OpenStream(ChunkedStream::Make(page, 4096)));
+    EXPECT_EQ(std::string(converter.Convert()), " ");
+    // Read as UTF-16 the same page walks 16382 characters: the whole "é".
+    std::u16string page16 = u"<body>" + std::u16string(16375, u' ') + u"é and more";
+    ASSERT_TRUE(converter.OpenStream(ChunkedStream::Make(Utf16Units(page16, false), 4096)));
+    EXPECT_EQ(std::string(converter.Convert()), " é");
 }
 
 TEST(TalHtmlConverter, LineLimitTakesOnlyOneToSixtyFour)

@@ -9,6 +9,8 @@
 #include <cstring>
 #include <functional>
 #include <gtest/gtest.h>
+#include <stdexcept>
+#include <vector>
 
 using TALPDFINFO::TalPdfInfo;
 
@@ -34,21 +36,6 @@ std::string Describe(const std::string& bytes, std::int32_t chunk = 1 << 20)
     return reader.GetInfo();
 }
 
-std::string Latin1ToUtf8(const std::string& text)
-{
-    std::string out;
-    for (unsigned char c : text)
-    {
-        if (c < 0x80)
-            out += static_cast<char>(c);
-        else
-        {
-            out += static_cast<char>(0xC0 | (c >> 6));
-            out += static_cast<char>(0x80 | (c & 0x3F));
-        }
-    }
-    return out;
-}
 } // namespace
 
 TEST(TalPdfInfo, DocumentInformationExample)
@@ -122,9 +109,28 @@ TEST(TalPdfInfo, StringValues)
         {"(\xFE\xFF\0H\0i)"s, "Hi"},                // raw UTF-16 big-endian bytes
         {"(\xFE\xFF\0R\0\\r\0\\)\0\\\\)"s, "R)\\"}, // escaped bytes inside UTF-16 keep the pairs
         {"<4142>", "AB"},
-        {"<41424>", "AB@"},             // an odd last digit is followed by 0
-        {"<FEFF00FE00FF>", "\xFE\xFF"}, // Latin-1 thorn and y with diaeresis
-        {"<FE>", "\xFE"},
+        {"<41424>", "AB@"},       // an odd last digit is followed by 0
+        {"<FEFF00FE00FF>", "þÿ"}, // not a second byte-order mark
+        {"<FE>", "þ"},
+        // UTF-16: every script, pairs outside the Basic Multilingual Plane.
+        {"<FEFF039A03B103BB03B7002004140430>", "Καλη Да"},
+        {"<FEFF65E5672C8A9E>", "日本語"},
+        {"<FEFF0041D834DD1E0042D83DDE00>", "A\U0001D11EB\U0001F600"},
+        {"(\376\377\330\065\335\042)", "\U0001D522"}, // octal escapes, one pair
+        {"<FEFFD8340041>", "\uFFFDA"},                // a lone surrogate
+        {"<FEFF001B006A0061001B65E5>", "日"},         // a language mark is no text
+        {"<FFFE4100B103>", "Aα"},                     // little-endian writers
+        // PDFDocEncoding where it is not Latin-1.
+        {"<18191A1B1C1D1E1F>", "˘ˇˆ˙˝˛˚˜"},
+        {"<808182838485868788898A8B8C8D8E8F>", "•†‡…—–ƒ⁄‹›−‰„“”‘"},
+        {"<909192939495969798999A9B9C9D9E>", "’‚™ﬁﬂŁŒŠŸŽıłœšž"},
+        {"<7F9FA0A1E9FF>", "\uFFFD\uFFFD€¡éÿ"},
+        {"(\xEF\xBB\xBF"
+         "caf\xC3\xA9)",
+         "café"}, // UTF-8 after its mark
+        {"(\xEF\xBB\xBF"
+         "caf\xE9)",
+         "café"}, // a broken one as PDFDocEncoding
         {"(A\\(B\\)C)", "A(B)C"},
         {"(a (b) c)", "a (b) c"}, // balanced parentheses belong to the string
         {"(Line\\nBreak)", "LineBreak"},
@@ -148,10 +154,35 @@ TEST(TalPdfInfo, StringValues)
     }
 }
 
+TEST(TalPdfInfo, ValuesCutByTheDictionaryLimitEndOnAWholeCharacter)
+{
+    // The information dictionary is read up to 4095 bytes; a UTF-16 title
+    // running past them ends on its last whole character.
+    for (const std::size_t pad : {0, 1, 2, 3, 4, 5, 6, 7}) // every place of the cut in a pair
+    {
+        SCOPED_TRACE(pad);
+        std::string hex;
+        std::string expected;
+        while (hex.size() < 4200)
+            hex += "D83DDE01", expected += "\U0001F601";
+        const std::string info =
+            "<< /Producer (" + std::string(pad, 'p') + ") /Title <FEFF" + hex + "> >>";
+        const std::string text = Describe(Document(info, 0).Bytes());
+        const std::size_t start = text.find("Title: ") + 7;
+        const std::string title = text.substr(start, text.find('\n', start) - start);
+        ASSERT_FALSE(title.empty());
+        EXPECT_EQ(expected.compare(0, title.size(), title), 0);
+        EXPECT_EQ(title.size() % 4, 0u); // whole four-byte characters only
+    }
+}
+
 TEST(TalPdfInfo, EmptyValuesGiveNoLine)
 {
-    EXPECT_EQ(Describe(Document("<< /Subject () /Title <> /Author (\\000) >>", 3).Bytes()),
-              "Pdf version: 1.4 (Acrobat 5.x)\nNumber of pages: 3");
+    // Half a UTF-16 pair is nothing either.
+    EXPECT_EQ(
+        Describe(Document("<< /Subject () /Title <> /Author (\\000) /Keywords <FEFFD834> >>", 3)
+                     .Bytes()),
+        "Pdf version: 1.4 (Acrobat 5.x)\nNumber of pages: 3");
 }
 
 TEST(TalPdfInfo, IncrementalUpdates)
@@ -197,7 +228,7 @@ TEST(TalPdfInfo, RefusedFiles)
         {"not a PDF", "%!PS-Adobe-3.0\n" + good},
         {"254 bytes", "%PDF-1.4\n" + std::string(245, ' ')},
         {"empty", ""},
-        {"cross-reference stream", xrefStream.Bytes()},
+        {"cross-reference stream without /W", xrefStream.Bytes()},
         {"startxref 0", good.substr(0, good.rfind("startxref")) + "startxref\n0\n%%EOF\n"},
         {"startxref past the end",
          good.substr(0, good.rfind("startxref")) + "startxref\n99999\n%%EOF\n"},
@@ -231,6 +262,14 @@ TEST(TalPdfInfo, DamagedCrossReferenceDataNeitherHangsNorCrashes)
     auto file = [&](const std::string& section)
     { return head + section + "startxref\n" + std::to_string(xrefAt) + "\n%%EOF\n"; };
     const std::string expected = "Title: T\nPdf version: 1.4 (Acrobat 5.x)\nNumber of pages: 7";
+    // The newest section names the objects; the older one it leads to lists
+    // them and runs to the file's end without a trailer.
+    const std::string newer =
+        "xref\n0 1\n0000000000 65535 f \ntrailer\n<< /Root 1 0 R /Info 3 0 R /Prev " +
+        std::to_string(xrefAt + 80) + " >>\n";
+    const std::string olderWithoutTrailer = head + newer + std::string(80 - newer.size(), ' ') +
+                                            "xref\n" + entries + "startxref\n" +
+                                            std::to_string(xrefAt) + "\n%%EOF\n";
     const struct
     {
         const char* name;
@@ -251,6 +290,9 @@ TEST(TalPdfInfo, DamagedCrossReferenceDataNeitherHangsNorCrashes)
          file("xref\n" + entries + "trailer\n<< /Prev 2147483647 /Info 3 0 R >>\n"),
          "Title: T\nPdf version: 1.4 (Acrobat 5.x)\n"},
         {"section without a trailer", file("xref\n" + entries), "(refused)"},
+        {"indented trailer keyword",
+         file("xref\n" + entries + "  trailer\n<< /Root 1 0 R /Info 3 0 R >>\n"), expected},
+        {"older section without a trailer at the end of the chain", olderWithoutTrailer, expected},
         {"numbers beyond 32 bits",
          file("xref\n99999999999 3\n" + entries + "trailer\n<< /Info 99999999999 0 R >>\n"),
          "(refused)"},
@@ -300,31 +342,357 @@ TEST(TalPdfInfo, ErrorsAndMissingFiles)
     }
 }
 
-TEST(TalPdfInfo, FilesOfTwoGigabytesOrMoreAreRefused)
+namespace
 {
-    class HugeStream : public ChunkedStream
+const char* const Version15 = "Pdf version: 1.5 (Acrobat 6.x)";
+
+// Catalog 1 and page tree 2 (count 3) at offsets, information 3 inside
+// object stream 10, cross-reference stream 11.
+PdfWriter InfoInObjectStream(const std::string& info, bool compress = true)
+{
+    PdfWriter pdf("%PDF-1.5");
+    pdf.Object(1, "<< /Type /Catalog /Pages 2 0 R >>");
+    pdf.Object(2, "<< /Type /Pages /Kids [] /Count 3 >>");
+    pdf.ObjectStream(10, {{5, "<< /Unrelated (x) >>"}, {3, info}, {6, "42"}}, compress);
+    PdfWriter::StreamOptions options;
+    options.extra = "/Root 1 0 R /Info 3 0 R";
+    pdf.XrefStream(11, options);
+    return pdf;
+}
+
+std::string WithStreamOptions(const PdfWriter::StreamOptions& base, const char* extra)
+{
+    PdfWriter pdf("%PDF-1.5");
+    pdf.Object(1, "<< /Type /Catalog /Pages 2 0 R >>");
+    pdf.Object(2, "<< /Type /Pages /Kids [] /Count 4 >>");
+    pdf.Object(3, "<< /Title (Plain) >>");
+    PdfWriter::StreamOptions options = base;
+    options.extra = extra;
+    pdf.XrefStream(4, options);
+    return pdf.Bytes();
+}
+
+// The bytes of the file with those of its stream data after marker changed.
+std::string Damage(std::string bytes, const std::string& marker, std::size_t at, char value)
+{
+    const std::size_t data = bytes.find("stream\n", bytes.find(marker)) + 7;
+    bytes[data + at] = value;
+    return bytes;
+}
+
+// The first from after marker (or in the whole file) replaced by to.
+std::string Replace(std::string bytes, const std::string& from, const std::string& to,
+                    const std::string& marker = "")
+{
+    const std::size_t at = bytes.find(from, bytes.find(marker));
+    if (at == std::string::npos)
+        throw std::runtime_error("not in the file: " + from);
+    return bytes.replace(at, from.size(), to);
+}
+} // namespace
+
+TEST(TalPdfInfo, CrossReferenceStreamsAndObjectStreams)
+{
+    PdfWriter::StreamOptions plain;
+    plain.compress = false;
+    plain.predictor = false;
+    PdfWriter::StreamOptions wide;
+    wide.widths[0] = 2;
+    wide.widths[1] = 8;
+    wide.widths[2] = 3;
+    PdfWriter::StreamOptions noType;
+    noType.widths[0] = 0;
+    noType.predictor = false;
+
+    // Information in an object stream whose header lists it at a wrong index.
+    PdfWriter misplaced("%PDF-1.5");
+    misplaced.Object(1, "<< /Type /Catalog /Pages 2 0 R >>");
+    misplaced.Object(2, "<< /Type /Pages /Count 1 >>");
+    misplaced.ObjectStream(10, {{3, "<< /Title (Found) >>"}});
+    std::string misplacedBytes = misplaced.Bytes();
+    PdfWriter::StreamOptions options;
+    options.extra = "/Root 1 0 R /Info 3 0 R";
+    misplaced.XrefStream(11, options);
+
+    // Everything, catalog and page tree too, in one object stream.
+    PdfWriter packed("%PDF-1.7");
+    packed.ObjectStream(20, {{1, "<< /Type /Catalog /Pages 2 0 R >>"},
+                             {2, "<< /Type /Pages /Kids [7 0 R] /Count 9 >>"},
+                             {3, "<< /Author <FEFFD835DD1E0020042F> /Producer (qpdf) >>"}});
+    packed.XrefStream(21, options);
+
+    const struct
+    {
+        const char* name;
+        std::string bytes;
+        std::string info;
+    } cases[] = {
+        {"compressed, PNG rows", WithStreamOptions({}, "/Root 1 0 R /Info 3 0 R"),
+         std::string("Title: Plain\n") + Version15 + "\nNumber of pages: 4"},
+        {"unfiltered", WithStreamOptions(plain, "/Root 1 0 R /Info 3 0 R"),
+         std::string("Title: Plain\n") + Version15 + "\nNumber of pages: 4"},
+        {"parameters without a filter mean nothing",
+         Replace(WithStreamOptions(plain, "/Root 1 0 R /Info 3 0 R"), "/Type /XRef",
+                 "/Type /XRef /DecodeParms << /Predictor 12 /Columns 7 >>"),
+         std::string("Title: Plain\n") + Version15 + "\nNumber of pages: 4"},
+        {"wide fields", WithStreamOptions(wide, "/Root 1 0 R /Info 3 0 R"),
+         std::string("Title: Plain\n") + Version15 + "\nNumber of pages: 4"},
+        {"no type field", WithStreamOptions(noType, "/Info 3 0 R /Root 1 0 R"),
+         std::string("Title: Plain\n") + Version15 + "\nNumber of pages: 4"},
+        {"information in an object stream", InfoInObjectStream("<< /Title (Inside) >>").Bytes(),
+         std::string("Title: Inside\n") + Version15 + "\nNumber of pages: 3"},
+        {"unfiltered object stream", InfoInObjectStream("<< /Title (Inside) >>", false).Bytes(),
+         std::string("Title: Inside\n") + Version15 + "\nNumber of pages: 3"},
+        {"UTF-16 title outside the BMP, in an object stream",
+         InfoInObjectStream("<< /Title <FEFFD83DDE00002003A9> >>").Bytes(),
+         std::string("Title: \U0001F600 Ω\n") + Version15 + "\nNumber of pages: 3"},
+        {"header pair at the wrong index", misplaced.Bytes(),
+         std::string("Title: Found\n") + Version15 + "\nNumber of pages: 1"},
+        {"all in one object stream", packed.Bytes(),
+         "Author: \U0001D51E Я\nProducer: qpdf\nPdf version: 1.7 (Acrobat 8.x)\nNumber of pages: "
+         "9"},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(Describe(c.bytes), c.info);
+        EXPECT_EQ(Describe(c.bytes, 5), c.info); // a stream handing out five bytes at a time
+    }
+}
+
+TEST(TalPdfInfo, IncrementalUpdatesAcrossTablesAndStreams)
+{
+    // A classic file updated with a cross-reference stream: the new title,
+    // in an object stream, wins; the page tree comes from the old table.
+    PdfWriter pdf("%PDF-1.5");
+    pdf.Object(1, "<< /Type /Catalog /Pages 2 0 R >>");
+    pdf.Object(2, "<< /Type /Pages /Kids [] /Count 2 >>");
+    pdf.Object(3, "<< /Title (Old) >>");
+    const std::size_t table = pdf.Xref("<< /Size 4 /Root 1 0 R /Info 3 0 R >>");
+    pdf.ObjectStream(5, {{3, "<< /Title (New) >>"}});
+    PdfWriter::StreamOptions update;
+    update.extra = "/Root 1 0 R /Info 3 0 R /Prev " + std::to_string(table);
+    const std::size_t stream = pdf.XrefStream(6, update);
+    EXPECT_EQ(Describe(pdf.Bytes()),
+              std::string("Title: New\n") + Version15 + "\nNumber of pages: 2");
+
+    // Then a stream section that frees object 3 and names a new information
+    // object: the free entry hides nothing older, the newest trailer decides.
+    pdf.Object(7, "<< /Title (Newest) >>");
+    PdfWriter::StreamOptions last;
+    last.extra = "/Root 1 0 R /Info 7 0 R /Prev " + std::to_string(stream);
+    pdf.XrefStream(8, last);
+    EXPECT_EQ(Describe(pdf.Bytes()),
+              std::string("Title: Newest\n") + Version15 + "\nNumber of pages: 2");
+}
+
+TEST(TalPdfInfo, HybridFiles)
+{
+    // The table lists the objects at offsets; the stream named by /XRefStm
+    // lists those in object streams, here the information.
+    PdfWriter pdf("%PDF-1.5");
+    pdf.Object(1, "<< /Type /Catalog /Pages 2 0 R >>");
+    pdf.Object(2, "<< /Type /Pages /Kids [] /Count 6 >>");
+    pdf.ObjectStream(10, {{3, "<< /Title (Hybrid) /Creator (Word) >>"}});
+    const std::string hybrid = [&]
+    {
+        PdfWriter copy = pdf;
+        copy.HybridXref(11, "/Size 12 /Root 1 0 R /Info 3 0 R");
+        return copy.Bytes();
+    }();
+    EXPECT_EQ(Describe(hybrid),
+              std::string("Title: Hybrid\nCreator: Word\n") + Version15 + "\nNumber of pages: 6");
+    // A reader of tables only would find no information: without /XRefStm
+    // the same file gives no description.
+    EXPECT_EQ(Describe(Replace(hybrid, "/XRefStm", "/XRefXXX")), "(refused)");
+}
+
+TEST(TalPdfInfo, PrevChainsThatLoopEnd)
+{
+    // Two stream sections whose /Prev entries point at each other; the
+    // information object is in neither, so the walk must go round and stop.
+    PdfWriter pdf("%PDF-1.5");
+    pdf.Object(1, "<< /Type /Catalog /Pages 2 0 R >>");
+    pdf.Object(2, "<< /Type /Pages /Count 1 >>");
+    PdfWriter::StreamOptions first;
+    first.extra = "/Root 1 0 R /Info 9 0 R /Prev 0000000000";
+    const std::size_t firstAt = pdf.XrefStream(3, first);
+    pdf.Object(4, "<< /Title (T) >>");
+    PdfWriter::StreamOptions second;
+    second.extra = "/Root 1 0 R /Info 9 0 R /Prev " + std::to_string(firstAt);
+    const std::size_t secondAt = pdf.XrefStream(5, second);
+    char prev[32];
+    std::snprintf(prev, sizeof prev, "/Prev %010zu", secondAt);
+    const std::string loop = Replace(pdf.Bytes(), "/Prev 0000000000", prev);
+    EXPECT_EQ(Describe(loop), "(refused)");
+    // The same loop with an information object that is there: described.
+    const std::string found =
+        Replace(Replace(loop, "/Info 9 0 R", "/Info 4 0 R"), "/Info 9 0 R", "/Info 4 0 R");
+    EXPECT_EQ(Describe(found), std::string("Title: T\n") + Version15 + "\nNumber of pages: 1");
+    // A section whose /Prev names itself.
+    char self[32];
+    std::snprintf(self, sizeof self, "/Prev %010zu", firstAt);
+    EXPECT_EQ(Describe(Replace(pdf.Bytes(), "/Prev 0000000000", self)), "(refused)");
+}
+
+TEST(TalPdfInfo, DamagedStreamDataGivesNoDescription)
+{
+    const std::string good = InfoInObjectStream("<< /Title (Inside) >>").Bytes();
+    ASSERT_NE(Describe(good), "(refused)");
+    PdfWriter::StreamOptions badRows;
+    badRows.rowFilter = 7;
+    PdfWriter nested("%PDF-1.5");
+    nested.ObjectStream(10, {{3, "<< /Title (T) >>"}});
+    nested.ObjectStream(12, {{10, "<< /Type /ObjStm /N 1 /First 4 >>"}});
+    PdfWriter::StreamOptions options;
+    options.extra = "/Info 3 0 R";
+    nested.XrefStream(13, options);
+
+    const struct
+    {
+        const char* name;
+        std::string bytes;
+    } cases[] = {
+        {"cross-reference stream data damaged", Damage(good, "/Type /XRef", 6, '\x55')},
+        {"cross-reference stream data cut short",
+         Replace(good, "/Length ", "/Length 5 /Old ", "/Type /XRef")},
+        {"object stream data damaged", Damage(good, "/Type /ObjStm", 4, '\x55')},
+        {"object stream data damaged further in", Damage(good, "/Type /ObjStm", 20, '\x00')},
+        {"unknown filter", Replace(good, "/Type /XRef", "/Type /XRef /Filter /LZWDecode")},
+        {"two filters", Replace(good, "/Type /XRef", "/Type /XRef /Filter [/AHx /Fl]")},
+        {"unknown PNG row filter", WithStreamOptions(badRows, "/Root 1 0 R /Info 3 0 R")},
+        {"unknown predictor", Replace(good, "/Predictor 12", "/Predictor 99")},
+        {"field of nine bytes", Replace(good, "/W [1 4 2]", "/W [1 9 2]")},
+        {"odd /Index", Replace(good, "/Index [", "/Index [7 ")},
+        {"no /W", Replace(good, "/W [1 4 2]", "")},
+        {"no /Type /XRef", Replace(good, "/Type /XRef", "/Type /XObject")},
+        {"/First beyond the data", Replace(good, "/First ", "/First 9")},
+        {"object stream of another type", Replace(good, "/Type /ObjStm", "/Type /ObjStn")},
+        {"object stream inside an object stream", nested.Bytes()},
+        {"no stream keyword", Replace(good, ">>\nstream\n", ">>\nstrain\n")},
+        {"garbage where the object header belongs", Replace(good, "11 0 obj", "11 0 job")},
+        {"counts of 2^40 rows", Replace(good, "/Index [", "/Index [0 1099511627776 ")},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(Describe(c.bytes), "(refused)");
+        EXPECT_EQ(Describe(c.bytes, 3), "(refused)");
+    }
+}
+
+TEST(TalPdfInfo, FilesOfFourGigabytesAndMore)
+{
+    // Only the head and the tail exist; the gigabytes between are blanks.
+    class SparseStream : public TalStream
     {
       public:
-        HugeStream() : ChunkedStream(Document("<< /Title (T) >>").Bytes(), 4096) {}
-        std::int64_t GetSize() override { return std::int64_t{1} << 31; }
+        SparseStream(std::string head, std::int64_t tailAt, std::string tail)
+            : _m_Head(std::move(head)), _m_TailAt(tailAt), _m_Tail(std::move(tail))
+        {
+        }
+        std::int64_t GetPosition() override { return _m_Position; }
+        void SetPosition(std::int64_t position) override { _m_Position = position; }
+        std::int64_t GetSize() override
+        {
+            return _m_TailAt + static_cast<std::int64_t>(_m_Tail.size());
+        }
+        void SetSize(std::int64_t) override {}
+        std::int32_t Read(void* buffer, std::int32_t count) override
+        {
+            auto* out = static_cast<char*>(buffer);
+            std::int32_t n = 0;
+            for (; n < count && _m_Position < GetSize(); ++n, ++_m_Position)
+                out[n] = _m_Position < static_cast<std::int64_t>(_m_Head.size())
+                             ? _m_Head[static_cast<std::size_t>(_m_Position)]
+                         : _m_Position >= _m_TailAt
+                             ? _m_Tail[static_cast<std::size_t>(_m_Position - _m_TailAt)]
+                             : ' ';
+            return n;
+        }
+        std::int32_t Write(const void*, std::int32_t) override { return 0; }
+        std::int64_t Seek(int, std::int64_t) override { return _m_Position; }
+        bool Eof() override { return _m_Position >= GetSize(); }
+
+      private:
+        std::string _m_Head;
+        std::int64_t _m_TailAt;
+        std::string _m_Tail;
+        std::int64_t _m_Position = 0;
     };
-    TalPdfInfo reader;
-    EXPECT_FALSE(reader.OpenStream(std::make_unique<HugeStream>()));
+    constexpr std::int64_t base = std::int64_t{5} << 30;
+    for (const bool stream : {false, true})
+    {
+        SCOPED_TRACE(stream ? "cross-reference stream" : "table");
+        PdfWriter pdf("%PDF-1.5");
+        const std::string head = pdf.Bytes();
+        pdf.Shift(static_cast<std::size_t>(base) - head.size());
+        pdf.Object(1, "<< /Type /Catalog /Pages 2 0 R >>");
+        pdf.Object(2, "<< /Type /Pages /Count 8 >>");
+        pdf.Object(3, "<< /Title (Far away) >>");
+        if (stream)
+        {
+            PdfWriter::StreamOptions options;
+            options.widths[1] = 5;
+            options.extra = "/Root 1 0 R /Info 3 0 R";
+            pdf.XrefStream(4, options);
+        }
+        else
+            pdf.Xref("<< /Size 4 /Root 1 0 R /Info 3 0 R >>");
+        TalPdfInfo reader;
+        ASSERT_TRUE(reader.OpenStream(
+            std::make_unique<SparseStream>(head, base, pdf.Bytes().substr(head.size()))));
+        EXPECT_EQ(std::string(reader.GetInfo()),
+                  std::string("Title: Far away\n") + Version15 + "\nNumber of pages: 8");
+    }
+}
+
+TEST(TalPdfInfo, PageCountAfterALongKidsArray)
+{
+    // A flat page tree lists every page before its /Count.
+    std::string kids;
+    for (int page = 0; page < 3000; ++page)
+        kids += std::to_string(100 + page) + " 0 R ";
+    const std::string pages = "<< /Type /Pages /Kids [" + kids + "] /Count 3000 >>";
+    PdfWriter atOffset("%PDF-1.5");
+    atOffset.Object(1, "<< /Type /Catalog /Pages 2 0 R >>");
+    atOffset.Object(2, pages);
+    atOffset.Object(3, "<< /Title (Flat) >>");
+    atOffset.Xref("<< /Size 4 /Root 1 0 R /Info 3 0 R >>");
+    PdfWriter inStream("%PDF-1.5");
+    inStream.ObjectStream(
+        10, {{1, "<< /Type /Catalog /Pages 2 0 R >>"}, {2, pages}, {3, "<< /Title (Flat) >>"}});
+    PdfWriter::StreamOptions options;
+    options.extra = "/Root 1 0 R /Info 3 0 R";
+    inStream.XrefStream(11, options);
+    for (const PdfWriter* pdf : {&atOffset, &inStream})
+        EXPECT_EQ(Describe(pdf->Bytes()),
+                  std::string("Title: Flat\n") + Version15 + "\nNumber of pages: 3000");
 }
 
 // Real documents from Debian packages, against what pdfinfo reads from them.
 TEST(TalPdfInfo, RealDocumentsMatchPdfinfo)
 {
-    const char* files[] = {QUARNEL_FIXTURES "/groff-letter.pdf",
-                           QUARNEL_FIXTURES "/refcard-fr-a4.pdf"};
-    for (const char* file : files)
+    // Each document also as qpdf rewrites it with object streams: a
+    // cross-reference stream, the information and page tree compressed.
+    TempDir dir;
+    std::vector<std::string> files;
+    for (const char* name : {"groff-letter.pdf", "refcard-fr-a4.pdf"})
+    {
+        const std::string original = std::string(QUARNEL_FIXTURES "/") + name;
+        const std::string rewritten = dir.File(std::string("objstm-") + name);
+        RunTool("qpdf --object-streams=generate '" + original + "' '" + rewritten + "'");
+        files.push_back(original);
+        files.push_back(rewritten);
+    }
+    for (const std::string& file : files)
     {
         SCOPED_TRACE(file);
         TalPdfInfo reader;
-        ASSERT_TRUE(reader.Open(file));
-        // pdfinfo writes UTF-8; these documents' texts are Latin-1 once reduced.
-        const auto ours = ParseToolFields(Latin1ToUtf8(reader.GetInfo()));
-        const auto theirs = ParseToolFields(RunTool(std::string("pdfinfo '") + file + "'"));
+        ASSERT_TRUE(reader.Open(file.c_str()));
+        // Both write UTF-8.
+        const auto ours = ParseToolFields(reader.GetInfo());
+        const auto theirs = ParseToolFields(RunTool("pdfinfo '" + file + "'"));
         for (const char* key : {"Title", "Author", "Subject", "Keywords", "Creator", "Producer"})
         {
             SCOPED_TRACE(key);
@@ -335,6 +703,14 @@ TEST(TalPdfInfo, RealDocumentsMatchPdfinfo)
         }
         EXPECT_EQ(ours.at("Number of pages"), theirs.at("Pages"));
     }
+    // The rewritten letter says what the original says, in a newer version.
+    TalPdfInfo original;
+    ASSERT_TRUE(original.Open(files[0].c_str()));
+    std::string expected = original.GetInfo();
+    expected.replace(expected.find("1.4 (Acrobat 5.x)"), 17, "1.5 (Acrobat 6.x)");
+    TalPdfInfo rewritten;
+    ASSERT_TRUE(rewritten.Open(files[1].c_str()));
+    EXPECT_EQ(std::string(rewritten.GetInfo()), expected);
 }
 
 TEST(TalPdfInfo, RealDocumentTexts)

@@ -39,8 +39,11 @@ std::vector<HeadCase> HeadCases()
         {"UTF-16 little-endian", Utf16("Hi", false), 10, "Hi"},
         {"UTF-16 big-endian", Utf16("Hi", true), 10, "Hi"},
         {"UTF-16 lines", Utf16(Lines(4, "\r\n"), false), 2, "line 1\r\nline 2\r"},
-        // A code unit above 0xFF keeps its low byte: U+0141 gives 0x41.
-        {"UTF-16 above 0xFF", std::string("\xFF\xFE\x41\x01z\0", 6), 10, "Az"},
+        // A code unit above 0xFF is a character of its own, not its low byte.
+        {"UTF-16 above 0xFF", std::string("\xFF\xFE\x41\x01z\0", 6), 10, "\xC5\x81z"},
+        // U+010A (low byte LF) and U+0D0D (low byte CR) are no line breaks.
+        {"UTF-16 units with a line-break low byte", Utf16Units(u"\u010A\u0D0Da\nb\nc", false), 1,
+         "\u010A\u0D0Da\n"},
         {"UTF-16 odd last byte", std::string("\xFE\xFF\0H\0", 5), 10, "H"},
         {"UTF-8 mark is text", "\xEF\xBB\xBFok", 10, "\xEF\xBB\xBFok"},
         {"Latin-1 bytes pass", "caf\xE9", 10, "caf\xE9"},
@@ -74,6 +77,98 @@ TEST(TalTextReader, HeadsThroughStreamsThatHandOutSmallChunks)
             ASSERT_TRUE(reader.OpenStream(ChunkedStream::Make(c.file, chunk)));
             EXPECT_EQ(std::string(reader.GetHead()), c.head);
         }
+}
+
+TEST(TalTextReader, Utf16FilesGiveUtf8InEveryScript)
+{
+    const struct
+    {
+        const char* script;
+        std::u16string utf16;
+        std::string utf8;
+    } texts[] = {
+        {"Greek", u"Καλημέρα κόσμε\r\nδεύτερη γραμμή", "Καλημέρα κόσμε\r\nδεύτερη γραμμή"},
+        {"Cyrillic", u"Съешь же ещё этих мягких булок\nда", "Съешь же ещё этих мягких булок\nда"},
+        {"Hebrew", u"שלום עולם, זה קובץ טקסט\nשורה", "שלום עולם, זה קובץ טקסט\nשורה"},
+        {"Japanese", u"日本語のテキストファイルです。\r\n二行目",
+         "日本語のテキストファイルです。\r\n二行目"},
+        {"outside the BMP", u"clef \U0001D11E and \U0001F601 end",
+         "clef \U0001D11E and \U0001F601 end"},
+        {"lone surrogates", u"a\xD800z\xDC00", "a\xEF\xBF\xBDz\xEF\xBF\xBD"},
+    };
+    TempDir dir;
+    for (const auto& text : texts)
+        for (const bool bigEndian : {false, true})
+            for (const bool mark : {true, false})
+            {
+                // Without a mark only text with enough zero bytes is known as UTF-16.
+                if (!mark && (text.script == std::string("Japanese") ||
+                              text.script == std::string("lone surrogates")))
+                    continue;
+                SCOPED_TRACE(std::string(text.script) + (bigEndian ? ", big-endian" : ", little") +
+                             (mark ? ", with mark" : ", no mark"));
+                const std::string bytes = Utf16Units(text.utf16, bigEndian, mark);
+                TalTextReader reader;
+                ASSERT_TRUE(reader.Open(dir.Write("file.txt", bytes).c_str()));
+                EXPECT_EQ(std::string(reader.GetHead()), text.utf8);
+                ASSERT_TRUE(reader.OpenStream(ChunkedStream::Make(bytes, 3)));
+                EXPECT_EQ(std::string(reader.GetHead()), text.utf8);
+            }
+}
+
+TEST(TalTextReader, CharacterLimitNeverSplitsACharacter)
+{
+    std::u16string greek;
+    std::string greekUtf8;
+    for (int i = 0; i < 1500; ++i)
+        greek += u"λ", greekUtf8 += "λ";
+    const struct
+    {
+        const char* name;
+        std::string file;
+        std::string head;
+    } cases[] = {
+        // 1024 code units of UTF-16 are 1024 characters, in 2048 bytes of UTF-8.
+        {"Greek line", Utf16Units(greek, false), greekUtf8.substr(0, 2048)},
+        // A pair that the limit falls inside is left out whole.
+        {"pair at the limit", Utf16Units(std::u16string(1023, u'x') + u"\U0001F600y", true),
+         std::string(1023, 'x')},
+        {"pair before the limit", Utf16Units(std::u16string(1022, u'x') + u"\U0001F600y", true),
+         std::string(1022, 'x') + "\U0001F600"},
+        // An 8-bit file cut inside a UTF-8 character ends before it...
+        {"UTF-8 cut after a lead byte", std::string(1023, 'x') + "é and more",
+         std::string(1023, 'x')},
+        {"UTF-8 cut inside a 4-byte character", std::string(1022, 'x') + "\U0001F600 and more",
+         std::string(1022, 'x')},
+        {"UTF-8 ending on a whole character", std::string(1022, 'x') + "é and more",
+         std::string(1022, 'x') + "é"},
+        // ...but Latin-1 bytes stay what they are.
+        {"Latin-1 at the limit", std::string(1023, 'x') + "\xE9" + "abc",
+         std::string(1023, 'x') + "\xE9"},
+        {"Latin-1 at the end", std::string(1023, 'x') + "\xE9", std::string(1023, 'x') + "\xE9"},
+        {"Latin-1 before the limit", "caf\xE9 \xC3", "caf\xE9 \xC3"},
+    };
+    for (const auto& c : cases)
+        for (const std::int32_t chunk : {1, 4096})
+        {
+            SCOPED_TRACE(std::string(c.name) + ", chunk " + std::to_string(chunk));
+            TalTextReader reader;
+            ASSERT_TRUE(reader.OpenStream(ChunkedStream::Make(c.file, chunk)));
+            EXPECT_EQ(std::string(reader.GetHead()), c.head);
+        }
+}
+
+TEST(TalTextReader, StrayZeroBytesDoNotMakeAFileUtf16)
+{
+    // Three zero bytes in the high halves are too few; a single one too.
+    const std::string threeZeros = std::string("a\0b\0c\0defgh", 11);
+    TalTextReader reader;
+    ASSERT_TRUE(reader.OpenStream(ChunkedStream::Make(threeZeros, 4096)));
+    EXPECT_EQ(std::string(reader.GetHead()), "a");
+    // Zero bytes in both halves: binary, or 8-bit text with NULs.
+    const std::string both = std::string("ab\0\0cd\0\0ef\0\0gh\0\0", 16);
+    ASSERT_TRUE(reader.OpenStream(ChunkedStream::Make(both, 4096)));
+    EXPECT_EQ(std::string(reader.GetHead()), "ab");
 }
 
 TEST(TalTextReader, NulByteEndsTheTextTheCallerSees)

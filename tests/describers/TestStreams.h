@@ -7,6 +7,7 @@
 #include <cstring>
 #include <memory>
 #include <string>
+#include <string_view>
 
 // A read-only stream over bytes in memory that hands out at most chunk bytes
 // per Read and, when failAfter is set, raises the file stream's read error
@@ -72,6 +73,23 @@ inline std::string Utf16(const std::string& text, bool bigEndian)
     {
         out += static_cast<char>(bigEndian ? 0 : c);
         out += static_cast<char>(bigEndian ? c : 0);
+    }
+    return out;
+}
+
+// Any text as UTF-16 in the given byte order, with or without a byte-order mark
+// (the compiler, not our code, makes the code units of a u"" literal).
+inline std::string Utf16Units(std::u16string_view text, bool bigEndian, bool mark = true)
+{
+    std::string out;
+    if (mark)
+        out = bigEndian ? std::string("\xFE\xFF") : std::string("\xFF\xFE");
+    for (const char16_t unit : text)
+    {
+        const char high = static_cast<char>(unit >> 8);
+        const char low = static_cast<char>(unit & 0xFF);
+        out += bigEndian ? high : low;
+        out += bigEndian ? low : high;
     }
     return out;
 }

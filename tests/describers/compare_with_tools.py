@@ -3,9 +3,9 @@
 
     compare_with_tools.py BUILD_DIR FILE_OR_FOLDER...
 
-PDF: title, author and page count against pdfinfo (our 8-bit text is read as
-Latin-1); files whose cross-reference data is a stream are counted apart, we
-do not describe them. Executables: the twelve version strings against exiftool.
+PDF: title, author and page count against pdfinfo (both write UTF-8; the
+whole comparison on a corpus of Debian's documents is scripts/compare_pdfinfo.py).
+Executables: the twelve version strings against exiftool.
 """
 import os
 import subprocess
@@ -30,25 +30,11 @@ def fields(text):
 
 def ours(tool, kind, path):
     raw = subprocess.run([tool, kind, path], capture_output=True).stdout
-    text = raw.decode("utf-8" if kind == "exe" else "latin-1")
+    text = raw.decode("utf-8", "replace")
     return text.split("\n", 1)[1].rstrip("\n")
 
 
-def uses_xref_stream(path):
-    with open(path, "rb") as f:
-        data = f.read()
-    at = data.rfind(b"startxref")
-    try:
-        offset = int(data[at + 9:].split()[0])
-    except (ValueError, IndexError):
-        return False
-    return not data[offset:offset + 4] == b"xref"
-
-
 def compare_pdf(tool, path, tally):
-    if uses_xref_stream(path):
-        tally["pdf, cross-reference stream (not described)"] += 1
-        return
     mine = ours(tool, "pdf", path)
     theirs = fields(subprocess.run(["pdfinfo", path], capture_output=True).stdout.decode("utf-8", "replace"))
     got = fields(mine)
@@ -79,8 +65,7 @@ def compare_exe(tool, path, tally):
 
 def main():
     tool = os.path.join(sys.argv[1], "bin", "describe_tool")
-    tally = {k: 0 for k in ["pdf, same", "pdf, different", "pdf, cross-reference stream (not described)",
-                            "exe, same", "exe, different", "exe, no version strings (both)",
+    tally = {k: 0 for k in ["pdf, same", "pdf, different", "exe, same", "exe, different", "exe, no version strings (both)",
                             "exe, no translation table (ours empty, exiftool guesses)"]}
     paths = []
     for arg in sys.argv[2:]:

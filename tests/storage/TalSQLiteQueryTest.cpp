@@ -257,3 +257,31 @@ TEST_F(TalSQLiteQueryTest, CachedModeReadsTheRowsAgainFromTheFirst)
         EXPECT_EQ(query.GetCursor()->GetRowsCount(), 2);
     }
 }
+
+// SQLite answers a null connection with "out of memory", which sent users
+// looking for a memory fault when only the catalog had been closed.
+TEST(TalSQLiteQueryClosed, StatementsOnAClosedConnectionSaySo)
+{
+    TalSQLiteDatabase closed(TalSQLiteDatabase::LeaveThreadingAsIs, 1000);
+    const std::string message =
+        "[TalSQLiteQuery::Prepare] Can't prepare a statement on a closed connection!";
+    using Step = std::function<void(TalSQLiteQuery&)>;
+    const Step steps[] = {[](TalSQLiteQuery& q) { q.Prepare(); },
+                          [](TalSQLiteQuery& q) { q.Open(); },
+                          [](TalSQLiteQuery& q) { q.ExecSQL(); }};
+    for (const Step& run : steps)
+    {
+        TalSQLiteQuery query(&closed);
+        query.AddSQL("select 1");
+        try
+        {
+            run(query);
+            ADD_FAILURE() << "no exception";
+        }
+        catch (const TalException& error)
+        {
+            EXPECT_EQ(std::string(error.what()), message);
+            EXPECT_EQ(query.GetLastError(), message);
+        }
+    }
+}

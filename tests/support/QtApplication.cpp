@@ -1,6 +1,6 @@
 #include "tests/support/QtApplication.h"
 
-#include <QApplication>
+#include "app/TalApplication.h"
 
 void EnsureApplication()
 {
@@ -8,5 +8,5 @@ void EnsureApplication()
     static char name[] = "app_tests";
     static char* argv[] = {name, nullptr};
     if (QApplication::instance() == nullptr)
-        new QApplication(argc, argv);
+        new TalApplication(argc, argv);
 }

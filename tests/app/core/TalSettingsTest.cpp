@@ -7,6 +7,8 @@
 #include "tests/support/SQLiteFile.h"
 
 #include <gtest/gtest.h>
+#include <map>
+#include <sstream>
 
 namespace
 {
@@ -46,6 +48,9 @@ TEST_F(SettingsTest, GeneratedDatabaseHoldsEveryKey)
               "ArchiveComment=1,ZipArchive=1,RarArchive=1,IsoArchive=1,TarArchive=1");
     EXPECT_NE(_m_Settings.ReadString("ExportOptions").find("ExportAs=Csv"), std::string::npos);
     EXPECT_EQ(_m_Settings.ReadString("KnownTarExt"), "tar,tgz,gz,tbz,tbz2,tb2,bz2");
+    // An extension in two lists ("ts" was in the media and the text lists) only
+    // ever reached the first describer.
+    std::map<std::string, std::string> listOf;
     for (const char* key :
          {"KnownImageExt", "KnownMediaExt", "KnownAppExt", "KnownHtmlExt", "KnownTextExt",
           "KnownZipExt", "KnownRarExt", "KnownPdfExt", "KnownIsoExt", "KnownTarExt"})
@@ -54,7 +59,14 @@ TEST_F(SettingsTest, GeneratedDatabaseHoldsEveryKey)
         SCOPED_TRACE(key);
         EXPECT_FALSE(list.empty());
         EXPECT_EQ(list.find_first_of(" .ABCDEFGHIJKLMNOPQRSTUVWXYZ"), std::string::npos);
+        std::stringstream items(list);
+        for (std::string item; std::getline(items, item, ',');)
+        {
+            const auto [where, added] = listOf.emplace(item, key);
+            EXPECT_TRUE(added) << item << " is also in " << where->second;
+        }
     }
+    EXPECT_EQ(listOf["ts"], "KnownTextExt");
     EXPECT_EQ(CountRows(_m_File, "Configuration"), 23);
     EXPECT_EQ(CountRows(_m_File, "Catalogs"), 0);
 }
