@@ -41,6 +41,7 @@ struct TalArchiveListing;
 struct TApplicationForms;
 struct TalSearchResult;
 class TAddVolumeForm;
+class TExportForm;
 class TSearchForm;
 struct VolumeItemInfo;
 
@@ -255,6 +256,10 @@ class TMainForm : public QMainWindow
     TAddVolumeForm* AddVolumeForm();
     void AAddVolumeExecute();
 
+    // TMainFormExport.cpp.
+    TExportForm* ExportForm();
+    void AExportExecute();
+
     // TMainFormSearch.cpp.
     void ConnectSearch();
     TSearchForm* SearchForm();
@@ -297,6 +302,7 @@ class TMainForm : public QMainWindow
     TOpenCatalogForm* _m_OwnOpenCatalogForm = nullptr;
     TOptionsRenameForm* _m_OwnOptionsRenameForm = nullptr;
     TAddVolumeForm* _m_OwnAddVolumeForm = nullptr;
+    TExportForm* _m_OwnExportForm = nullptr;
     TSearchForm* _m_OwnSearchForm = nullptr;
     TSearchForm* _m_ConnectedSearchForm = nullptr;
 
