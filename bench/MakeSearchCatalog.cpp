@@ -1,28 +1,32 @@
 // Writes a catalog for the search benchmark: 4 volumes, each with 12,500
 // folders (a tree five levels deep) and 250,000 files, through the catalog's
-// own schema. usage: bench_make_search_catalog FILE
+// own schema. The export benchmark asks for other counts.
+// usage: bench_make_search_catalog FILE [VOLUMES FOLDERS FILES]
 #include "catalog/TalCatalogSchema.h"
 #include "catalog/TalCatalogStatements.h"
 #include "storage/TalSQLiteDatabase.h"
 #include "storage/TalSQLiteQuery.h"
 
 #include <cstdio>
+#include <cstdlib>
 #include <random>
 #include <sqlite3.h>
 #include <string>
 
 int main(int argc, char** argv)
 {
-    if (argc != 2)
+    if (argc != 2 && argc != 5)
     {
-        std::fprintf(stderr, "usage: bench_make_search_catalog FILE\n");
+        std::fprintf(stderr, "usage: bench_make_search_catalog FILE [VOLUMES FOLDERS FILES]\n");
         return 2;
     }
     sqlite3* create = nullptr;
     sqlite3_open(argv[1], &create);
     sqlite3_close(create);
 
-    constexpr int Volumes = 4, FoldersPerVolume = 12500, FilesPerVolume = 250000;
+    const int Volumes = argc == 5 ? std::atoi(argv[2]) : 4;
+    const int FoldersPerVolume = argc == 5 ? std::atoi(argv[3]) : 12500;
+    const int FilesPerVolume = argc == 5 ? std::atoi(argv[4]) : 250000;
     const char* const exts[] = {"txt", "jpg", "doc", "mp3", "pdf", "c", "h", "png", "zip", "html"};
     std::mt19937 random(42);
     TalSQLiteDatabase db(TalSQLiteDatabase::LeaveThreadingAsIs,
