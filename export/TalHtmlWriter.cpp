@@ -138,6 +138,9 @@ const char* const BodyStart[] = {
     "    <td width=\"100%\">\n",
 };
 
+// Without it the texts of neighbouring cells run into each other ("00:00:002025.05.20").
+const char* const CellSpacing = "   td, th {padding-right: 0.8em}\n";
+
 const char* const InnerTable =
     "      <table width=\"100%\" bgcolor=\"white\" border=\"0\" cellpadding=\"0\" "
     "cellspacing=\"0\">\n";
@@ -264,7 +267,7 @@ void TalHtmlWriter::WriteHtmlHeader(TalExportOutput& out, int depth, std::int32_
     Lines(out, {"   td.file {border-top-color: silver; border-top-style: solid; border-top-width: "
                 "0.01em; font-size: 0.6em}\n",
                 "   td.folder_name {font-size: 0.6em; font-weight: bold}\n",
-                "   td.folder {font-size: 0.6em}\n", "  </style>\n", " </head>\n"});
+                "   td.folder {font-size: 0.6em}\n", CellSpacing, "  </style>\n", " </head>\n"});
     Lines(out, BodyStart);
     Lines(out, {"     <font face=\"tahoma, arial, helvetica, sans-serif\" style=\"font-size: "
                 "0.8em; font-weight: bold\">\n",
@@ -467,7 +470,7 @@ void TalHtmlWriter::WriteArchivePage(const std::string& fileName, const TalExpor
                 "0.01em; font-size: 0.6em}\n",
                 "   td.folder {border-top-color: silver; border-top-style: solid; "
                 "border-top-width: 0.01em; font-size: 0.6em; font-weight: bold}\n",
-                "  </style>\n", " </head>\n"});
+                CellSpacing, "  </style>\n", " </head>\n"});
     Lines(out, BodyStart);
     Lines(out, {"     <font face=\"tahoma, arial, helvetica, sans-serif\" size=\"2\">\n",
                 "      <br>\n", InnerTable, HeadingRow, NameHeading});
