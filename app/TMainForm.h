@@ -64,6 +64,11 @@ class TMainForm : public QMainWindow
     Q_OBJECT
 
   public:
+    // Whether the folder list, rather than the tree, is the control the user last
+    // worked in (clicked, moved in with the keyboard, opened a pop-up menu on).
+    // Focus alone does not tell: a tool button or a pop-up menu takes it.
+    bool FileListIsActiveControl() const;
+
     static constexpr int ShowHidePanelDelay = TalDescriptionPanel::ShowHidePanelDelay;
 
     // programPath: the program folder, ending with "/"; forms: the other
@@ -226,10 +231,6 @@ class TMainForm : public QMainWindow
     // TMainFormFileLists.cpp: the folder list.
     void PrepareFileLists();
     void LVFilesSelectItem();
-    // Whether the folder list, rather than the tree, is the control the user last
-    // worked in (clicked, moved in with the keyboard, opened a pop-up menu on).
-    // Focus alone does not tell: a tool button or a pop-up menu takes it.
-    bool FileListIsActiveControl() const;
     void LVFilesDblClick();
     void LVFilesColumnClick(int column);
     void AOpenFromOriginalLocationExecute();

@@ -1,7 +1,6 @@
 // The catalog and volume actions of the main window. The checks, questions,
 // messages and writes are TalCatalogManager's; this file copies the selection
 // out of the tree and the list, shows the small windows and refreshes the view.
-#include "app/FileListItemData.h"
 #include "app/TApplicationForms.h"
 #include "app/TCatalogTreeNode.h"
 #include "app/TMainForm.h"
@@ -217,18 +216,14 @@ bool TMainForm::SelectVolumeTarget(TalCatalogManager& manager, bool forRename)
     const TalCatalogManager::VolumeAction action = forRename
                                                        ? TalCatalogManager::VolumeAction::Rename
                                                        : TalCatalogManager::VolumeAction::Delete;
-    QAbstractItemView* view = LVFiles->GetCurrentView();
-    const bool fromList = FileListIsActiveControl();
-    if (fromList)
+    if (FileListIsActiveControl())
     {
-        const QModelIndex index = view->currentIndex();
-        const bool hasItem = index.isValid() && view->selectionModel()->isSelected(index);
-        const QModelIndex first = index.siblingAtColumn(0);
-        const int kind = first.data(FileListKindRole).toInt();
-        if (!manager.CheckVolumeListItem(hasItem, kind, action))
+        // The rows' own data: the model answers no item roles of its own.
+        const VolumeItemInfo* item = SelectedFileItem();
+        if (!manager.CheckVolumeListItem(item != nullptr, item != nullptr ? item->Kind : 0, action))
             return false;
         // The tree follows the item: its catalog, then the volume with the item's Id.
-        const int volumeId = first.data(FileListVolumeIdRole).toInt();
+        const int volumeId = item->VolumeId;
         QTreeWidgetItem* node = TVCatalogs->currentItem();
         if (node != nullptr)
         {

@@ -10,10 +10,11 @@ libsqlite3-dev sqlite3 zlib1g-dev libbz2-dev libfreeimage-dev libarchive-dev
 libavformat-dev libavcodec-dev libswscale-dev libavutil-dev libmediainfo0v5
 libgtest-dev libgmock-dev libbenchmark-dev time
 media-types adwaita-icon-theme python3
-xvfb xauth chromium libxml2-utils
+xvfb xauth xdotool chromium libxml2-utils
 zip unzip gzip bzip2 tar xorriso libarchive-tools imagemagick ffmpeg git
 libcommons-cli-java
-poppler-utils qpdf libimage-exiftool-perl
+poppler-utils qpdf libimage-exiftool-perl mediainfo libvips-tools
+golang-github-rwcarlsen-goexif-dev alsa-utils sound-theme-freedesktop
 binutils-mingw-w64-i686 binutils-mingw-w64-x86-64 mingw-w64-i686-dev mingw-w64-x86-64-dev
 libgpg-error-mingw-w64-dev
 "

@@ -3,6 +3,7 @@
 #include "platform/TalMessageSink.h"
 
 #include <deque>
+#include <functional>
 #include <vector>
 
 // Records every message box while it lives and answers questions from a queue
@@ -16,6 +17,8 @@ class MessageRecorder
             [this](const TalMessageSink::Message& message)
             {
                 Messages.push_back(message);
+                if (OnMessage)
+                    OnMessage(message);
                 if (message.kind != TalMessageSink::Kind::Question || Answers.empty())
                     return message.defaultAnswer;
                 const TalMessageSink::Answer answer = Answers.front();
@@ -27,6 +30,8 @@ class MessageRecorder
 
     std::vector<TalMessageSink::Message> Messages;
     std::deque<TalMessageSink::Answer> Answers;
+    // Runs while a box would be up: input a user gives meanwhile.
+    std::function<void(const TalMessageSink::Message&)> OnMessage;
 
   private:
     TalMessageSink::Handler _m_Previous;
