@@ -28,16 +28,16 @@ Lines TalExportReads::Folder(std::int32_t volumeId, std::int32_t folderId)
             "where Id = " + Decimal(folderId)};
 }
 
-Lines TalExportReads::SubFolders(std::int32_t volumeId, std::int32_t parentId)
+Lines TalExportReads::SubFolders(std::int32_t volumeId)
 {
     return {"select * from " + TalCatalogStatements::FoldersTable(volumeId),
-            "where ParentId = " + Decimal(parentId), "order by Name asc"};
+            "where ParentId = :ParentId", "order by Name asc"};
 }
 
-Lines TalExportReads::Files(std::int32_t volumeId, std::int32_t parentId)
+Lines TalExportReads::Files(std::int32_t volumeId)
 {
     return {"select * from " + TalCatalogStatements::FilesTable(volumeId),
-            "where ParentId = " + Decimal(parentId), "order by Name asc, Ext asc"};
+            "where ParentId = :ParentId", "order by Name asc, Ext asc"};
 }
 
 Lines TalExportReads::Thumbnail(std::int32_t volumeId, std::int32_t fileId)

@@ -14,9 +14,12 @@ class TalExportReads
     static Lines Status();
     static Lines Volume(std::int32_t volumeId);
     static Lines Folder(std::int32_t volumeId, std::int32_t folderId);
-    // The folders and the files of a folder (0: the volume's top), by name.
-    static Lines SubFolders(std::int32_t volumeId, std::int32_t parentId);
-    static Lines Files(std::int32_t volumeId, std::int32_t parentId);
+    // The folders and the files of a folder (0: the volume's top), by name. The
+    // folder is bound as :ParentId, so that one prepared statement serves a
+    // whole walk: preparing one for each of 10,000 folders cost more than
+    // reading their 200,000 rows.
+    static Lines SubFolders(std::int32_t volumeId);
+    static Lines Files(std::int32_t volumeId);
     static Lines Thumbnail(std::int32_t volumeId, std::int32_t fileId);
     // The top level of an archive's entries, in stored order.
     static Lines ArchiveTop(std::int32_t volumeId, std::int32_t archiveId);

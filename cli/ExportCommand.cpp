@@ -244,7 +244,8 @@ int RunExportCommand(int argc, char** argv)
 
     try
     {
-        TalSQLiteDatabase master(TalSQLiteDatabase::LeaveThreadingAsIs,
+        // One thread: SQLite may leave out its locks (set before the first connection opens).
+        TalSQLiteDatabase master(TalSQLiteDatabase::SingleThread,
                                  TalSQLiteDatabase::DefaultBusyTimeout);
         master.Open(masterPath.c_str());
         TalExportJob job;
@@ -260,7 +261,7 @@ int RunExportCommand(int argc, char** argv)
         job.DateTimeFormat = BuildDateTimeFormat(dateFormat.empty() ? "yyyy/mm/dd" : dateFormat,
                                                  settings.ReadString("DateSeparator"));
 
-        TalSQLiteDatabase catalog(TalSQLiteDatabase::LeaveThreadingAsIs,
+        TalSQLiteDatabase catalog(TalSQLiteDatabase::SingleThread,
                                   TalSQLiteDatabase::DefaultBusyTimeout);
         catalog.Open(positional[0].c_str());
         job.Catalog = &catalog;

@@ -14,7 +14,7 @@ bool TalCsvWriter::Write()
     try
     {
         WriteHeader();
-        Walk(_m_Job.FolderId);
+        Walk(_m_Job.FolderId, _m_Source.BasePath(_m_Job.FolderId));
         _m_Out.Flush();
         return true;
     }
@@ -87,11 +87,10 @@ void TalCsvWriter::WriteHeader()
     _m_Out << _m_RowDelimiter;
 }
 
-void TalCsvWriter::Walk(std::int32_t folderId)
+void TalCsvWriter::Walk(std::int32_t folderId, const std::string& basePath)
 {
     if (!Enter(folderId))
         return;
-    const std::string basePath = _m_Source.BasePath(folderId);
     const std::vector<TalExportFolder> folders = _m_Source.SubFolders(folderId);
     for (const TalExportFolder& folder : folders)
     {
@@ -136,7 +135,7 @@ void TalCsvWriter::Walk(std::int32_t folderId)
     {
         if (StopRequested())
             break;
-        Walk(folder.Id);
+        Walk(folder.Id, TalExportSource::BasePathOf(folder));
     }
     FolderDone();
 }

@@ -21,7 +21,8 @@ class TalCsvWriter : public TalExportWriter
 
   private:
     void WriteHeader();
-    void Walk(std::int32_t folderId);
+    // basePath: the folder's full path, read once by its parent's walk.
+    void Walk(std::int32_t folderId, const std::string& basePath);
     void Quoted(std::string_view value);
     void Column(std::string_view value);
     void Dates(double creation, double lastWrite, double lastAccess);

@@ -71,6 +71,25 @@ TalExportSource::TalExportSource(TalSQLiteDatabase* catalog, std::int32_t volume
 {
 }
 
+TalExportSource::~TalExportSource() = default;
+
+TalSQLiteQuery& TalExportSource::OpenFor(std::unique_ptr<TalSQLiteQuery>& query,
+                                         const std::vector<std::string>& lines,
+                                         std::int32_t parentId)
+{
+    if (!query)
+    {
+        query = std::make_unique<TalSQLiteQuery>(_m_Catalog);
+        TalCatalogStatements::AddTo(*query, lines);
+        query->Prepare();
+    }
+    else
+        query->Reset();
+    query->SetParamAsInteger("ParentId", parentId);
+    query->Open();
+    return *query;
+}
+
 std::string TalExportSource::CatalogName()
 {
     TalSQLiteQuery query(_m_Catalog);
@@ -109,10 +128,15 @@ std::string TalExportSource::BasePath(std::int32_t folderId)
     return FolderFullPath(folderId) + TalPathDelimiter;
 }
 
+std::string TalExportSource::BasePathOf(const TalExportFolder& folder)
+{
+    return folder.Path + folder.Name + TalPathDelimiter;
+}
+
 std::vector<TalExportFolder> TalExportSource::SubFolders(std::int32_t folderId)
 {
-    TalSQLiteQuery query(_m_Catalog);
-    Open(query, TalExportReads::SubFolders(_m_VolumeId, folderId));
+    TalSQLiteQuery& query =
+        OpenFor(_m_SubFolders, TalExportReads::SubFolders(_m_VolumeId), folderId);
     const FolderColumns columns(query);
     std::vector<TalExportFolder> folders;
     for (; !query.Eof(); query.Next())
@@ -127,16 +151,22 @@ std::vector<TalExportFolder> TalExportSource::SubFolders(std::int32_t folderId)
         folder.Size = query.GetFieldAsInteger64(columns.Size);
         folder.Attributes = query.GetFieldAsInteger(columns.Attributes);
     }
+    query.Reset();
     return folders;
 }
 
 void TalExportSource::ForEachFile(std::int32_t folderId,
                                   const std::function<bool(const TalExportFile&)>& each)
 {
-    TalSQLiteQuery query(_m_Catalog);
-    Open(query, TalExportReads::Files(_m_VolumeId, folderId));
+    TalSQLiteQuery& query = OpenFor(_m_Files, TalExportReads::Files(_m_VolumeId), folderId);
     const FileColumns columns(query);
     TalExportFile file;
+    // Left idle however the loop ends, so the commit finds no statement running.
+    struct Idle
+    {
+        TalSQLiteQuery& query;
+        ~Idle() { query.Reset(); }
+    } idle{query};
     for (; !query.Eof(); query.Next())
     {
         file.Id = query.GetFieldAsInteger(columns.Id);

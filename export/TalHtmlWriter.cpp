@@ -229,7 +229,7 @@ bool TalHtmlWriter::Write()
 {
     try
     {
-        WriteHtmlFolder(_m_Job.FolderId, 0, _m_Job.FolderId);
+        WriteHtmlFolder(_m_Job.FolderId, _m_Source.BasePath(_m_Job.FolderId), 0, _m_Job.FolderId);
         return true;
     }
     catch (const TalException& error)
@@ -311,7 +311,8 @@ void TalHtmlWriter::WriteHtmlFooter(TalExportOutput& out, int depth)
            "     </font>\n", "    </td>\n", "   </tr>\n", "  </table>\n", " </body>\n", "</html>"});
 }
 
-void TalHtmlWriter::WriteHtmlFolder(std::int32_t folderId, int depth, std::int32_t parentId)
+void TalHtmlWriter::WriteHtmlFolder(std::int32_t folderId, const std::string& basePath, int depth,
+                                    std::int32_t parentId)
 {
     if (!Enter(folderId))
         return;
@@ -345,7 +346,6 @@ void TalHtmlWriter::WriteHtmlFolder(std::int32_t folderId, int depth, std::int32
         out << "</tr>\n";
     }
 
-    const std::string basePath = _m_Source.BasePath(folderId);
     const auto dates = [&](double creation, double lastWrite, double lastAccess, const char* open)
     {
         if (_m_Options.CreationTime)
@@ -378,7 +378,7 @@ void TalHtmlWriter::WriteHtmlFolder(std::int32_t folderId, int depth, std::int32
         if (_m_Options.Comment)
             out << "<td class=\"folder\">&nbsp;</td>\n";
         out << "</tr>\n";
-        WriteHtmlFolder(folder.Id, depth + 1, folderId);
+        WriteHtmlFolder(folder.Id, TalExportSource::BasePathOf(folder), depth + 1, folderId);
     }
 
     if (!_m_Options.ExportOnlyFolders && !StopRequested())

@@ -38,7 +38,9 @@ class TalHtmlWriter : public TalExportWriter
     static std::array<int, 7> ColumnWidths(const TalExportOptions& options);
 
   private:
-    void WriteHtmlFolder(std::int32_t folderId, int depth, std::int32_t parentId);
+    // basePath: the folder's full path, read once by its parent's page.
+    void WriteHtmlFolder(std::int32_t folderId, const std::string& basePath, int depth,
+                         std::int32_t parentId);
     void WriteHtmlHeader(TalExportOutput& out, int depth, std::int32_t folderId);
     void WriteHtmlFooter(TalExportOutput& out, int depth);
     void ExportIcon(std::int32_t iconId);

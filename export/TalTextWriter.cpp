@@ -26,7 +26,7 @@ bool TalTextWriter::Write()
     try
     {
         WriteHeader();
-        Walk(_m_Job.FolderId, 0);
+        Walk(_m_Job.FolderId, _m_Source.BasePath(_m_Job.FolderId), 0);
         _m_Out.Flush();
         return true;
     }
@@ -97,11 +97,10 @@ void TalTextWriter::Dates(double creation, double lastWrite, double lastAccess)
         _m_Out << "\t" << _m_Source.DateText(lastAccess);
 }
 
-void TalTextWriter::Walk(std::int32_t folderId, int depth)
+void TalTextWriter::Walk(std::int32_t folderId, const std::string& basePath, int depth)
 {
     if (!Enter(folderId))
         return;
-    const std::string basePath = _m_Source.BasePath(folderId);
     const std::string indent = Indent(depth);
     for (const TalExportFolder& folder : _m_Source.SubFolders(folderId))
     {
@@ -119,7 +118,7 @@ void TalTextWriter::Walk(std::int32_t folderId, int depth)
         if (_m_Options.Comment)
             _m_Out << "\t";
         _m_Out << LineEnd;
-        Walk(folder.Id, depth + 1);
+        Walk(folder.Id, TalExportSource::BasePathOf(folder), depth + 1);
     }
     if (!_m_Options.ExportOnlyFolders && !StopRequested())
         _m_Source.ForEachFile(

@@ -20,7 +20,8 @@ class TalTextWriter : public TalExportWriter
 
   private:
     void WriteHeader();
-    void Walk(std::int32_t folderId, int depth);
+    // basePath: the folder's full path, read once by its parent's walk.
+    void Walk(std::int32_t folderId, const std::string& basePath, int depth);
     void NameColumn(const std::string& indent, const char* mark, const std::string& name);
     void Dates(double creation, double lastWrite, double lastAccess);
 

@@ -36,7 +36,7 @@ bool TalXmlWriter::Write()
     bool succeeded = true;
     try
     {
-        Walk(_m_Job.FolderId, 0);
+        Walk(_m_Job.FolderId, _m_Source.BasePath(_m_Job.FolderId), 0);
     }
     catch (const TalException& error)
     {
@@ -91,11 +91,10 @@ void TalXmlWriter::Dates(const std::string& indent, double creation, double last
         Element(indent, "LASTACCESSTIME", _m_Source.DateText(lastAccess));
 }
 
-void TalXmlWriter::Walk(std::int32_t folderId, int depth)
+void TalXmlWriter::Walk(std::int32_t folderId, const std::string& basePath, int depth)
 {
     if (!Enter(folderId))
         return;
-    const std::string basePath = _m_Source.BasePath(folderId);
     const int level = depth + 1;
     const std::string indent(static_cast<std::size_t>(level) * 2, ' ');
     for (const TalExportFolder& folder : _m_Source.SubFolders(folderId))
@@ -111,7 +110,7 @@ void TalXmlWriter::Walk(std::int32_t folderId, int depth)
             Element(indent, "SIZE", TalExportSource::SizeText(folder.Size));
         if (_m_Options.Attributes)
             Element(indent, "ATTRIBUTES", TalExportSource::AttributesText(folder.Attributes));
-        Walk(folder.Id, level);
+        Walk(folder.Id, TalExportSource::BasePathOf(folder), level);
         _m_Out << indent << "</ITEM>" << LineEnd;
     }
     const std::string path = _m_Options.FilePath ? Name(basePath) : std::string();

@@ -21,7 +21,8 @@ class TalXmlWriter : public TalExportWriter
 
   private:
     void WriteHeader();
-    void Walk(std::int32_t folderId, int depth);
+    // basePath: the folder's full path, read once by its parent's walk.
+    void Walk(std::int32_t folderId, const std::string& basePath, int depth);
     void Element(const std::string& indent, const char* name, const std::string& value);
     void Dates(const std::string& indent, double creation, double lastWrite, double lastAccess);
     std::string Name(const std::string& stored) const;
