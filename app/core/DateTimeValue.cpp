@@ -62,8 +62,8 @@ void AppendNumber(std::string& out, std::int64_t number, int width)
     // By hand: an export formats three dates for each of a few hundred thousand rows.
     char digits[24];
     int count = 0;
-    std::uint64_t magnitude = number < 0 ? 0 - static_cast<std::uint64_t>(number)
-                                         : static_cast<std::uint64_t>(number);
+    std::uint64_t magnitude =
+        number < 0 ? 0 - static_cast<std::uint64_t>(number) : static_cast<std::uint64_t>(number);
     do
     {
         digits[count++] = static_cast<char>('0' + magnitude % 10);
