@@ -261,7 +261,8 @@ void TExportForm::CreateControls()
     content = CreateGroup("PXmlOptions", "Xml options", 3);
     {
         auto* layout = new QVBoxLayout(content);
-        CBXmlEscape = box(content, "CBXmlEscape", "Escape & < > ' \"", true);
+        // "&&" shows one ampersand; a single one would mark a shortcut letter.
+        CBXmlEscape = box(content, "CBXmlEscape", "Escape && < > ' \"", true);
         CBXmlEscapeComment = box(content, "CBXmlEscapeComment", "Escape comment", true);
         layout->addWidget(CBXmlEscape);
         layout->addWidget(CBXmlEscapeComment);

@@ -60,7 +60,10 @@ class Entries:
         parent = self.folder(os.path.dirname(path), stamp) if "/" in path else 0
         ident = len(self.rows) + 1
         self.folders[path] = ident
-        self.rows.append((ident, parent, 0, path, os.path.basename(path), None, stamp, 10000, 0))
+        # Path is the folder part, as the archive readers store it ("docs/" for docs/img).
+        folder_part = os.path.dirname(path) + "/" if "/" in path else ""
+        self.rows.append((ident, parent, 0, folder_part, os.path.basename(path), None, stamp,
+                          10000, 0))
         return ident
 
     def file(self, path, stamp, size):
@@ -96,6 +99,8 @@ def archive_entries(path, ext):
 def main():
     catalog, volume_name = sys.argv[1], sys.argv[2]
     db = sqlite3.connect(catalog)
+    # Names that are not UTF-8 (written on Windows, or any bytes on Linux) are read as they are.
+    db.text_factory = lambda raw: raw.decode("utf-8", "surrogateescape")
     volume, root = db.execute("select Id, Path from Volumes where Name = ?",
                               (volume_name,)).fetchone()
     n = str(volume)

@@ -95,7 +95,7 @@ class TExportFormTest : public QObject
         QVERIFY(form.GetExportOptions() == TalExportOptions());
         QVERIFY(form.RBCsv->isChecked());
         QCOMPARE(form.ECsvStringDelimiter->text(), QString("\""));
-        QCOMPARE(form.CBXmlEscape->text(), QString("Escape & < > ' \""));
+        QCOMPARE(form.CBXmlEscape->text(), QString("Escape && < > ' \"")); // shown with one &
         QCOMPARE(form.CBConvertCommentCRLF->text(),
                  QString("For comment field, change CR/LF to: "));
         for (QWidget* edit :
