@@ -4,6 +4,7 @@
 #include "app/core/TalSettings.h"
 #include "browse/TalCatalogTreeLoader.h"
 #include "cli/CatalogPath.h"
+#include "cli/CommandHelp.h"
 #include "export/TalExport.h"
 #include "export/TalExportObserver.h"
 #include "storage/TalException.h"
@@ -28,23 +29,7 @@ extern "C" void OnExportInterrupt(int)
 
 int Usage()
 {
-    std::fprintf(
-        stderr,
-        "usage: quarnel-cli export CATALOG VOLUME [FOLDER/PATH] [--format csv|text|html|xml]\n"
-        "                   [--output FILE] [switches]\n"
-        "  Writes a volume, or a folder of it with everything below, as the export window\n"
-        "  does. Defaults come from the export options stored in master.db3 beside the\n"
-        "  program; each switch changes one of them:\n"
-        "  columns       --file-path --creation-time --last-write-time --last-access-time\n"
-        "                --size --attributes --comment (each also as --no-...)\n"
-        "  folders       --folders-only, --no-folders-only\n"
-        "  comments      --comment-line-break CR|LF|TAB|CHAR, --no-comment-line-break\n"
-        "  csv           --column-delimiter ,|;|TAB|CHAR  --row-delimiter CRLF|CR|LF|CHAR\n"
-        "                --string-delimiter CHAR\n"
-        "  html          --images --archive-lists (and --no-...)\n"
-        "  xml           --escape --escape-comment (and --no-...)\n"
-        "  CHAR is one character up to U+00FF.\n");
-    return 2;
+    return PrintUsageError("export");
 }
 
 int Fail(const std::string& message)
@@ -286,4 +271,23 @@ int RunExportCommand(int argc, char** argv)
     {
         return Fail(exception.GetMessage());
     }
+}
+
+std::string ExportCommandUsage()
+{
+    return "usage: quarnel-cli export CATALOG VOLUME [FOLDER/PATH] [--format csv|text|html|xml]\n"
+           "                          [--output FILE] [switches]\n"
+           "  Writes a volume, or a folder of it with everything below, as the export window\n"
+           "  does. Defaults come from the export options stored in master.db3 beside the\n"
+           "  program; each switch changes one of them:\n"
+           "  columns       --file-path --creation-time --last-write-time --last-access-time\n"
+           "                --size --attributes --comment (each also as --no-...)\n"
+           "  folders       --folders-only, --no-folders-only\n"
+           "  comments      --comment-line-break CR|LF|TAB|CHAR, --no-comment-line-break\n"
+           "  csv           --column-delimiter ,|;|TAB|CHAR  --row-delimiter CRLF|CR|LF|CHAR\n"
+           "                --string-delimiter CHAR\n"
+           "  html          --images --archive-lists (and --no-...)\n"
+           "  xml           --escape --escape-comment (and --no-...)\n"
+           "  CHAR is one character up to U+00FF. Ctrl+C stops the export and leaves a\n"
+           "  well-formed file.\n";
 }

@@ -20,13 +20,9 @@ for picture in granite logo rose wizard; do
     convert "$picture:" "$tree/Pictures/$picture.jpg"
 done
 "$BUILD_DIR/bin/quarnel-cli" new "$program/Samples.qnc" "Samples" --program-folder "$program" >/dev/null
+# The import describes the pictures and stores their thumbnails.
 "$BUILD_DIR/bin/quarnel-cli" import "$program/Samples.qnc" "$tree" --name Sample \
-    --program-folder "$program" >/dev/null 2>&1 ||
-    "$BUILD_DIR/bin/quarnel-cli" import "$program/Samples.qnc" "$tree" --name Sample >/dev/null
-# Older imports stored no descriptions; the sample script fills them in then.
-if [ -f scripts/describe_sample.py ]; then
-    python3 scripts/describe_sample.py "$program/Samples.qnc" Sample >/dev/null 2>&1 || true
-fi
+    --program-folder "$program" >/dev/null 2>&1
 
 display=:$((90 + $$ % 100))
 Xvfb "$display" -screen 0 1100x800x24 -nolisten tcp >/dev/null 2>&1 &

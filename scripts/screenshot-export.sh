@@ -3,8 +3,7 @@
 # archives, and names with markup, "#", "?", "%", blanks and a Latin-1 byte)
 # in every format, checks the outputs with scripts/check_export.py and
 # photographs the HTML pages with headless Chromium and the export window
-# under Xvfb. scripts/describe_sample.py stores the descriptions, thumbnails and
-# archive lists the import will store itself once it describes files.
+# under Xvfb. The import stores the descriptions, thumbnails and archive lists.
 # Usage: scripts/screenshot-export.sh [output folder]  (default: build/screenshots/export)
 set -eu
 cd "$(dirname "$0")/.."
@@ -36,7 +35,6 @@ tar -czf "$tree/Archives/pictures.tar.gz" -C "$tree" Pictures
 
 "$BUILD_DIR/bin/quarnel-cli" new "$program/Samples.qnc" "Samples" --program-folder "$program"
 "$BUILD_DIR/bin/quarnel-cli" import "$program/Samples.qnc" "$tree" --name Sample
-python3 scripts/describe_sample.py "$program/Samples.qnc" Sample
 
 cp "$BUILD_DIR/bin/quarnel-cli" "$program/"
 python3 scripts/check_export.py "$program/quarnel-cli" "$program/Samples.qnc" Sample "$OUT" \
