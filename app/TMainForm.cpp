@@ -123,6 +123,7 @@ TMainForm::TMainForm(std::string programPath, TApplicationForms* forms, QWidget*
     ConnectCatalogActions();
     ConnectBrowsing();
     ConnectAction(AAddVolume, &TMainForm::AAddVolumeExecute);
+    ConnectAction(AExport, &TMainForm::AExportExecute);
     ConnectSearch();
     ConnectDialogs();
     FormCreate();

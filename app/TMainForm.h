@@ -45,6 +45,7 @@ struct TApplicationForms;
 struct TalSearchResult;
 class TAddVolumeForm;
 class TUpdateVolumeForm;
+class TExportForm;
 class TSearchForm;
 struct VolumeItemInfo;
 
@@ -265,6 +266,10 @@ class TMainForm : public QMainWindow
     TUpdateVolumeForm* UpdateVolumeForm();
     void AUpdateVolumeExecute();
 
+    // TMainFormExport.cpp.
+    TExportForm* ExportForm();
+    void AExportExecute();
+
     // TMainFormSearch.cpp.
     void ConnectSearch();
     TSearchForm* SearchForm();
@@ -317,6 +322,7 @@ class TMainForm : public QMainWindow
     TOptionsRenameForm* _m_OwnOptionsRenameForm = nullptr;
     TAddVolumeForm* _m_OwnAddVolumeForm = nullptr;
     TUpdateVolumeForm* _m_UpdateVolumeForm = nullptr;
+    TExportForm* _m_OwnExportForm = nullptr;
     TSearchForm* _m_OwnSearchForm = nullptr;
     TSearchForm* _m_ConnectedSearchForm = nullptr;
     TPropertiesForm* _m_OwnPropertiesForm = nullptr;

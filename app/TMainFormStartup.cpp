@@ -153,6 +153,8 @@ void TMainForm::FormClose()
         _m_Forms->AddVolumeForm->StoreImportOptions();
     if (_m_Forms != nullptr && _m_Forms->ExportForm != nullptr)
         _m_Forms->ExportForm->StoreExportOptions();
+    else if (_m_OwnExportForm != nullptr)
+        _m_OwnExportForm->StoreExportOptions();
     _m_MasterDatabase.reset();
     _m_CatalogDatabase.reset();
 }

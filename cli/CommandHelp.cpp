@@ -1,5 +1,6 @@
 #include "cli/CommandHelp.h"
 
+#include "cli/ExportCommand.h"
 #include "cli/ImportCommand.h"
 #include "cli/UpdateCommand.h"
 
@@ -33,6 +34,8 @@ std::string CommandUsage(const std::string& command)
                "                          [--modified FROM TO]\n"
                "  OP is one of < <= = >= >; sizes in bytes (LOW and HIGH too);\n"
                "  FROM and TO are YYYY-MM-DD[THH:MM:SS]\n";
+    if (command == "export")
+        return ExportCommandUsage();
     return "usage: quarnel-cli --version\n"
            "       quarnel-cli new FILE NAME [--comment TEXT] [--program-folder DIR]\n"
            "       quarnel-cli catalogs [--program-folder DIR]\n"
@@ -40,6 +43,8 @@ std::string CommandUsage(const std::string& command)
            "       quarnel-cli update CATALOG VOLUME [--from FOLDER] [options]\n"
            "       quarnel-cli list CATALOG [VOLUME [FOLDER/PATH]]\n"
            "       quarnel-cli search CATALOG PATTERN [options]\n"
+           "       quarnel-cli export CATALOG VOLUME [FOLDER/PATH] --format csv|text|html|xml\n"
+           "                          --output FILE [switches]\n"
            "  quarnel-cli COMMAND --help describes a command and its options.\n";
 }
 

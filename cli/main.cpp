@@ -1,5 +1,6 @@
 #include "cli/CatalogCommands.h"
 #include "cli/CommandHelp.h"
+#include "cli/ExportCommand.h"
 #include "cli/ImportCommand.h"
 #include "cli/ListCommand.h"
 #include "cli/SearchCommand.h"
@@ -21,6 +22,7 @@ struct Command
 const Command Commands[] = {
     {"new", RunNewCommand},   {"catalogs", RunCatalogsCommand}, {"import", RunImportCommand},
     {"list", RunListCommand}, {"search", RunSearchCommand},     {"update", RunUpdateCommand},
+    {"export", RunExportCommand},
 };
 } // namespace
 

@@ -1,8 +1,8 @@
 #include "import/TalImportOptions.h"
 
 #include "app/core/TalCatalogText.h"
+#include "app/core/TalCommaText.h"
 #include "app/core/TalSettings.h"
-#include "import/TalCommaText.h"
 #include "storage/TalException.h"
 #include "storage/TalSQLiteDatabase.h"
 #include "storage/TalSQLiteQuery.h"
