@@ -2,11 +2,11 @@
 
 #include "app/TalCatalogManager.h"
 #include "app/TalCatalogRegister.h"
+#include "app/core/TalSettingsFolder.h"
 #include "storage/TalException.h"
 #include "storage/TalSQLiteDatabase.h"
 
 #include <cstdio>
-#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
@@ -38,17 +38,18 @@ Arguments Parse(int argc, char** argv)
     return arguments;
 }
 
-// The folder of this program, where master.db3 lives, ending with "/".
-std::string ProgramFolder(const std::string& given)
+// The settings folder (ending with "/"), or empty after the message was printed.
+std::string SettingsFolder(const std::string& given)
 {
-    std::error_code error;
-    std::filesystem::path folder =
-        given.empty() ? std::filesystem::read_symlink("/proc/self/exe", error).parent_path()
-                      : std::filesystem::absolute(given, error);
-    std::string text = folder.string();
-    if (!text.ends_with('/'))
-        text += '/';
-    return text;
+    try
+    {
+        return TalSettingsFolder::ForThisProgram(given);
+    }
+    catch (const TalException& error)
+    {
+        std::fprintf(stderr, "ERROR: %s\n", error.what());
+        return "";
+    }
 }
 
 // The settings database opened, or null after the message was printed.
@@ -78,7 +79,9 @@ int RunNewCommand(int argc, char** argv)
                              "[--program-folder DIR]\n");
         return 2;
     }
-    const std::string folder = ProgramFolder(arguments.programFolder);
+    const std::string folder = SettingsFolder(arguments.programFolder);
+    if (folder.empty())
+        return 1;
     const std::unique_ptr<TalSQLiteDatabase> master = OpenMaster(folder);
     if (!master)
         return 1;
@@ -102,8 +105,10 @@ int RunCatalogsCommand(int argc, char** argv)
         std::fprintf(stderr, "usage: quarnel-cli catalogs [--program-folder DIR]\n");
         return 2;
     }
-    const std::unique_ptr<TalSQLiteDatabase> master =
-        OpenMaster(ProgramFolder(arguments.programFolder));
+    const std::string folder = SettingsFolder(arguments.programFolder);
+    if (folder.empty())
+        return 1;
+    const std::unique_ptr<TalSQLiteDatabase> master = OpenMaster(folder);
     if (!master)
         return 1;
     try

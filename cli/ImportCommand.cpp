@@ -1,5 +1,6 @@
 #include "cli/ImportCommand.h"
 
+#include "app/core/TalSettingsFolder.h"
 #include "import/TalExtensionLists.h"
 #include "import/TalImportOptions.h"
 #include "import/TalScanObserver.h"
@@ -37,13 +38,6 @@ int Fail(const std::string& message)
 {
     std::fprintf(stderr, "quarnel-cli: %s\n", message.c_str());
     return 1;
-}
-
-std::string ProgramFolder()
-{
-    std::error_code error;
-    const std::filesystem::path program = std::filesystem::read_symlink("/proc/self/exe", error);
-    return error ? std::string(".") : program.parent_path().string();
 }
 
 // Progress on a terminal: one line rewritten in place a few times a second;
@@ -139,7 +133,15 @@ int RunImportCommand(int argc, char** argv)
     while (folder.size() > 1 && folder.back() == '/')
         folder.pop_back();
 
-    const std::string masterPath = ProgramFolder() + "/master.db3";
+    std::string masterPath;
+    try
+    {
+        masterPath = TalSettingsFolder::ForThisProgram() + "master.db3";
+    }
+    catch (const TalException& error)
+    {
+        return Fail(error.what());
+    }
     if (!std::filesystem::is_regular_file(masterPath, error))
         return Fail("settings database not found: " + masterPath);
 

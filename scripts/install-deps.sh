@@ -11,6 +11,7 @@ libavformat-dev libavcodec-dev libswscale-dev libavutil-dev libmediainfo0v5
 libgtest-dev libgmock-dev libbenchmark-dev time
 media-types adwaita-icon-theme python3
 xvfb xauth
+desktop-file-utils appstream lintian strace shared-mime-info dpkg-dev file
 zip unzip gzip bzip2 tar xorriso libarchive-tools imagemagick ffmpeg git
 libcommons-cli-java
 poppler-utils qpdf libimage-exiftool-perl mediainfo libvips-tools
