@@ -3,6 +3,7 @@
 #include "app/TalCatalogManager.h"
 #include "app/TalCatalogRegister.h"
 #include "app/core/TalSettingsFolder.h"
+#include "cli/CommandHelp.h"
 #include "storage/TalException.h"
 #include "storage/TalSQLiteDatabase.h"
 
@@ -75,9 +76,7 @@ int RunNewCommand(int argc, char** argv)
     const Arguments arguments = Parse(argc, argv);
     if (!arguments.valid || arguments.positional.size() != 2)
     {
-        std::fprintf(stderr, "usage: quarnel-cli new FILE NAME [--comment TEXT] "
-                             "[--program-folder DIR]\n");
-        return 2;
+        return PrintUsageError("new");
     }
     const std::string folder = SettingsFolder(arguments.programFolder);
     if (folder.empty())
@@ -102,8 +101,7 @@ int RunCatalogsCommand(int argc, char** argv)
     const Arguments arguments = Parse(argc, argv);
     if (!arguments.valid || !arguments.positional.empty())
     {
-        std::fprintf(stderr, "usage: quarnel-cli catalogs [--program-folder DIR]\n");
-        return 2;
+        return PrintUsageError("catalogs");
     }
     const std::string folder = SettingsFolder(arguments.programFolder);
     if (folder.empty())
