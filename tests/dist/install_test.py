@@ -15,11 +15,13 @@ import filecmp
 import os
 import re
 import shutil
+import sqlite3
 import struct
 import subprocess
 import sys
 import tempfile
 import xml.etree.ElementTree as ElementTree
+import zlib
 
 APP_ID = "org.quarnel.Quarnel"
 CLI_FILES = [
@@ -114,6 +116,18 @@ def png_size(path):
     return struct.unpack(">II", header[16:24])
 
 
+def write_png(path, width, height):
+    """A plain red RGB picture."""
+    def chunk(kind, data):
+        return (struct.pack(">I", len(data)) + kind + data +
+                struct.pack(">I", zlib.crc32(kind + data) & 0xFFFFFFFF))
+    rows = b"".join(b"\0" + b"\xff\0\0" * width for _ in range(height))
+    with open(path, "wb") as picture:
+        picture.write(b"\x89PNG\r\n\x1a\n" +
+                      chunk(b"IHDR", struct.pack(">IIBBBBB", width, height, 8, 2, 0, 0, 0)) +
+                      chunk(b"IDAT", zlib.compress(rows)) + chunk(b"IEND", b""))
+
+
 def check_desktop_files(root):
     share = os.path.join(root, "usr/share")
     desktop = os.path.join(share, f"applications/{APP_ID}.desktop")
@@ -174,6 +188,8 @@ def main():
             notes.write("first line\n")
         with open(os.path.join(tree, "readme"), "w") as readme:
             readme.write("x" * 1000)
+        # Described by the helper process, which only the installed layout can find.
+        write_png(os.path.join(tree, "red.png"), 40, 30)
 
         bin_folder = os.path.join(root, "usr/bin")
         cli = os.path.join(bin_folder, "quarnel-cli")
@@ -227,7 +243,13 @@ def main():
               f"list of volumes: {result}")
         result = cli_run("list", catalog, "Tree")
         names = [line.split("\t")[0] for line in result.stdout.splitlines()]
-        check(result.returncode == 0 and names == ["docs", "readme"], f"list of the root: {result}")
+        check(result.returncode == 0 and names == ["docs", "readme", "red"],
+              f"list of the root: {result}")
+        with sqlite3.connect(f"file:{catalog}?mode=ro", uri=True) as database:
+            described = database.execute(
+                "select count(*) from Files1 join FilesData1 on FileId = Id "
+                "where Name = 'red' and Ext = 'png'").fetchone()[0]
+        check(described == 1, "the picture is described by the installed helper")
         result = cli_run("list", catalog, "Tree", "docs")
         check(result.stdout.startswith("notes\ttxt\t11\t"), f"list of a folder: {result}")
 
