@@ -107,6 +107,9 @@ class TMainForm : public QMainWindow
     // selected and shows its contents (after a change to the register or to
     // a catalog's volumes).
     void RefreshCatalogView();
+    // quarnel FILE.qnc: registers the catalog file unless it is registered, then
+    // selects and shows it (a message when the file holds no catalog).
+    void OpenCatalogDocument(const std::string& fileName);
 
     // Fills the file list for a tree node (null: nothing selected): a catalog's
     // volumes, a volume's or folder's contents, an archive's top level.

@@ -12,6 +12,7 @@
 #include "app/TalListView.h"
 #include "app/core/ProcessMessages.h"
 #include "app/core/TalBusyState.h"
+#include "app/core/TalDisplayText.h"
 #include "chrome/TOptionsRenameForm.h"
 #include "chrome/TWaitForm.h"
 #include "storage/TalSQLiteDatabase.h"
@@ -134,6 +135,28 @@ void TMainForm::RefreshCatalogView()
     _m_LastClickedNode = TVCatalogs->currentItem();
     UpdateActionStates(TVCatalogs);
     FillFileList(TVCatalogs->currentItem());
+}
+
+void TMainForm::OpenCatalogDocument(const std::string& fileName)
+{
+    const std::optional<std::string> name = MakeCatalogManager()->RegisterDocument(fileName);
+    SyncCurrentCatalogPath();
+    if (!name)
+        return;
+    LoadCatalogTree();
+    const std::string caption = DisplayText(*name).toStdString();
+    for (int i = 0; i < TVCatalogs->topLevelItemCount(); ++i)
+    {
+        QTreeWidgetItem* node = TVCatalogs->topLevelItem(i);
+        if (TalCatalogManager::RegisterNameOfNodeText(node->text(0).toStdString()) == caption)
+        {
+            TVCatalogs->setCurrentItem(node);
+            break;
+        }
+    }
+    if (TVCatalogs->currentItem() == nullptr && TVCatalogs->topLevelItemCount() > 0)
+        TVCatalogs->setCurrentItem(TVCatalogs->topLevelItem(0));
+    TVCatalogsClick();
 }
 
 void TMainForm::ANewCatalogExecute()

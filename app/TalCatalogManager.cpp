@@ -183,6 +183,34 @@ bool TalCatalogManager::CreateCatalog(const std::string& fileName, const std::st
     }
 }
 
+std::string TalCatalogManager::ReadCatalogName(const std::string& path) const
+{
+    std::string name;
+    {
+        TalSQLiteDatabase database(TalSQLiteDatabase::LeaveThreadingAsIs, _m_BusyTimeout);
+        database.Open(path.c_str());
+        TalSQLiteQuery query(&database);
+        TalCatalogStatements::AddTo(query, TalCatalogStatements::SelectStatus());
+        query.Open();
+        name = TalCatalogText::Trim(TalCatalogText::OrEmpty(query.GetFieldAsString("Name")));
+        query.Clear();
+        // Registered, a file the tree cannot read would only ever show as invalid.
+        try
+        {
+            TalCatalogStatements::AddTo(query, TalCatalogStatements::SelectVolumes());
+            query.Open();
+        }
+        catch (const TalException&)
+        {
+            throw TalException("[TalCatalogManager::OpenCatalog] The file is not a catalog: "
+                               "it has no readable Volumes table!");
+        }
+    }
+    if (name.empty())
+        throw TalException("[TalCatalogManager::OpenCatalog] The file holds no catalog name!");
+    return name;
+}
+
 std::optional<std::string> TalCatalogManager::ReadCatalogToOpen(const std::string& fileName)
 {
     const std::string file = TalCatalogText::Trim(fileName);
@@ -200,34 +228,43 @@ std::optional<std::string> TalCatalogManager::ReadCatalogToOpen(const std::strin
     }
     try
     {
-        std::string name;
-        {
-            TalSQLiteDatabase database(TalSQLiteDatabase::LeaveThreadingAsIs, _m_BusyTimeout);
-            database.Open(path.c_str());
-            TalSQLiteQuery query(&database);
-            TalCatalogStatements::AddTo(query, TalCatalogStatements::SelectStatus());
-            query.Open();
-            name = TalCatalogText::Trim(TalCatalogText::OrEmpty(query.GetFieldAsString("Name")));
-            query.Clear();
-            // Registered, a file the tree cannot read would only ever show as invalid.
-            try
-            {
-                TalCatalogStatements::AddTo(query, TalCatalogStatements::SelectVolumes());
-                query.Open();
-            }
-            catch (const TalException&)
-            {
-                throw TalException("[TalCatalogManager::OpenCatalog] The file is not a catalog: "
-                                   "it has no readable Volumes table!");
-            }
-        }
-        if (name.empty())
-            throw TalException("[TalCatalogManager::OpenCatalog] The file holds no catalog name!");
+        const std::string name = ReadCatalogName(path);
         if (TalCatalogRegister(_m_Master).FindByName(name))
         {
             TalMessageSink::ShowError("Catalog name already exists!");
             return std::nullopt;
         }
+        return name;
+    }
+    catch (const TalException& failure)
+    {
+        TalMessageSink::ShowError(failure.what());
+        return std::nullopt;
+    }
+}
+
+std::optional<std::string> TalCatalogManager::RegisterDocument(const std::string& fileName)
+{
+    std::error_code error;
+    const std::string path = fs::absolute(fileName, error).lexically_normal().string();
+    if (error || !fs::is_regular_file(path, error))
+    {
+        TalMessageSink::ShowError("File name is invalid!");
+        return std::nullopt;
+    }
+    try
+    {
+        TalCatalogRegister catalogs(_m_Master);
+        for (const TalCatalogRegister::Entry& entry : catalogs.List())
+            if (SameFile(ResolvedPath(entry.path), path))
+                return entry.name;
+        const std::string stored = ReadCatalogName(path);
+        // Another catalog may carry the same name; a number tells the two apart.
+        std::string name = stored;
+        for (int copy = 2; catalogs.FindByName(name); ++copy)
+            name = stored + " (" + std::to_string(copy) + ")";
+        if (!RegisterCatalog(name, path))
+            return std::nullopt;
         return name;
     }
     catch (const TalException& failure)

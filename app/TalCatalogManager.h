@@ -42,6 +42,11 @@ class TalCatalogManager
     // "Open" of the open-catalog window: checks the file and returns the
     // trimmed name read from its Status row.
     std::optional<std::string> ReadCatalogToOpen(const std::string& fileName);
+    // A catalog file opened as a document (quarnel FILE.qnc): the register
+    // name of the entry that already holds the file, or of the one added for
+    // it under its stored name (" (2)", " (3)"... added when that name is
+    // taken). Empty after the message was shown.
+    std::optional<std::string> RegisterDocument(const std::string& fileName);
     // Adds the register row (name and path trimmed; a plain relative path is
     // kept as the absolute path it named when it was typed).
     bool RegisterCatalog(const std::string& name, const std::string& fileName);
@@ -74,6 +79,9 @@ class TalCatalogManager
     static std::string RegisterNameOfNodeText(const std::string& nodeText);
 
   private:
+    // The trimmed name of a catalog file's Status row; raises TalException
+    // when the file is no readable catalog.
+    std::string ReadCatalogName(const std::string& path) const;
     // The path a typed catalog file name stands for.
     std::string ResolvedPath(const std::string& typed) const;
     // Re-opens the catalog connection on the selected catalog when it holds another file.

@@ -25,7 +25,8 @@
 
 namespace
 {
-int Run(QApplication& application, const std::string& programPath, int splashMilliseconds)
+int Run(QApplication& application, const std::string& programPath, int splashMilliseconds,
+        const std::vector<std::string>& documents)
 {
     // No application display name: the X11 platform appends it to every window
     // title ("ERROR — Quarnel v1.08"), and boxes are titled exactly as given.
@@ -60,15 +61,18 @@ int Run(QApplication& application, const std::string& programPath, int splashMil
     if (const QScreen* screen = QGuiApplication::primaryScreen())
         mainForm->move(screen->availableGeometry().center() - mainForm->rect().center());
     mainForm->show();
+    for (const std::string& document : documents)
+        mainForm->OpenCatalogDocument(document);
     return application.exec();
 }
 } // namespace
 
-int RunQuarnel(QApplication& application, const std::string& programPath, int splashMilliseconds)
+int RunQuarnel(QApplication& application, const std::string& programPath, int splashMilliseconds,
+               const std::vector<std::string>& documents)
 {
     try
     {
-        return Run(application, programPath, splashMilliseconds);
+        return Run(application, programPath, splashMilliseconds, documents);
     }
     catch (const std::exception& error)
     {

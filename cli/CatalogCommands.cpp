@@ -2,12 +2,12 @@
 
 #include "app/TalCatalogManager.h"
 #include "app/TalCatalogRegister.h"
+#include "app/core/TalSettingsFolder.h"
 #include "cli/CommandHelp.h"
 #include "storage/TalException.h"
 #include "storage/TalSQLiteDatabase.h"
 
 #include <cstdio>
-#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
@@ -39,17 +39,18 @@ Arguments Parse(int argc, char** argv)
     return arguments;
 }
 
-// The folder of this program, where master.db3 lives, ending with "/".
-std::string ProgramFolder(const std::string& given)
+// The settings folder (ending with "/"), or empty after the message was printed.
+std::string SettingsFolder(const std::string& given)
 {
-    std::error_code error;
-    std::filesystem::path folder =
-        given.empty() ? std::filesystem::read_symlink("/proc/self/exe", error).parent_path()
-                      : std::filesystem::absolute(given, error);
-    std::string text = folder.string();
-    if (!text.ends_with('/'))
-        text += '/';
-    return text;
+    try
+    {
+        return TalSettingsFolder::ForThisProgram(given);
+    }
+    catch (const TalException& error)
+    {
+        std::fprintf(stderr, "ERROR: %s\n", error.what());
+        return "";
+    }
 }
 
 // The settings database opened, or null after the message was printed.
@@ -77,7 +78,9 @@ int RunNewCommand(int argc, char** argv)
     {
         return PrintUsageError("new");
     }
-    const std::string folder = ProgramFolder(arguments.programFolder);
+    const std::string folder = SettingsFolder(arguments.programFolder);
+    if (folder.empty())
+        return 1;
     const std::unique_ptr<TalSQLiteDatabase> master = OpenMaster(folder);
     if (!master)
         return 1;
@@ -100,8 +103,10 @@ int RunCatalogsCommand(int argc, char** argv)
     {
         return PrintUsageError("catalogs");
     }
-    const std::unique_ptr<TalSQLiteDatabase> master =
-        OpenMaster(ProgramFolder(arguments.programFolder));
+    const std::string folder = SettingsFolder(arguments.programFolder);
+    if (folder.empty())
+        return 1;
+    const std::unique_ptr<TalSQLiteDatabase> master = OpenMaster(folder);
     if (!master)
         return 1;
     try

@@ -13,11 +13,11 @@ std::string CommandUsage(const std::string& command)
         return "usage: quarnel-cli new FILE NAME [--comment TEXT] [--program-folder DIR]\n"
                "  Creates the catalog file FILE, named NAME, and registers it in master.db3.\n"
                "  --comment TEXT        the catalog's description\n"
-               "  --program-folder DIR  the folder of master.db3 (default: beside the program)\n";
+               "  --program-folder DIR  the folder of master.db3 (default: the settings folder)\n";
     if (command == "catalogs")
         return "usage: quarnel-cli catalogs [--program-folder DIR]\n"
                "  Lists the registered catalogs, one tab-separated line each: name, path.\n"
-               "  --program-folder DIR  the folder of master.db3 (default: beside the program)\n";
+               "  --program-folder DIR  the folder of master.db3 (default: the settings folder)\n";
     if (command == "import")
         return ImportCommandUsage();
     if (command == "update")
@@ -27,7 +27,7 @@ std::string CommandUsage(const std::string& command)
                "  Lists the volumes of a catalog, or the folders and files of a volume's\n"
                "  root or of a folder below it, as the file list shows them. The path may\n"
                "  go on into a catalogued archive. Dates and sizes follow the settings in\n"
-               "  master.db3 beside the program.\n";
+               "  master.db3 of the settings folder.\n";
     if (command == "search")
         return "usage: quarnel-cli search CATALOG PATTERN [--volume NAME] [--files-only]\n"
                "                          [--size OP N[K|M] | --size-between LOW HIGH]\n"
@@ -45,7 +45,10 @@ std::string CommandUsage(const std::string& command)
            "       quarnel-cli search CATALOG PATTERN [options]\n"
            "       quarnel-cli export CATALOG VOLUME [FOLDER/PATH] --format csv|text|html|xml\n"
            "                          --output FILE [switches]\n"
-           "  quarnel-cli COMMAND --help describes a command and its options.\n";
+           "  quarnel-cli COMMAND --help describes a command and its options.\n"
+           "  The settings folder, where master.db3 lives and relative catalog paths\n"
+           "  start: the program's own folder when it is writable and holds master.db3,\n"
+           "  else $XDG_DATA_HOME/quarnel/ (~/.local/share/quarnel/).\n";
 }
 
 bool HelpAsked(int argc, char** argv)

@@ -1,5 +1,6 @@
 #include "cli/ImportCommand.h"
 
+#include "app/core/TalSettingsFolder.h"
 #include "cli/CommandHelp.h"
 #include "cli/ImportSwitches.h"
 #include "cli/TerminalProgress.h"
@@ -234,8 +235,15 @@ int RunImportCommand(int argc, char** argv)
     while (folder.size() > 1 && folder.back() == '/')
         folder.pop_back();
 
-    const std::string masterPath =
-        (programFolder.empty() ? CliProgramFolder() : programFolder) + "/master.db3";
+    std::string masterPath;
+    try
+    {
+        masterPath = TalSettingsFolder::ForThisProgram(programFolder) + "master.db3";
+    }
+    catch (const TalException& error)
+    {
+        return Fail(error.what());
+    }
     if (!std::filesystem::is_regular_file(masterPath, error))
         return Fail("settings database not found: " + masterPath);
 

@@ -2,6 +2,7 @@
 
 #include "app/core/DateTimeValue.h"
 #include "app/core/TalSettings.h"
+#include "app/core/TalSettingsFolder.h"
 #include "browse/TalArchiveListing.h"
 #include "browse/TalCatalogTreeLoader.h"
 #include "browse/TalFileListFiller.h"
@@ -29,20 +30,17 @@ int Usage()
     return PrintUsageError("list");
 }
 
-// Dates and sizes as the window shows them: the settings of the master.db3
-// beside this program, or the first-start choices when it cannot be read.
+// Dates and sizes as the window shows them: the settings of master.db3 in the
+// settings folder, or the first-start choices when it cannot be found or read.
 TalDisplayFormat ReadDisplayFormat()
 {
     TalDisplayFormat format;
     std::error_code error;
-    const std::filesystem::path program = std::filesystem::read_symlink("/proc/self/exe", error);
-    if (error)
-        return format;
-    const std::string master = (program.parent_path() / "master.db3").string();
-    if (!std::filesystem::is_regular_file(master, error))
-        return format;
     try
     {
+        const std::string master = TalSettingsFolder::ForThisProgram() + "master.db3";
+        if (!std::filesystem::is_regular_file(master, error))
+            return format;
         TalSQLiteDatabase database(TalSQLiteDatabase::SingleThread,
                                    TalSQLiteDatabase::DefaultBusyTimeout);
         database.Open(master.c_str());
@@ -55,7 +53,7 @@ TalDisplayFormat ReadDisplayFormat()
     }
     catch (const TalException&)
     {
-        // An unreadable settings file leaves the defaults.
+        // Settings that cannot be found or read leave the defaults: listing needs none.
     }
     return format;
 }

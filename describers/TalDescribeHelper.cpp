@@ -21,6 +21,7 @@ namespace
 constexpr int HelperFd = 3;
 constexpr const char* HelperName = "quarnel-describe-helper";
 
+// Beside the program (a build or portable folder), else where the install puts it.
 std::string DefaultHelperPath()
 {
     char path[4096];
@@ -28,7 +29,12 @@ std::string DefaultHelperPath()
     if (length <= 0)
         return HelperName;
     std::string self(path, static_cast<std::size_t>(length));
-    return self.substr(0, self.rfind('/') + 1) + HelperName;
+    const std::string folder = self.substr(0, self.rfind('/') + 1);
+    const std::string beside = folder + HelperName;
+    const std::string installed = folder + QUARNEL_HELPER_FROM_PROGRAM + HelperName;
+    if (access(beside.c_str(), X_OK) != 0 && access(installed.c_str(), X_OK) == 0)
+        return installed;
+    return beside;
 }
 
 std::string Ending(int status)

@@ -2,6 +2,7 @@
 #include "app/TNewCatalogForm.h"
 #include "app/TOpenCatalogForm.h"
 #include "app/TalCatalogManager.h"
+#include "browse/TalFileListModel.h"
 #include "chrome/TOptionsRenameForm.h"
 #include "import/TUpdateVolumeForm.h"
 #include "import/TalVolumeScanner.h"
@@ -187,6 +188,46 @@ TEST_F(TMainFormCatalogActionsTest, OpenCatalogRegistersAFileOnceOnly)
     query.AddSQL("select * from Catalogs");
     query.Open();
     EXPECT_STREQ(query.GetFieldAsString("Path"), "./Catalogs/ext.qnc");
+}
+
+TEST_F(TMainFormCatalogActionsTest, CatalogOpenedAsADocumentIsRegisteredSelectedAndShown)
+{
+    // Elsewhere, and named like a catalog registered below.
+    const std::string other = (_m_Dir.Path() / "other.qnc").string();
+    {
+        TalSQLiteDatabase master(3, 1000);
+        master.Open(_m_Master.c_str());
+        TalSQLiteDatabase catalog(3, 1000);
+        ASSERT_TRUE(
+            TalCatalogManager(&master, &catalog, _m_Program).CreateCatalog(other, "Alpha", ""));
+        catalog.Open(other.c_str());
+        AddTestVolume(catalog, "Z1", 1, 2, 300);
+    }
+    AddCatalog("a.qnc", "Alpha", {"A1"});
+    const std::string beta = AddCatalog("b.qnc", "Beta", {"B1", "B2"});
+    auto form = Start();
+    const auto shown = [&]
+    {
+        std::vector<std::string> names;
+        for (int row = 0; row < form->GetFilesModel()->rowCount(); ++row)
+            names.push_back(form->GetFilesModel()->index(row, 0).data().toString().toStdString());
+        return form->TVCatalogs->currentItem()->text(0).toStdString() + ": " +
+               (names.empty() ? "" : names.front()) + (names.size() > 1 ? "..." : "");
+    };
+
+    form->OpenCatalogDocument(other);
+    EXPECT_EQ(TreeTexts(*form), (std::vector<std::string>{"Alpha", "  A1", "Alpha (2)", "  Z1",
+                                                          "Beta", "  B1", "  B2"}));
+    EXPECT_EQ(shown(), "Alpha (2): Z1");
+    form->OpenCatalogDocument(beta);
+    EXPECT_EQ(shown(), "Beta: B1...");
+    EXPECT_EQ(TreeTexts(*form).size(), 7u) << "a registered file is not registered again";
+
+    form->OpenCatalogDocument(_m_Dir.Write("notes.qnc", "plain text"));
+    EXPECT_EQ(Texts(), std::vector<std::string>{
+                           "[TalSQLiteDatabase::RefreshTablesName] file is not a database"});
+    EXPECT_EQ(shown(), "Beta: B1...") << "a refused file changes nothing";
+    EXPECT_EQ(TreeTexts(*form).size(), 7u);
 }
 
 TEST_F(TMainFormCatalogActionsTest, CloseAndDeleteAskThenRebuildTheTree)

@@ -190,6 +190,49 @@ TEST_F(OpenCatalogTest, PlainRelativePathIsRegisteredAsTheFileItNamed)
     EXPECT_EQ(Registered(), (Registry{{"Here", fs::path(path).lexically_normal().string()}}));
 }
 
+TEST_F(OpenCatalogTest, DocumentIsRegisteredOnceUnderAFreeName)
+{
+    CatalogFile relative(_m_Dir, "program/cats/r.qnc", "Remote");
+    relative.Database().Close();
+    ASSERT_TRUE(_m_Manager->RegisterCatalog("Remote", "./cats/r.qnc"));
+    const std::string disks = MakeCatalog("disks.qnc", "Disks");
+    fs::copy_file(disks, InFolder("copy.qnc"));
+    fs::copy_file(disks, InFolder("second copy.qnc"));
+
+    // Already registered (also through a program-relative path): nothing added.
+    EXPECT_EQ(_m_Manager->RegisterDocument(_m_Program + "cats/../cats/r.qnc"), "Remote");
+    EXPECT_EQ(_m_Manager->RegisterDocument(disks), "Disks");
+    // A file whose stored name is taken gets the first free number.
+    EXPECT_EQ(_m_Manager->RegisterDocument(InFolder("copy.qnc")), "Disks (2)");
+    EXPECT_EQ(_m_Manager->RegisterDocument(InFolder("second copy.qnc")), "Disks (3)");
+    EXPECT_EQ(_m_Manager->RegisterDocument(InFolder("copy.qnc")), "Disks (2)");
+    EXPECT_TRUE(_m_Messages.Messages.empty());
+    EXPECT_EQ(Registered(), (Registry{{"Disks", disks},
+                                      {"Disks (2)", InFolder("copy.qnc")},
+                                      {"Disks (3)", InFolder("second copy.qnc")},
+                                      {"Remote", "./cats/r.qnc"}}));
+
+    const std::string notSQLite = _m_Dir.Write("text.qnc", "just some text, not a database");
+    struct Case
+    {
+        std::string file;
+        std::string message;
+    };
+    const Case cases[] = {
+        {InFolder("missing.qnc"), "File name is invalid!"},
+        {_m_Folder, "File name is invalid!"},
+        {notSQLite, "[TalSQLiteDatabase::RefreshTablesName] file is not a database"},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.file);
+        _m_Messages.Messages.clear();
+        EXPECT_FALSE(_m_Manager->RegisterDocument(c.file));
+        EXPECT_EQ(MessageTexts(), std::vector<std::string>{c.message});
+    }
+    EXPECT_EQ(Registered().size(), 4u);
+}
+
 class CloseDeleteCatalogTest : public ManagerFixture
 {
 };
