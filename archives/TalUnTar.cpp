@@ -273,7 +273,9 @@ bool TalUnTar::ParseChunk()
     {
         auto* data = static_cast<unsigned char*>(buffer.GetMemory());
         std::memmove(data, data + position, kept);
-        buffer.SetSize(kept);
+        // The room stays for the next output: giving it back and taking it
+        // again costs a page fault for every page of every chunk.
+        buffer.Truncate(kept);
     }
     buffer.SetPosition(kept);
     return false;
