@@ -2,7 +2,7 @@
 # Import speed and memory against an anchor doing the same minimal work with
 # standard tools. For each size a tree of N files in N/20 folders is generated
 # on tmpfs, then, alternately and REPEAT times each:
-#   quarnel-cli import  (descriptions off: today every file is stored without one)
+#   quarnel-cli import --no-descriptions  (every file stored without a description)
 #   find -printf name, size, times | sqlite3 .import into a table with the
 #   columns and the five indexes of FilesN, in one transaction.
 # Reports the median wall time, the median processor time (user + system, all
@@ -85,7 +85,7 @@ measure() {
 run_import() {
     rm -f "$WORK/catalog.qnc"
     "$MAKE_CATALOG" "$WORK/catalog.qnc" bench
-    measure "$CLI" import "$WORK/catalog.qnc" "$1" --name bench
+    measure "$CLI" import "$WORK/catalog.qnc" "$1" --name bench --no-descriptions
 }
 
 run_anchor() {

@@ -2,6 +2,7 @@
 
 #include "app/TalCatalogManager.h"
 #include "app/TalCatalogRegister.h"
+#include "cli/CommandHelp.h"
 #include "storage/TalException.h"
 #include "storage/TalSQLiteDatabase.h"
 
@@ -74,9 +75,7 @@ int RunNewCommand(int argc, char** argv)
     const Arguments arguments = Parse(argc, argv);
     if (!arguments.valid || arguments.positional.size() != 2)
     {
-        std::fprintf(stderr, "usage: quarnel-cli new FILE NAME [--comment TEXT] "
-                             "[--program-folder DIR]\n");
-        return 2;
+        return PrintUsageError("new");
     }
     const std::string folder = ProgramFolder(arguments.programFolder);
     const std::unique_ptr<TalSQLiteDatabase> master = OpenMaster(folder);
@@ -99,8 +98,7 @@ int RunCatalogsCommand(int argc, char** argv)
     const Arguments arguments = Parse(argc, argv);
     if (!arguments.valid || !arguments.positional.empty())
     {
-        std::fprintf(stderr, "usage: quarnel-cli catalogs [--program-folder DIR]\n");
-        return 2;
+        return PrintUsageError("catalogs");
     }
     const std::unique_ptr<TalSQLiteDatabase> master =
         OpenMaster(ProgramFolder(arguments.programFolder));

@@ -1,5 +1,7 @@
 #include "cli/ImportCommand.h"
 
+#include "cli/CommandHelp.h"
+#include "import/TalDescriptionPipeline.h"
 #include "import/TalExtensionLists.h"
 #include "import/TalImportOptions.h"
 #include "import/TalScanObserver.h"
@@ -10,12 +12,15 @@
 #include "storage/TalException.h"
 #include "storage/TalSQLiteDatabase.h"
 
+#include <algorithm>
 #include <chrono>
 #include <csignal>
 #include <cstdio>
 #include <filesystem>
 #include <string>
 #include <unistd.h>
+#include <utility>
+#include <vector>
 
 namespace
 {
@@ -28,9 +33,111 @@ extern "C" void OnInterrupt(int)
 
 int Usage()
 {
-    std::fprintf(stderr,
-                 "usage: quarnel-cli import CATALOG FOLDER [--name NAME] [--comment TEXT]\n");
-    return 2;
+    return PrintUsageError("import");
+}
+
+// The switches of the option groups, each the twin of a box or an edit of the
+// add-volume window. A box has --X and --no-X; a number --X N within the
+// edit's range.
+struct BoxSwitch
+{
+    const char* Name;
+    bool TalImportOptions::*Box;
+    const char* Help;
+};
+
+const BoxSwitch BoxSwitches[] = {
+    {"images", &TalImportOptions::ImageDescription, "picture descriptions"},
+    {"image-thumbnails", &TalImportOptions::ImageThumbnail, "picture thumbnails"},
+    {"media", &TalImportOptions::MediaDescription, "audio and video descriptions"},
+    {"movie-frames", &TalImportOptions::MediaThumbnail, "strips of movie frames"},
+    {"text", &TalImportOptions::TextDescription, "first lines of text files"},
+    {"pdf", &TalImportOptions::PdfDescription, "PDF document information"},
+    {"executables", &TalImportOptions::AppVersion, "version information of executables"},
+    {"html", &TalImportOptions::HtmlDescription, "first lines of the text of HTML pages"},
+    {"archives", &TalImportOptions::ArchiveComment,
+     "archive comments and entry lists (the four below)"},
+    {"zip", &TalImportOptions::ZipArchive, "ZIP and JAR archives"},
+    {"rar", &TalImportOptions::RarArchive, "RAR archives"},
+    {"iso", &TalImportOptions::IsoArchive, "ISO 9660 images"},
+    {"tar", &TalImportOptions::TarArchive, "TAR archives, plain, gzip or bzip2"},
+};
+
+struct NumberSwitch
+{
+    const char* Name;
+    std::string TalImportOptions::*Edit;
+    TalImportOptions::Limits Limits;
+    const char* Help;
+};
+
+const NumberSwitch NumberSwitches[] = {
+    {"thumbnail-size", &TalImportOptions::ImageThumbnailSize,
+     TalImportOptions::ImageThumbnailSizeLimits, "longer side of picture thumbnails, pixels"},
+    {"frames", &TalImportOptions::MediaThumbnailCount, TalImportOptions::MediaThumbnailCountLimits,
+     "frames taken from a movie"},
+    {"frame-size", &TalImportOptions::MediaThumbnailSize,
+     TalImportOptions::MediaThumbnailSizeLimits, "size limit of one movie frame, pixels"},
+    {"text-lines", &TalImportOptions::TextLines, TalImportOptions::TextLinesLimits,
+     "lines read from a text file"},
+    {"html-lines", &TalImportOptions::HtmlLines, TalImportOptions::HtmlLinesLimits,
+     "lines of text taken from an HTML page"},
+};
+
+// What the switches asked, applied over the stored options once they are read.
+struct OptionChanges
+{
+    bool NoDescriptions = false;
+    std::vector<std::pair<bool TalImportOptions::*, bool>> Boxes;
+    std::vector<std::pair<std::string TalImportOptions::*, std::string>> Numbers;
+
+    void ApplyTo(TalImportOptions& options) const
+    {
+        if (NoDescriptions)
+            for (const BoxSwitch& box : BoxSwitches)
+                options.*box.Box = false;
+        for (const auto& [box, value] : Boxes)
+            options.*box = value;
+        for (const auto& [edit, value] : Numbers)
+            options.*edit = value;
+    }
+};
+
+// False for a word that is no switch of the option groups; true with an
+// error text for a switch used wrongly.
+bool ParseOptionSwitch(int argc, char** argv, int& i, OptionChanges& changes, std::string& error)
+{
+    const std::string word = argv[i];
+    if (word == "--no-descriptions")
+    {
+        changes.NoDescriptions = true;
+        return true;
+    }
+    for (const BoxSwitch& box : BoxSwitches)
+    {
+        if (word == std::string("--") + box.Name || word == std::string("--no-") + box.Name)
+        {
+            changes.Boxes.emplace_back(box.Box, word.rfind("--no-", 0) != 0);
+            return true;
+        }
+    }
+    for (const NumberSwitch& number : NumberSwitches)
+    {
+        if (word != std::string("--") + number.Name)
+            continue;
+        std::int32_t value = 0;
+        if (i + 1 >= argc || !TalImportOptions::ParseNumber(argv[i + 1], value) ||
+            value < number.Limits.Minimum || value > number.Limits.Maximum)
+        {
+            error = word + " takes a number from " + std::to_string(number.Limits.Minimum) +
+                    " to " + std::to_string(number.Limits.Maximum);
+            return true;
+        }
+        ++i;
+        changes.Numbers.emplace_back(number.Edit, std::to_string(value));
+        return true;
+    }
+    return false;
 }
 
 int Fail(const std::string& message)
@@ -95,21 +202,64 @@ class TerminalProgress : public TalScanObserver
 };
 } // namespace
 
+std::string ImportCommandUsage()
+{
+    std::string text =
+        "usage: quarnel-cli import CATALOG FOLDER [--name NAME] [--comment TEXT] [options]\n"
+        "  Walks FOLDER into a new volume of the catalog file CATALOG, each file\n"
+        "  described as \"Add volume\" does, by the extension lists and the stored\n"
+        "  \"ImportOptions\" of master.db3; the switches below change single options.\n"
+        "  --name NAME           the volume's name (default: the folder's name and label)\n"
+        "  --comment TEXT        the volume's description\n"
+        "  --program-folder DIR  the folder of master.db3 (default: beside the program)\n"
+        "  --no-descriptions     every description off; the switches below turn some on\n"
+        "  Each --no-X below leaves X out; --X takes it in again:\n";
+    for (const BoxSwitch& box : BoxSwitches)
+    {
+        std::string left = std::string("--no-") + box.Name;
+        left.resize(std::max<std::size_t>(left.size() + 1, 22), ' ');
+        text += "  " + left + box.Help + "\n";
+    }
+    for (const NumberSwitch& number : NumberSwitches)
+    {
+        std::string left = std::string("--") + number.Name + " N";
+        left.resize(std::max<std::size_t>(left.size() + 1, 22), ' ');
+        text += "  " + left + number.Help + " (" + std::to_string(number.Limits.Minimum) + "-" +
+                std::to_string(number.Limits.Maximum) + ", initially " +
+                std::to_string(number.Limits.Initial) + ")\n";
+    }
+    return text;
+}
+
 int RunImportCommand(int argc, char** argv)
 {
     std::string catalogPath;
     std::string folderText;
     std::string name;
     std::string comment;
+    std::string programFolder;
     bool nameGiven = false;
     int positional = 0;
+    OptionChanges changes;
     for (int i = 2; i < argc; ++i)
     {
         const std::string argument = argv[i];
-        if ((argument == "--name" || argument == "--comment") && i + 1 < argc)
+        std::string switchError;
+        if ((argument == "--name" || argument == "--comment" || argument == "--program-folder") &&
+            i + 1 < argc)
         {
-            (argument == "--name" ? name : comment) = argv[++i];
+            (argument == "--name"      ? name
+             : argument == "--comment" ? comment
+                                       : programFolder) = argv[++i];
             nameGiven = nameGiven || argument == "--name";
+        }
+        else if (ParseOptionSwitch(argc, argv, i, changes, switchError))
+        {
+            if (!switchError.empty())
+            {
+                std::fprintf(stderr, "quarnel-cli: %s\n", switchError.c_str());
+                return 2;
+            }
         }
         else if (argument.rfind("--", 0) == 0)
             return Usage();
@@ -139,7 +289,8 @@ int RunImportCommand(int argc, char** argv)
     while (folder.size() > 1 && folder.back() == '/')
         folder.pop_back();
 
-    const std::string masterPath = ProgramFolder() + "/master.db3";
+    const std::string masterPath =
+        (programFolder.empty() ? ProgramFolder() : programFolder) + "/master.db3";
     if (!std::filesystem::is_regular_file(masterPath, error))
         return Fail("settings database not found: " + masterPath);
 
@@ -148,11 +299,12 @@ int RunImportCommand(int argc, char** argv)
         TalSQLiteDatabase master(TalSQLiteDatabase::LeaveThreadingAsIs,
                                  TalSQLiteDatabase::DefaultBusyTimeout);
         master.Open(masterPath.c_str());
-        // The same lists and options the window would use, for the describers.
+        // The same lists and options the window would use, then the switches.
         TalExtensionLists lists;
         lists.Load(&master);
         TalImportOptions options;
         options.Load(&master);
+        changes.ApplyTo(options);
 
         const TalVolumeInformation volume = TalVolumeInformation::ForPath(folder);
         if (!nameGiven)
@@ -164,7 +316,8 @@ int RunImportCommand(int argc, char** argv)
 
         TalVolumeScanner* running = nullptr;
         TerminalProgress progress(running);
-        TalVolumeScanner scanner(&catalog, &progress, nullptr);
+        TalDescriptionPipeline pipeline(options, lists);
+        TalVolumeScanner scanner(&catalog, &progress, &pipeline);
         running = &scanner;
         std::signal(SIGINT, OnInterrupt);
         std::signal(SIGTERM, OnInterrupt);

@@ -9,6 +9,7 @@
 #include "browse/TalFileListTarget.h"
 #include "browse/TalFileListTexts.h"
 #include "catalog/TalCatalogReads.h"
+#include "cli/CommandHelp.h"
 #include "storage/TalException.h"
 #include "storage/TalSQLiteDatabase.h"
 #include "storage/TalSQLiteQuery.h"
@@ -24,13 +25,7 @@ namespace
 {
 int Usage()
 {
-    std::fprintf(stderr,
-                 "usage: quarnel-cli list CATALOG [VOLUME [FOLDER/PATH]]\n"
-                 "  Lists the volumes of a catalog, or the folders and files of a volume's\n"
-                 "  root or of a folder below it, as the file list shows them. The path may\n"
-                 "  go on into a catalogued archive. Dates and sizes follow the settings in\n"
-                 "  master.db3 beside the program.\n");
-    return 2;
+    return PrintUsageError("list");
 }
 
 // Dates and sizes as the window shows them: the settings of the master.db3

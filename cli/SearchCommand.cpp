@@ -3,6 +3,7 @@
 #include "app/core/DateTimeValue.h"
 #include "catalog/TalCatalogReads.h"
 #include "catalog/TalSearchStatements.h"
+#include "cli/CommandHelp.h"
 #include "search/TalSearch.h"
 #include "storage/TalException.h"
 #include "storage/TalSQLiteDatabase.h"
@@ -19,13 +20,7 @@ namespace
 {
 int Usage()
 {
-    std::fprintf(stderr,
-                 "usage: quarnel-cli search CATALOG PATTERN [--volume NAME] [--files-only]\n"
-                 "                          [--size OP N[K|M] | --size-between LOW HIGH]\n"
-                 "                          [--modified FROM TO]\n"
-                 "  OP is one of < <= = >= >; sizes in bytes (LOW and HIGH too);\n"
-                 "  FROM and TO are YYYY-MM-DD[THH:MM:SS]\n");
-    return 2;
+    return PrintUsageError("search");
 }
 
 // A date-time value (days since 30 December 1899, local time) from text.

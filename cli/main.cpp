@@ -1,4 +1,5 @@
 #include "cli/CatalogCommands.h"
+#include "cli/CommandHelp.h"
 #include "cli/ImportCommand.h"
 #include "cli/ListCommand.h"
 #include "cli/SearchCommand.h"
@@ -10,18 +11,6 @@
 
 namespace
 {
-int Usage()
-{
-    std::fprintf(stderr,
-                 "usage: quarnel-cli --version\n"
-                 "       quarnel-cli new FILE NAME [--comment TEXT] [--program-folder DIR]\n"
-                 "       quarnel-cli catalogs [--program-folder DIR]\n"
-                 "       quarnel-cli import CATALOG FOLDER [--name NAME] [--comment TEXT]\n"
-                 "       quarnel-cli list CATALOG [VOLUME [FOLDER/PATH]]\n"
-                 "       quarnel-cli search CATALOG PATTERN [options]\n");
-    return 2;
-}
-
 struct Command
 {
     const char* name;
@@ -39,8 +28,10 @@ int main(int argc, char** argv)
     // Non-ASCII names need a UTF-8 character type whatever LANG says.
     std::setlocale(LC_ALL, "C.UTF-8");
     if (argc < 2)
-        return Usage();
+        return PrintUsageError("");
     const std::string command = argv[1];
+    if (command == "--help" || command == "-h" || command == "help")
+        return PrintHelp(argc > 2 && command == "help" ? argv[2] : "");
     if (command == "--version")
     {
         std::printf("quarnel-cli %s\n", QUARNEL_VERSION_TEXT);
@@ -48,6 +39,6 @@ int main(int argc, char** argv)
     }
     for (const Command& candidate : Commands)
         if (command == candidate.name)
-            return candidate.run(argc, argv);
-    return Usage();
+            return HelpAsked(argc, argv) ? PrintHelp(command) : candidate.run(argc, argv);
+    return PrintUsageError("");
 }

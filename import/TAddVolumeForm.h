@@ -43,7 +43,8 @@ class TAddVolumeForm : public QDialog, private TalScanObserver
     // Not owned. Imports write to the catalog database only.
     void SetMasterDatabase(TalSQLiteDatabase* database) { _m_MasterDatabase = database; }
     void SetCatalogDatabase(TalSQLiteDatabase* database) { _m_CatalogDatabase = database; }
-    // Describes each imported file; null (the default) stores none. Not owned.
+    // Describes each imported file in place of the description pipeline that
+    // an import makes from the options otherwise (null, the default). Not owned.
     void SetDescriber(TalFileDescriber* describer) { _m_Describer = describer; }
 
     // Reads the extension lists and, when "SaveImportOptions" is on, the stored

@@ -1,5 +1,6 @@
 #include "app/core/TalBusyState.h"
 #include "import/TAddVolumeForm.h"
+#include "import/TalDescriptionPipeline.h"
 #include "import/TalFolderList.h"
 #include "import/TalVolumeName.h"
 #include "import/TalVolumeScanner.h"
@@ -15,6 +16,7 @@
 #include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QPushButton>
+#include <memory>
 
 void TAddVolumeForm::RefreshDrives()
 {
@@ -68,7 +70,15 @@ void TAddVolumeForm::BStartClick()
     const std::string comment = MVolumeComment->toPlainText().replace("\n", "\r\n").toStdString();
     // From the first step only this window hears input: its Stop works, nothing else starts.
     const TalBusyState busy(this);
-    TalVolumeScanner scanner(_m_CatalogDatabase, this, _m_Describer);
+    // The options as the controls show them now; they cannot change during the import.
+    std::unique_ptr<TalDescriptionPipeline> pipeline;
+    TalFileDescriber* describer = _m_Describer;
+    if (describer == nullptr)
+    {
+        pipeline = std::make_unique<TalDescriptionPipeline>(GetImportOptions(), _m_ExtensionLists);
+        describer = pipeline.get();
+    }
+    TalVolumeScanner scanner(_m_CatalogDatabase, this, describer);
     _m_Scanner = &scanner;
     const TalVolumeScanner::Result result = scanner.Import(
         {DLB->GetDirectory(), EVolumeName->text().toStdString(), comment, _m_VolumeSerial});

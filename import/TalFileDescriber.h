@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 
 class TalSQLiteDatabase;
@@ -19,6 +20,11 @@ class TalFileDescriber
         TalSQLiteQuery* WorkQuery = nullptr;      // one-off statements
         TalSQLiteQuery* FileDataInsert = nullptr; // prepared thumbnail insert
         TalSQLiteQuery* ArchiveInsert = nullptr;  // prepared archive entry insert
+        // Lets pending events run during a long description; false once a
+        // stop was asked for. Empty when nobody watches.
+        std::function<bool()> KeepGoing;
+        // Shows what a long wait is for on the status line. Empty when nobody watches.
+        std::function<void(const std::string&)> ShowStatus;
     };
 
     virtual ~TalFileDescriber() = default;
@@ -30,6 +36,10 @@ class TalFileDescriber
     // has none), fileId its row. False stops the walk and rolls the import back.
     virtual bool DescribeFile(const std::string& fullPath, const std::string& matchKey,
                               std::int32_t fileId) = 0;
+    // After a walk that went to its end, before the commit: descriptions
+    // still being made are waited for and stored. False (a stop) rolls the
+    // import back; a TalException does too, with its message.
+    virtual bool FinishWalk() { return true; }
     // After the walk, whatever its outcome.
     virtual void EndImport() = 0;
 };

@@ -171,6 +171,8 @@ TalVolumeScanner::Result TalVolumeScanner::Import(const Request& request)
         CountEntries(root, files, folders);
         _m_Observer->SetProgressMaximum(files + folders);
         ok = ScanFolder(root, totals, 0, true);
+        if (ok && _m_Describer != nullptr)
+            ok = _m_Describer->FinishWalk() && !_m_StopRequested;
     }
     catch (const std::exception& error)
     {
@@ -251,6 +253,12 @@ void TalVolumeScanner::BeginVolume(const Request& request, const std::string& na
         context.WorkQuery = _m_WorkQuery.get();
         context.FileDataInsert = _m_FileDataInsert.get();
         context.ArchiveInsert = _m_ArchiveInsert.get();
+        context.KeepGoing = [this]
+        {
+            _m_Observer->ProcessEvents();
+            return !_m_StopRequested;
+        };
+        context.ShowStatus = [this](const std::string& text) { _m_Observer->SetStatusText(text); };
         _m_DescriberActive = true;
         _m_Describer->BeginImport(context);
     }

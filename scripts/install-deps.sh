@@ -10,7 +10,7 @@ libsqlite3-dev sqlite3 zlib1g-dev libbz2-dev libfreeimage-dev libarchive-dev
 libavformat-dev libavcodec-dev libswscale-dev libavutil-dev libmediainfo0v5
 libgtest-dev libgmock-dev libbenchmark-dev time
 media-types adwaita-icon-theme python3
-xvfb xauth
+xvfb xauth xdotool
 zip unzip gzip bzip2 tar xorriso libarchive-tools imagemagick ffmpeg git
 libcommons-cli-java
 poppler-utils qpdf libimage-exiftool-perl mediainfo libvips-tools

@@ -1,13 +1,12 @@
 #!/bin/sh
-# Photographs the browsing parts of the main window over a real imported tree:
-# the catalog and a volume in Details view, a folder in List view, an archive's
-# top level and one of its folders, and the image, media and text panels.
-# The tree is made of real files (ImageMagick's built-in pictures, ffmpeg's
-# test video and tone, zip and tar archives of Debian's documentation), imported
-# with quarnel-cli; scripts/describe_sample.py then stores the descriptions,
-# thumbnails and archive lists the import will store itself once it describes
-# files. Usage: scripts/screenshot-browse.sh [output folder]
-#   (default: build/screenshots/browse)
+# Photographs the browsing parts of the main window under a virtual X display
+# (Xvfb) over a folder of real mixed files that quarnel-cli imports with every
+# description on (scripts/make_mixed_folder.sh): the catalog and the volume in
+# Details view, a folder in List view, the image, media and text panels (a
+# camera photo, a movie with its strip of frames, a text file, a PDF document,
+# a library's version information, an ISO image's identifiers), and an archive
+# opened with a folder inside it.
+# Usage: scripts/screenshot-browse.sh [output folder]   (default: build/screenshots/browse)
 set -eu
 cd "$(dirname "$0")/.."
 scripts/setup.sh
@@ -18,31 +17,13 @@ mkdir -p "$OUT"
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 program="$work/program"
-tree="$work/Sample"
-mkdir -p "$program" "$tree/Pictures" "$tree/Music" "$tree/Documents/Notes" "$tree/Archives"
+mkdir -p "$program"
 cp "$BUILD_DIR/generated/master.db3" "$program/"
-
-for picture in rose logo wizard granite netscape; do
-    convert "$picture:" "$tree/Pictures/$picture.jpg"
-done
-convert logo: -resize 40% "$tree/Pictures/logo-small.png"
-ffmpeg -v quiet -f lavfi -i testsrc=duration=5:size=320x240:rate=10 -c:v mpeg4 "$tree/Music/clip.mkv"
-ffmpeg -v quiet -f lavfi -i sine=frequency=440:duration=3 "$tree/Music/tone.ogg"
-for package in coreutils sqlite3 zlib1g libqt6core6; do
-    if [ -f "/usr/share/doc/$package/copyright" ]; then
-        cp "/usr/share/doc/$package/copyright" "$tree/Documents/$package-copyright.txt"
-    fi
-done
-cp README.md "$tree/Documents/README.md"
-printf 'Shopping\r\n- bread\r\n- milk\r\n' > "$tree/Documents/Notes/list.txt"
-printf 'no extension\n' > "$tree/Documents/Notes/TODO"
-(cd "$tree" && zip -qr Archives/backup.zip Documents)
-tar -czf "$tree/Archives/pictures.tar.gz" -C "$tree" Pictures
+scripts/make_mixed_folder.sh "$work/Mixed" >/dev/null
 
 "$BUILD_DIR/bin/quarnel-cli" new "$program/Samples.qnc" "Samples" \
     --comment "Catalog for the screenshots" --program-folder "$program"
-"$BUILD_DIR/bin/quarnel-cli" import "$program/Samples.qnc" "$tree" --name Sample \
-    --comment "A small tree of real files"
-python3 scripts/describe_sample.py "$program/Samples.qnc" Sample
+"$BUILD_DIR/bin/quarnel-cli" import "$program/Samples.qnc" "$work/Mixed" --name Mixed \
+    --comment "Real files of every kind" --program-folder "$program"
 
-QT_QPA_PLATFORM=offscreen "$BUILD_DIR/bin/browse_screenshots" "$program" "$OUT"
+xvfb-run -a -s "-screen 0 1280x900x24" "$BUILD_DIR/bin/browse_screenshots" "$program" "$OUT"

@@ -177,6 +177,11 @@ const char* TalSQLiteDatabase::GetRandomText()
     return _m_RandomText;
 }
 
+bool TalSQLiteDatabase::GetTransactionActive() const
+{
+    return _m_Handle != nullptr && sqlite3_get_autocommit(_m_Handle) == 0;
+}
+
 std::int32_t TalSQLiteDatabase::GetLastInsertedRowIdAsInteger()
 {
     RequireHandle("[TalSQLiteDatabase::GetLastInsertedRowIdAsInteger] Can't get last rowid on a "

@@ -48,6 +48,10 @@ class TalSQLiteDatabase
 
     const std::string& GetFileName() const { return _m_FileName; }
     bool GetInTransaction() const { return _m_InTransaction; }
+    // Whether SQLite itself still holds a transaction open: some failures (a
+    // full disk, an I/O error) make it roll back on its own, whatever
+    // GetInTransaction says.
+    bool GetTransactionActive() const;
     std::int32_t GetBusyTimeout() const { return _m_BusyTimeout; }
     const std::map<std::int32_t, std::string>& GetTablesName() const { return _m_TablesName; }
     std::int32_t GetTablesCount() const { return _m_TablesCount; }

@@ -1,6 +1,6 @@
-// Photographs the browsing parts of the main window over the sample catalog
-// that scripts/screenshot-browse.sh imports: browse_screenshots PROGRAM-FOLDER
-// OUTPUT-FOLDER. Each picture is the whole window.
+// Photographs the browsing parts of the main window over the catalog of real
+// mixed files that scripts/screenshot-browse.sh imports: browse_screenshots
+// PROGRAM-FOLDER OUTPUT-FOLDER. Each picture is the whole window.
 #include "app/TCatalogTreeNode.h"
 #include "app/TMainForm.h"
 #include "app/TalListView.h"
@@ -97,31 +97,49 @@ int main(int argc, char** argv)
 
     QTreeWidgetItem* catalog = form.TVCatalogs->topLevelItem(0);
     camera.Shoot("catalog");
-    QTreeWidgetItem* volume = Child(catalog, "Sample");
+    QTreeWidgetItem* volume = Child(catalog, "Mixed");
     camera.Click(volume);
     camera.Shoot("volume-details");
 
-    camera.Click(Child(volume, "Pictures"));
-    camera.Select(form.LVFiles, Row(*form.GetFilesModel(), "rose"));
+    QTreeWidgetItem* photos = Child(volume, "Photos");
+    camera.Click(Child(photos, "Camera"));
+    camera.Select(form.LVFiles, Row(*form.GetFilesModel(), "DSC_0001"));
     camera.Shoot("image-panel");
+    camera.Click(photos);
     form.MMList->trigger();
-    camera.Shoot("pictures-list-view");
+    camera.Shoot("photos-list-view");
     form.MMDetails->trigger();
 
-    camera.Click(Child(volume, "Music"));
-    camera.Select(form.LVFiles, Row(*form.GetFilesModel(), "clip"));
+    camera.Click(Child(volume, "Movies"));
+    camera.Select(form.LVFiles, Row(*form.GetFilesModel(), "testsrc2"));
     camera.Shoot("media-panel");
+    camera.Click(Child(volume, "Sounds"));
+    camera.Select(form.LVFiles, Row(*form.GetFilesModel(), "Front_Center"));
+    camera.Shoot("media-panel-sound");
 
     QTreeWidgetItem* documents = Child(volume, "Documents");
     camera.Click(documents);
     camera.Select(form.LVFiles, Row(*form.GetFilesModel(), "README", "md"));
     camera.Shoot("text-panel");
+    camera.Select(form.LVFiles, Row(*form.GetFilesModel(), "refcard-fr-a4"));
+    camera.Shoot("text-panel-pdf");
+    camera.Click(Child(documents, "Pages"));
+    camera.Select(form.LVFiles, Row(*form.GetFilesModel(), "Introduction"));
+    camera.Shoot("text-panel-html");
+    camera.Click(Child(volume, "Programs"));
+    camera.Select(form.LVFiles, Row(*form.GetFilesModel(), "zlib1-pe32"));
+    camera.Shoot("text-panel-executable");
 
     QTreeWidgetItem* archives = Child(volume, "Archives");
     camera.Click(archives);
-    camera.Click(Child(archives, "backup.zip"));
+    camera.Select(form.LVFiles, Row(*form.GetFilesModel(), "disc"));
+    camera.Shoot("text-panel-iso");
+    camera.Click(Child(archives, "documents.zip"));
     camera.Shoot("archive-top");
     camera.DoubleClick(form.LVArchivedFiles, Row(*form.GetArchivedFilesModel(), "Documents"));
     camera.Shoot("archive-folder");
+    camera.Click(Child(archives, "photos.tar.gz"));
+    camera.DoubleClick(form.LVArchivedFiles, Row(*form.GetArchivedFilesModel(), "Photos"));
+    camera.Shoot("archive-tar-folder");
     return 0;
 }

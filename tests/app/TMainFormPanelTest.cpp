@@ -2,15 +2,20 @@
 #include "app/TalListView.h"
 #include "browse/TalFileListModel.h"
 #include "browse/TalStoredBlob.h"
+#include "import/TAddVolumeForm.h"
+#include "import/TalFolderList.h"
 #include "tests/app/BrowseWindow.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QBuffer>
 #include <QImage>
 #include <QLabel>
+#include <QLineEdit>
 #include <QListView>
 #include <QPainter>
 #include <QPlainTextEdit>
+#include <QPushButton>
 #include <QTest>
 #include <QTimer>
 #include <QToolButton>
@@ -249,4 +254,57 @@ TEST_F(BrowseWindowTest, ListAndDetailsViews)
     form->MMDetails->trigger();
     EXPECT_EQ(form->LVFiles->GetViewStyle(), TalListView::ReportStyle);
     EXPECT_EQ(form->LVFiles->GetReportView()->selectionModel()->selectedRows().first().row(), 2);
+}
+
+TEST_F(BrowseWindowTest, AddedVolumeShowsWhatTheImportStored)
+{
+    // Real files, imported through "Add volume" with every description on.
+    const std::string tree = dir.File("Fresh");
+    const std::string make =
+        "mkdir -p '" + tree + "/docs' && cd '" + tree +
+        "' && convert logo: photo.jpg && printf 'first\\nsecond\\n' > notes.txt && "
+        "printf 'inside\\n' > docs/a.txt && zip -qr pack.zip docs && rm -r docs && "
+        "ffmpeg -v error -f lavfi -i testsrc=duration=2:size=320x240:rate=10 -c:v mpeg4 movie.mkv";
+    ASSERT_EQ(std::system(make.c_str()), 0);
+    auto form = Start();
+    Click(*form, Node(*form, {"Disks"}));
+    bool imported = false;
+    QTimer::singleShot(0, form.get(),
+                       [&]
+                       {
+                           auto* add =
+                               qobject_cast<TAddVolumeForm*>(QApplication::activeModalWidget());
+                           ASSERT_NE(add, nullptr);
+                           add->DLB->SetRoot(tree);
+                           add->EVolumeName->setText("Fresh");
+                           QTest::mouseClick(add->BStart, Qt::LeftButton);
+                           imported = add->GetVolumeCreated();
+                           QTest::mouseClick(add->BClose, Qt::LeftButton);
+                       });
+    form->AAddVolume->trigger();
+    ASSERT_TRUE(imported);
+    EXPECT_THAT(Errors(), ElementsAre("Volume created!"));
+
+    Click(*form, Node(*form, {"Disks", "Fresh"}));
+    TalVolumeItemModel& files = *form->GetFilesModel();
+    QAbstractItemView* view = form->LVFiles->GetReportView();
+    SelectRow(view, RowOf(files, "photo"));
+    EXPECT_FALSE(form->PImageFileProperties->isHidden());
+    EXPECT_TRUE(form->MImageFileDescription->toPlainText().startsWith("Width: 640\nHeight: 480"));
+    ASSERT_FALSE(form->IImageFileThumbnail->pixmap().isNull());
+    SelectRow(view, RowOf(files, "movie"));
+    EXPECT_FALSE(form->PMediaFileProperties->isHidden());
+    EXPECT_TRUE(form->MMediaFileDescription->toPlainText().contains("Matroska"));
+    // Five frames of 320 x 240 side by side, within 5 x 128 pixels.
+    EXPECT_EQ(form->IMediaFileThumbnail->size(), QSize(644, 99));
+    SelectRow(view, RowOf(files, "notes"));
+    EXPECT_EQ(form->MGenericFileDescription->toPlainText(), "first\nsecond\n");
+
+    // The archive's entries, as stored, without the archive.
+    Click(*form, Node(*form, {"Disks", "Fresh", "pack.zip"}));
+    QAbstractItemView* archived = form->LVArchivedFiles->GetReportView();
+    EXPECT_THAT(Names(*form->GetArchivedFilesModel()), ElementsAre("..", "docs"));
+    DoubleClickRow(archived, 1);
+    EXPECT_THAT(Names(*form->GetArchivedFilesModel()), ElementsAre("..", "a.txt"));
+    EXPECT_THAT(Errors(), ElementsAre("Volume created!"));
 }

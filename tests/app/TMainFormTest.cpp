@@ -1,8 +1,11 @@
 #include "app/TMainForm.h"
 
 #include "app/TCatalogTreeNode.h"
+#include "app/TalApplication.h"
 #include "app/TalListView.h"
+#include "app/TalMessageBoxes.h"
 #include "chrome/TalMenuTranslucency.h"
+#include "storage/TalException.h"
 #include "storage/TalSQLiteDatabase.h"
 #include "storage/TalSQLiteQuery.h"
 #include "tests/support/MasterDatabase.h"
@@ -16,6 +19,7 @@
 #include <QListView>
 #include <QMenu>
 #include <QMenuBar>
+#include <QMessageBox>
 #include <QSplitter>
 #include <QTest>
 #include <QTimer>
@@ -466,4 +470,50 @@ TEST_F(TMainFormTest, ClosingFreesBothConnections)
     EXPECT_EQ(form->GetCatalogDatabase(), nullptr);
     // The file is free again: another connection can write it.
     RunSQL(_m_Master, "update Configuration set Value = 2 where Key = 'ViewStyle';");
+}
+
+// Catalogs written on Windows hold Latin-1 names; folders always showed them
+// with the fallback, catalog and volume captions decoded strict UTF-8 and
+// showed replacement characters.
+TEST_F(TMainFormTest, CatalogAndVolumeCaptionsFallBackToLatin1)
+{
+    MakeSQLiteFile(_m_Dir, "latin.qnc",
+                   "create table Volumes(Id integer, Name text, Type integer);"
+                   "insert into Volumes values (1, CAST(X'4372E87465' AS TEXT), 1);");
+    RunSQL(_m_Master, "insert into Catalogs (Name, Path) values (CAST(X'43616DE9' AS TEXT), "
+                      "'./latin.qnc');");
+    auto form = Start();
+    ASSERT_EQ(form->TVCatalogs->topLevelItemCount(), 1);
+    QTreeWidgetItem* catalog = form->TVCatalogs->topLevelItem(0);
+    EXPECT_EQ(catalog->text(0), QString::fromUtf8("Cam\xc3\xa9"));
+    ASSERT_EQ(catalog->childCount(), 1);
+    EXPECT_EQ(catalog->child(0)->text(0), QString::fromUtf8("Cr\xc3\xa8te"));
+}
+
+// Qt ends the program when an exception leaves an event handler; the
+// application object shows it as every error is shown and goes on.
+TEST_F(TMainFormTest, AnErrorEscapingAnEventHandlerIsShownAndTheProgramGoesOn)
+{
+    ASSERT_NE(dynamic_cast<TalApplication*>(QCoreApplication::instance()), nullptr);
+    bool later = false;
+    QTimer::singleShot(0, [] { throw TalException("[Test] thrown from a timer"); });
+    QTimer::singleShot(0, [&later] { later = true; });
+    QTest::qWait(50);
+    EXPECT_EQ(Texts(), std::vector<std::string>{"[Test] thrown from a timer"});
+    EXPECT_TRUE(later);
+}
+
+// Names in messages are plain text: "<b>x</b>.txt" is a file name.
+TEST_F(TMainFormTest, MessageBoxesShowNamesAsPlainText)
+{
+    for (const TalMessageSink::Kind kind :
+         {TalMessageSink::Kind::Error, TalMessageSink::Kind::Question})
+    {
+        QMessageBox box;
+        TalMessageBoxes::Prepare(
+            box, {kind, "ERROR", "Can't read <b>x</b>.txt!", TalMessageSink::Answer::No});
+        EXPECT_EQ(box.textFormat(), Qt::PlainText);
+        EXPECT_EQ(box.windowTitle(), "ERROR");
+        EXPECT_EQ(box.text(), "Can't read <b>x</b>.txt!");
+    }
 }

@@ -1,10 +1,15 @@
 #include "tests/import/ImportFixture.h"
+#include "tests/support/MasterDatabase.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
+#include <zlib.h>
 
 namespace
 {
@@ -52,6 +57,27 @@ std::string FindTotals(const std::string& tree)
         "find " + q + " -mindepth 1 ! -type d -printf '%s\\n' | awk '{s+=$1} END {print s+0}'");
     auto number = [](const std::string& text) { return std::to_string(std::stoll(text)); };
     return number(folders.output) + "|" + number(files.output) + "|" + number(bytes.output);
+}
+// A stored description's text (up to its zero byte), inflated by zlib itself; "" when none.
+std::string DescriptionText(const std::string& file, const std::string& sql)
+{
+    sqlite3* db = nullptr;
+    sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READONLY, nullptr);
+    sqlite3_stmt* statement = nullptr;
+    std::string text;
+    if (sqlite3_prepare_v2(db, sql.c_str(), -1, &statement, nullptr) == SQLITE_OK &&
+        sqlite3_step(statement) == SQLITE_ROW && sqlite3_column_type(statement, 0) == SQLITE_BLOB)
+    {
+        std::string out(1 << 16, '\0');
+        uLongf size = out.size();
+        if (uncompress(reinterpret_cast<Bytef*>(out.data()), &size,
+                       static_cast<const Bytef*>(sqlite3_column_blob(statement, 0)),
+                       static_cast<uLong>(sqlite3_column_bytes(statement, 0))) == Z_OK)
+            text = out.substr(0, std::min<std::size_t>(size, out.find('\0')));
+    }
+    sqlite3_finalize(statement);
+    sqlite3_close(db);
+    return text;
 }
 } // namespace
 
@@ -141,4 +167,124 @@ TEST(QuarnelCliImport, NotACatalogIsReported)
     const ShellRun run = Cli("import " + Quoted(plain) + " " + Quoted(fixture.Tree()));
     EXPECT_EQ(run.status, 1);
     EXPECT_NE(run.output.find("no such table: Volumes"), std::string::npos) << run.output;
+}
+
+TEST(QuarnelCliImport, SwitchesChangeTheStoredOptions)
+{
+    ImportFixture fixture;
+    TempDir program;
+    const std::string master = CopyMasterDatabase(program);
+    // Stored: text off, three lines of HTML, everything else on.
+    RunSQL(master, "update Configuration set Value = 'ImageDescription=1,ImageThumbnail=1,"
+                   "ImageThumbnailSize=128,MediaDescription=1,MediaThumbnail=1,"
+                   "MediaThumbnailCount=5,MediaThumbnailSize=128,TextDescription=0,TextLines=10,"
+                   "PdfDescription=1,AppVersion=1,HtmlDescription=1,HtmlLines=15,"
+                   "ArchiveComment=1,ZipArchive=1,RarArchive=1,IsoArchive=1,TarArchive=1' "
+                   "where Key = 'ImportOptions'");
+    {
+        std::ofstream(fixture.Tree() + "/notes.txt") << "one\ntwo\nthree\n";
+    }
+    ASSERT_EQ(Shell("cd " + Quoted(fixture.Tree()) + " && zip -q pack.zip notes.txt").status, 0);
+    const std::string common = "import " + Quoted(fixture.CatalogPath) + " " +
+                               Quoted(fixture.Tree()) + " --program-folder " +
+                               Quoted(program.Path().string()) + " --name ";
+
+    struct Case
+    {
+        std::string switches;
+        std::string notes; // FileType and the description of notes.txt
+        std::string entries;
+    };
+    const Case cases[] = {
+        {"", "0|", "1"},
+        {"--text", "5|one\ntwo\nthree\n", "1"},
+        {"--text --text-lines 1 --no-archives", "5|one\n", "0"},
+        {"--no-descriptions --zip --archives", "0|", "1"},
+        {"--no-descriptions", "0|", "0"},
+    };
+    int volume = 0;
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.switches);
+        const std::string id = std::to_string(++volume);
+        const ShellRun run = Cli(common + "V" + id + " " + c.switches);
+        ASSERT_EQ(run.status, 0) << run.output;
+        EXPECT_EQ(fixture.Row("select FileType from Files" + id + " where Name = 'notes'") + "|" +
+                      DescriptionText(fixture.CatalogPath,
+                                      "select Comment from Files" + id + " where Name = 'notes'"),
+                  c.notes);
+        EXPECT_EQ(fixture.Row("select count(*) from Archives" + id), c.entries);
+    }
+}
+
+TEST(QuarnelCliImport, WrongNumbersAreRefusedBeforeAnythingIsWritten)
+{
+    ImportFixture fixture;
+    const std::string before = fixture.Dump();
+    for (const char* wrong :
+         {"--frames 0", "--thumbnail-size 481", "--text-lines x", "--html-lines"})
+    {
+        SCOPED_TRACE(wrong);
+        const ShellRun run = Cli("import " + Quoted(fixture.CatalogPath) + " " +
+                                 Quoted(fixture.Tree()) + " " + wrong);
+        EXPECT_EQ(run.status, 2);
+        EXPECT_NE(run.output.find("takes a number from"), std::string::npos) << run.output;
+    }
+    EXPECT_EQ(fixture.Dump(), before);
+}
+
+TEST(QuarnelCli, HelpOnEveryCommand)
+{
+    for (const char* command : {"new", "catalogs", "import", "list", "search"})
+    {
+        SCOPED_TRACE(command);
+        const ShellRun run = Cli(std::string(command) + " --help");
+        EXPECT_EQ(run.status, 0);
+        EXPECT_EQ(run.output.rfind(std::string("usage: quarnel-cli ") + command, 0), 0u)
+            << run.output;
+    }
+    const ShellRun import = Cli("import -h");
+    EXPECT_NE(import.output.find("--no-images"), std::string::npos);
+    EXPECT_NE(import.output.find("--thumbnail-size N"), std::string::npos);
+    for (const char* overview : {"--help", "help"})
+    {
+        const ShellRun run = Cli(overview);
+        EXPECT_EQ(run.status, 0);
+        EXPECT_NE(run.output.find("COMMAND --help"), std::string::npos);
+    }
+    EXPECT_EQ(Cli("").status, 2);
+    EXPECT_EQ(Cli("bogus").status, 2);
+}
+
+TEST(QuarnelCliImport, ListGoesIntoTheArchivesTheImportStored)
+{
+    ImportFixture fixture;
+    ASSERT_EQ(Shell("mkdir -p " + Quoted(fixture.Dir.File("src/docs/deep")) + " && cd " +
+                    Quoted(fixture.Dir.File("src")) +
+                    " && printf 12345 > docs/a.txt && printf 1 > docs/deep/b.c && "
+                    "mkdir -p " +
+                    Quoted(fixture.Tree() + "/Archives") + " && zip -qr " +
+                    Quoted(fixture.Tree() + "/Archives/pack.zip") + " docs && tar -cjf " +
+                    Quoted(fixture.Tree() + "/Archives/pack.tar.bz2") + " docs")
+                  .status,
+              0);
+    ASSERT_EQ(
+        Cli("import " + Quoted(fixture.CatalogPath) + " " + Quoted(fixture.Tree()) + " --name Disk")
+            .status,
+        0);
+    for (const char* archive : {"pack.zip", "pack.tar.bz2"})
+    {
+        SCOPED_TRACE(archive);
+        const std::string list = "list " + Quoted(fixture.CatalogPath) + " Disk Archives/";
+        // Standard error (the counts) comes along: "1 folder loaded...".
+        const ShellRun top = Cli(list + archive);
+        EXPECT_EQ(top.status, 0) << top.output;
+        EXPECT_NE(top.output.find("\ndocs\t<DIR>"), std::string::npos) << top.output;
+        const ShellRun inside = Cli(list + archive + "/docs");
+        EXPECT_EQ(inside.status, 0) << inside.output;
+        EXPECT_NE(inside.output.find("1 folder and 1 file"), std::string::npos) << inside.output;
+        // The folder first, then the file with its extension and size.
+        EXPECT_NE(inside.output.find("\ndeep\t<DIR>\t\t"), std::string::npos) << inside.output;
+        EXPECT_GT(inside.output.find("\na\ttxt\t5\t"), inside.output.find("\ndeep\t"));
+    }
 }

@@ -20,6 +20,7 @@
 #include <QToolButton>
 #include <QtTest>
 #include <filesystem>
+#include <fstream>
 
 namespace
 {
@@ -305,6 +306,39 @@ class TAddVolumeFormTest : public QObject
         form.DCB->blockSignals(false);
         form.RefreshDrives();
         QCOMPARE(form.DLB->GetDirectory(), form.DLB->GetRoot());
+    }
+
+    void boxesDecideWhatTheImportDescribes()
+    {
+        ImportFixture fixture;
+        {
+            std::ofstream(fixture.Tree() + "/notes.txt") << "first line\nsecond line\n";
+        }
+        QVERIFY(std::system(("cd '" + fixture.Tree() + "' && zip -q pack.zip notes.txt").c_str()) ==
+                0);
+        Master master;
+        MessageRecorder messages;
+        TAddVolumeForm form;
+        form.SetMasterDatabase(&master.Database);
+        form.SetCatalogDatabase(&fixture.Catalog);
+        form.LoadImportOptions();
+        form.DLB->SetRoot(fixture.Tree());
+        form.EVolumeName->setText("All on");
+        QTest::mouseClick(form.BStart, Qt::LeftButton);
+        QCOMPARE(fixture.Rows("select Name, Ext, FileType from Files1 order by Name"),
+                 (std::vector<std::string>{"notes|txt|5", "pack|zip|0"}));
+        QCOMPARE(fixture.Row("select Name, Ext, Size from Archives1"), "notes|txt|23");
+
+        // Boxes unchecked as the user unchecks them: nothing is read.
+        form.CBTextDescription->click();
+        form.CBArchiveComment->click();
+        form.EVolumeName->setText("Boxes off");
+        QTest::mouseClick(form.BStart, Qt::LeftButton);
+        QCOMPARE(Texts(messages),
+                 (std::vector<std::string>{"INFO: Volume created!", "INFO: Volume created!"}));
+        QCOMPARE(fixture.Rows("select Name, FileType, Comment is null from Files2 order by Name"),
+                 (std::vector<std::string>{"notes|0|1", "pack|0|1"}));
+        QCOMPARE(fixture.Row("select count(*) from Archives2"), "0");
     }
 
     void folderNamesThatAreNotUtf8StayTheirBytes()

@@ -8,7 +8,11 @@
 #include "tests/import/RecordingObserver.h"
 #include "tests/support/MessageRecorder.h"
 #include "tests/support/RootBypassOff.h"
+#include "tests/support/SQLiteFile.h"
+#include "tests/support/TempDir.h"
+#include "tests/support/TestCatalog.h"
 
+#include <cstdlib>
 #include <fcntl.h>
 #include <filesystem>
 #include <gtest/gtest.h>
@@ -307,6 +311,38 @@ TEST_F(TalVolumeScannerTest, FailingInsertDuringTheWalkRollsEverythingBack)
     EXPECT_EQ(messages.Messages[1].text, "Volume not created!");
     EXPECT_EQ(fixture.Dump(), before);
     EXPECT_FALSE(fixture.Catalog.GetInTransaction());
+    EXPECT_FALSE(std::filesystem::exists(fixture.CatalogPath + "-journal"));
+}
+
+// A real file system that fills up: the rollback completes while the catalog
+// stays open, so no journal is left beside it (needs root to mount a small tmpfs).
+TEST(TalVolumeScannerFullDisk, FullFileSystemLeavesTheCatalogAsItWasAndNoJournal)
+{
+    TempDir dir;
+    const std::string small = dir.File("small");
+    std::filesystem::create_directory(small);
+    if (std::system(("mount -t tmpfs -o size=256k tmpfs '" + small + "' 2>/dev/null").c_str()) != 0)
+        GTEST_SKIP() << "cannot mount a small file system here";
+    {
+        const std::string catalog = small + "/c.qnc";
+        TestCatalog(catalog, "Small").Commit();
+        TalSQLiteDatabase database(TalSQLiteDatabase::LeaveThreadingAsIs, 1000);
+        database.Open(catalog.c_str());
+        const std::string before = ReadRows(catalog, "select * from sqlite_master").front();
+        ImportFixture tree;
+        for (int i = 0; i < 3000; ++i)
+            tree.MakeFile("d" + std::to_string(i % 30) + "/a-long-file-name-" + std::to_string(i),
+                          1);
+        MessageRecorder messages;
+        RecordingObserver observer;
+        TalVolumeScanner scanner(&database, &observer, nullptr);
+        EXPECT_EQ(scanner.Import({tree.Tree(), "Full", "", 0}).outcome, Outcome::NotCreated);
+        EXPECT_FALSE(database.GetInTransaction());
+        EXPECT_FALSE(std::filesystem::exists(catalog + "-journal"));
+        EXPECT_EQ(CountRows(catalog, "Volumes"), 0);
+        EXPECT_EQ(ReadRows(catalog, "select * from sqlite_master").front(), before);
+    }
+    std::system(("umount '" + small + "'").c_str());
 }
 
 TEST_F(TalVolumeScannerTest, FailureBeforeTheWalkRollsBackAndShowsTheMessage)

@@ -1,0 +1,60 @@
+#include "cli/CommandHelp.h"
+
+#include "cli/ImportCommand.h"
+
+#include <cstdio>
+#include <cstring>
+
+std::string CommandUsage(const std::string& command)
+{
+    if (command == "new")
+        return "usage: quarnel-cli new FILE NAME [--comment TEXT] [--program-folder DIR]\n"
+               "  Creates the catalog file FILE, named NAME, and registers it in master.db3.\n"
+               "  --comment TEXT        the catalog's description\n"
+               "  --program-folder DIR  the folder of master.db3 (default: beside the program)\n";
+    if (command == "catalogs")
+        return "usage: quarnel-cli catalogs [--program-folder DIR]\n"
+               "  Lists the registered catalogs, one tab-separated line each: name, path.\n"
+               "  --program-folder DIR  the folder of master.db3 (default: beside the program)\n";
+    if (command == "import")
+        return ImportCommandUsage();
+    if (command == "list")
+        return "usage: quarnel-cli list CATALOG [VOLUME [FOLDER/PATH]]\n"
+               "  Lists the volumes of a catalog, or the folders and files of a volume's\n"
+               "  root or of a folder below it, as the file list shows them. The path may\n"
+               "  go on into a catalogued archive. Dates and sizes follow the settings in\n"
+               "  master.db3 beside the program.\n";
+    if (command == "search")
+        return "usage: quarnel-cli search CATALOG PATTERN [--volume NAME] [--files-only]\n"
+               "                          [--size OP N[K|M] | --size-between LOW HIGH]\n"
+               "                          [--modified FROM TO]\n"
+               "  OP is one of < <= = >= >; sizes in bytes (LOW and HIGH too);\n"
+               "  FROM and TO are YYYY-MM-DD[THH:MM:SS]\n";
+    return "usage: quarnel-cli --version\n"
+           "       quarnel-cli new FILE NAME [--comment TEXT] [--program-folder DIR]\n"
+           "       quarnel-cli catalogs [--program-folder DIR]\n"
+           "       quarnel-cli import CATALOG FOLDER [--name NAME] [--comment TEXT] [options]\n"
+           "       quarnel-cli list CATALOG [VOLUME [FOLDER/PATH]]\n"
+           "       quarnel-cli search CATALOG PATTERN [options]\n"
+           "  quarnel-cli COMMAND --help describes a command and its options.\n";
+}
+
+bool HelpAsked(int argc, char** argv)
+{
+    for (int i = 2; i < argc; ++i)
+        if (std::strcmp(argv[i], "--help") == 0 || std::strcmp(argv[i], "-h") == 0)
+            return true;
+    return false;
+}
+
+int PrintHelp(const std::string& command)
+{
+    std::fputs(CommandUsage(command).c_str(), stdout);
+    return 0;
+}
+
+int PrintUsageError(const std::string& command)
+{
+    std::fputs(CommandUsage(command).c_str(), stderr);
+    return 2;
+}
