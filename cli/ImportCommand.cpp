@@ -1,5 +1,6 @@
 #include "cli/ImportCommand.h"
 
+#include "app/core/TalSettingsUpgrade.h"
 #include "cli/CommandHelp.h"
 #include "import/TalDescriptionPipeline.h"
 #include "import/TalExtensionLists.h"
@@ -56,11 +57,14 @@ const BoxSwitch BoxSwitches[] = {
     {"executables", &TalImportOptions::AppVersion, "version information of executables"},
     {"html", &TalImportOptions::HtmlDescription, "first lines of the text of HTML pages"},
     {"archives", &TalImportOptions::ArchiveComment,
-     "archive comments and entry lists (the four below)"},
+     "archive comments and entry lists (the five below)"},
     {"zip", &TalImportOptions::ZipArchive, "ZIP and JAR archives"},
     {"rar", &TalImportOptions::RarArchive, "RAR archives"},
     {"iso", &TalImportOptions::IsoArchive, "ISO 9660 images"},
-    {"tar", &TalImportOptions::TarArchive, "TAR archives, plain, gzip or bzip2"},
+    {"tar", &TalImportOptions::TarArchive,
+     "TAR archives, plain or compressed (gzip, bzip2, xz, lzma, lzip, zstd, lz4)"},
+    {"other-archives", &TalImportOptions::OtherArchive,
+     "7z, cpio, ar, deb, rpm, cab, lha and xar archives"},
 };
 
 struct NumberSwitch
@@ -208,7 +212,8 @@ std::string ImportCommandUsage()
         "usage: quarnel-cli import CATALOG FOLDER [--name NAME] [--comment TEXT] [options]\n"
         "  Walks FOLDER into a new volume of the catalog file CATALOG, each file\n"
         "  described as \"Add volume\" does, by the extension lists and the stored\n"
-        "  \"ImportOptions\" of master.db3; the switches below change single options.\n"
+        "  \"ImportOptions\" (and \"ImportOptionsExtra\") of master.db3; the switches below\n"
+        "  change single options.\n"
         "  --name NAME           the volume's name (default: the folder's name and label)\n"
         "  --comment TEXT        the volume's description\n"
         "  --program-folder DIR  the folder of master.db3 (default: beside the program)\n"
@@ -299,6 +304,8 @@ int RunImportCommand(int argc, char** argv)
         TalSQLiteDatabase master(TalSQLiteDatabase::LeaveThreadingAsIs,
                                  TalSQLiteDatabase::DefaultBusyTimeout);
         master.Open(masterPath.c_str());
+        // An earlier master.db3 gains the newer lists, as at the program's start.
+        TalSettingsUpgrade::Apply(&master);
         // The same lists and options the window would use, then the switches.
         TalExtensionLists lists;
         lists.Load(&master);
