@@ -314,14 +314,19 @@ TEST(QuarnelCliImport, ListGoesIntoTheArchivesTheImportStored)
                     "mkdir -p " +
                     Quoted(fixture.Tree() + "/Archives") + " && zip -qr " +
                     Quoted(fixture.Tree() + "/Archives/pack.zip") + " docs && tar -cjf " +
-                    Quoted(fixture.Tree() + "/Archives/pack.tar.bz2") + " docs")
+                    Quoted(fixture.Tree() + "/Archives/pack.tar.bz2") + " docs && tar --zstd -cf " +
+                    Quoted(fixture.Tree() + "/Archives/pack.tar.zst") +
+                    " docs && (7zz a -bd -bso0 " + Quoted(fixture.Tree() + "/Archives/pack.7z") +
+                    " docs || 7z a -bd -bso0 " + Quoted(fixture.Tree() + "/Archives/pack.7z") +
+                    " docs) && find docs | cpio --quiet -o -H newc > " +
+                    Quoted(fixture.Tree() + "/Archives/pack.cpio"))
                   .status,
               0);
     ASSERT_EQ(
         Cli("import " + Quoted(fixture.CatalogPath) + " " + Quoted(fixture.Tree()) + " --name Disk")
             .status,
         0);
-    for (const char* archive : {"pack.zip", "pack.tar.bz2"})
+    for (const char* archive : {"pack.zip", "pack.tar.bz2", "pack.tar.zst", "pack.7z", "pack.cpio"})
     {
         SCOPED_TRACE(archive);
         const std::string list = "list " + Quoted(fixture.CatalogPath) + " Disk Archives/";
