@@ -1,6 +1,7 @@
 #include "cli/ImportCommand.h"
 
 #include "app/core/TalSettingsFolder.h"
+#include "app/core/TalSettingsUpgrade.h"
 #include "cli/CommandHelp.h"
 #include "cli/ImportSwitches.h"
 #include "cli/TerminalProgress.h"
@@ -52,11 +53,14 @@ const BoxSwitch BoxSwitches[] = {
     {"executables", &TalImportOptions::AppVersion, "version information of executables"},
     {"html", &TalImportOptions::HtmlDescription, "first lines of the text of HTML pages"},
     {"archives", &TalImportOptions::ArchiveComment,
-     "archive comments and entry lists (the four below)"},
+     "archive comments and entry lists (the five below)"},
     {"zip", &TalImportOptions::ZipArchive, "ZIP and JAR archives"},
     {"rar", &TalImportOptions::RarArchive, "RAR archives"},
     {"iso", &TalImportOptions::IsoArchive, "ISO 9660 images"},
-    {"tar", &TalImportOptions::TarArchive, "TAR archives, plain, gzip or bzip2"},
+    {"tar", &TalImportOptions::TarArchive,
+     "TAR archives, plain or compressed (gzip, bzip2, xz, lzma, lzip, zstd, lz4)"},
+    {"other-archives", &TalImportOptions::OtherArchive,
+     "7z, cpio, ar, deb, rpm, cab, lha and xar archives"},
 };
 
 struct NumberSwitch
@@ -252,6 +256,8 @@ int RunImportCommand(int argc, char** argv)
         TalSQLiteDatabase master(TalSQLiteDatabase::LeaveThreadingAsIs,
                                  TalSQLiteDatabase::DefaultBusyTimeout);
         master.Open(masterPath.c_str());
+        // An earlier master.db3 gains the newer lists, as at the program's start.
+        TalSettingsUpgrade::Apply(&master);
         // The same lists and options the window would use, then the switches.
         TalExtensionLists lists;
         lists.Load(&master);

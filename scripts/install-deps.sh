@@ -13,6 +13,7 @@ media-types adwaita-icon-theme python3
 xvfb xauth xdotool xcompmgr chromium libxml2-utils openbox
 desktop-file-utils appstream lintian strace shared-mime-info dpkg-dev file
 zip unzip gzip bzip2 tar xorriso libarchive-tools imagemagick ffmpeg git
+liblzma-dev libzstd-dev liblz4-dev xz-utils lzip zstd lz4 7zip cpio rpm gcab jlha-utils
 libcommons-cli-java
 poppler-utils qpdf libimage-exiftool-perl mediainfo libvips-tools
 golang-github-rwcarlsen-goexif-dev alsa-utils sound-theme-freedesktop

@@ -52,12 +52,17 @@ bool TalSettings::ReadBoolean(const char* key)
 
 std::string TalSettings::ReadString(const char* key)
 {
+    return FindString(key).value_or(std::string());
+}
+
+std::optional<std::string> TalSettings::FindString(const char* key)
+{
     TalSQLiteQuery query(_m_Database);
     OpenKey(query, key);
     if (query.Eof())
-        return {};
+        return std::nullopt;
     const char* value = query.GetFieldAsString("Value");
-    return value != nullptr ? value : "";
+    return std::string(value != nullptr ? value : "");
 }
 
 bool TalSettings::WriteInteger(const char* key, std::int32_t value)

@@ -24,6 +24,8 @@ class TalSettings
     std::int32_t ReadInteger(const char* key);
     bool ReadBoolean(const char* key);
     std::string ReadString(const char* key);
+    // The text of a key, or nothing when it has no row; a NULL value reads as empty.
+    std::optional<std::string> FindString(const char* key);
 
     // Each write runs in its own transaction. On failure the transaction is
     // forced to stop, the message goes to ShowError and the result is false;
