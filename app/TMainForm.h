@@ -41,6 +41,7 @@ struct TalArchiveListing;
 struct TApplicationForms;
 struct TalSearchResult;
 class TAddVolumeForm;
+class TUpdateVolumeForm;
 class TSearchForm;
 struct VolumeItemInfo;
 
@@ -123,6 +124,7 @@ class TMainForm : public QMainWindow
     QAction* AAddVolume;
     QAction* ARenameVolume;
     QAction* ADeleteVolume;
+    QAction* AUpdateVolume;
     QAction* ASearch;
     QAction* AExport;
     QAction* AProperties;
@@ -255,6 +257,9 @@ class TMainForm : public QMainWindow
     // TMainFormAddVolume.cpp.
     TAddVolumeForm* AddVolumeForm();
     void AAddVolumeExecute();
+    // TMainFormUpdateVolume.cpp: the progress window of "Update volume".
+    TUpdateVolumeForm* UpdateVolumeForm();
+    void AUpdateVolumeExecute();
 
     // TMainFormSearch.cpp.
     void ConnectSearch();
@@ -298,6 +303,7 @@ class TMainForm : public QMainWindow
     TOpenCatalogForm* _m_OwnOpenCatalogForm = nullptr;
     TOptionsRenameForm* _m_OwnOptionsRenameForm = nullptr;
     TAddVolumeForm* _m_OwnAddVolumeForm = nullptr;
+    TUpdateVolumeForm* _m_UpdateVolumeForm = nullptr;
     TSearchForm* _m_OwnSearchForm = nullptr;
     TSearchForm* _m_ConnectedSearchForm = nullptr;
 

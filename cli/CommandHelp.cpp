@@ -1,6 +1,7 @@
 #include "cli/CommandHelp.h"
 
 #include "cli/ImportCommand.h"
+#include "cli/UpdateCommand.h"
 
 #include <cstdio>
 #include <cstring>
@@ -18,6 +19,8 @@ std::string CommandUsage(const std::string& command)
                "  --program-folder DIR  the folder of master.db3 (default: beside the program)\n";
     if (command == "import")
         return ImportCommandUsage();
+    if (command == "update")
+        return UpdateCommandUsage();
     if (command == "list")
         return "usage: quarnel-cli list CATALOG [VOLUME [FOLDER/PATH]]\n"
                "  Lists the volumes of a catalog, or the folders and files of a volume's\n"
@@ -34,6 +37,7 @@ std::string CommandUsage(const std::string& command)
            "       quarnel-cli new FILE NAME [--comment TEXT] [--program-folder DIR]\n"
            "       quarnel-cli catalogs [--program-folder DIR]\n"
            "       quarnel-cli import CATALOG FOLDER [--name NAME] [--comment TEXT] [options]\n"
+           "       quarnel-cli update CATALOG VOLUME [--from FOLDER] [options]\n"
            "       quarnel-cli list CATALOG [VOLUME [FOLDER/PATH]]\n"
            "       quarnel-cli search CATALOG PATTERN [options]\n"
            "  quarnel-cli COMMAND --help describes a command and its options.\n";

@@ -3,6 +3,7 @@
 #include "cli/ImportCommand.h"
 #include "cli/ListCommand.h"
 #include "cli/SearchCommand.h"
+#include "cli/UpdateCommand.h"
 
 #include <clocale>
 #include <cstdio>
@@ -19,7 +20,7 @@ struct Command
 
 const Command Commands[] = {
     {"new", RunNewCommand},   {"catalogs", RunCatalogsCommand}, {"import", RunImportCommand},
-    {"list", RunListCommand}, {"search", RunSearchCommand},
+    {"list", RunListCommand}, {"search", RunSearchCommand},     {"update", RunUpdateCommand},
 };
 } // namespace
 
