@@ -23,6 +23,15 @@ using TALHTMLCONVERTER::TalHtmlConverter;
 using TALPDFINFO::TalPdfInfo;
 using TALTEXTREADER::TalTextReader;
 
+namespace
+{
+// A describer's text, none for a null pointer.
+std::string Text(const char* text)
+{
+    return text != nullptr ? std::string(text) : std::string();
+}
+} // namespace
+
 TalDescriptionPipeline::TalDescriptionPipeline(const TalImportOptions& options,
                                                const TalExtensionLists& lists)
     : _m_Options(options), _m_Lists(lists), _m_HelperCount(TalDescribeQueue::DefaultHelperCount())
@@ -182,7 +191,7 @@ bool TalDescriptionPipeline::DescribeFile(const std::string& fullPath, const std
                      {
                          if (!_m_VersionInfo->Open(path))
                              return false;
-                         text = _m_VersionInfo->GetInfo();
+                         text = Text(_m_VersionInfo->GetInfo());
                          return true;
                      });
         _m_VersionInfo->Close();
@@ -195,7 +204,7 @@ bool TalDescriptionPipeline::DescribeFile(const std::string& fullPath, const std
                      {
                          if (!_m_HtmlConverter->Open(path))
                              return false;
-                         text = _m_HtmlConverter->Convert();
+                         text = Text(_m_HtmlConverter->Convert());
                          return true;
                      });
         _m_HtmlConverter->Close();
@@ -208,7 +217,7 @@ bool TalDescriptionPipeline::DescribeFile(const std::string& fullPath, const std
                      {
                          if (!_m_TextReader->Open(path))
                              return false;
-                         text = _m_TextReader->GetHead();
+                         text = Text(_m_TextReader->GetHead());
                          return true;
                      });
         _m_TextReader->Close();
@@ -219,7 +228,7 @@ bool TalDescriptionPipeline::DescribeFile(const std::string& fullPath, const std
                      {
                          if (!_m_PdfInfo->Open(path))
                              return false;
-                         text = _m_PdfInfo->GetInfo();
+                         text = Text(_m_PdfInfo->GetInfo());
                          return true;
                      });
         _m_PdfInfo->Close();
