@@ -228,6 +228,8 @@ def main():
         check(os.path.isfile(settings) and filecmp.cmp(
             settings, os.path.join(root, "usr/share/quarnel/master.db3"), shallow=False),
             "first start copies the pristine settings into XDG_DATA_HOME/quarnel")
+        check(os.path.isdir(os.path.join(data, "quarnel", "Catalogs")),
+              "first start makes the default catalog folder")
 
         result = cli_run("new", "./Disks.qnc", "Disks", "--comment", "test")
         check(result.returncode == 0, f"new: {result}")
