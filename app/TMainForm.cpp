@@ -123,7 +123,9 @@ TMainForm::TMainForm(std::string programPath, TApplicationForms* forms, QWidget*
     ConnectCatalogActions();
     ConnectBrowsing();
     ConnectAction(AAddVolume, &TMainForm::AAddVolumeExecute);
+    ConnectAction(AExport, &TMainForm::AExportExecute);
     ConnectSearch();
+    ConnectDialogs();
     FormCreate();
 }
 
@@ -187,6 +189,9 @@ void TMainForm::CreateActions()
         CreateAction("ARenameVolume", "Rename volume", "Rename a volume", {}, "rename-volume");
     ADeleteVolume = CreateAction("ADeleteVolume", "Delete volume", "Delete selected volume", {},
                                  "delete-volume");
+    AUpdateVolume = CreateAction("AUpdateVolume", "Update volume",
+                                 "Update selected volume from its folder, describing what changed",
+                                 {}, "add-volume");
     ASearch = CreateAction("ASearch", "Search", "Search in selected catalog/volume/folder",
                            QKeySequence("Ctrl+F"), "search");
     AExport = CreateAction("AExport", "Export", "Export selected volume/folder content",
@@ -222,7 +227,7 @@ void TMainForm::CreateMenus()
     MMFile->addActions({ANewCatalog, AOpenCatalog, ARenameCatalog, ACloseCatalog, ADeleteCatalog,
                         ACompactCatalog});
     MMFile->addSeparator();
-    MMFile->addActions({AAddVolume, ARenameVolume, ADeleteVolume});
+    MMFile->addActions({AAddVolume, ARenameVolume, ADeleteVolume, AUpdateVolume});
     MMFile->addSeparator();
     MMFile->addActions({AExport, AProperties});
     MMFile->addSeparator();
@@ -269,7 +274,7 @@ void TMainForm::CreateMenus()
     PMCatalogs->addActions({ANewCatalog, AOpenCatalog, ARenameCatalog, ACloseCatalog,
                             ADeleteCatalog, ACompactCatalog});
     PMCatalogs->addSeparator();
-    PMCatalogs->addActions({AAddVolume, ARenameVolume, ADeleteVolume});
+    PMCatalogs->addActions({AAddVolume, ARenameVolume, ADeleteVolume, AUpdateVolume});
     PMCatalogs->addSeparator();
     PMCatalogs->addActions({ASearch, AExport, AProperties});
     connect(PMCatalogs, &QMenu::aboutToShow, this, [this] { UpdateActionStates(TVCatalogs); });
@@ -278,7 +283,7 @@ void TMainForm::CreateMenus()
     PMFiles->setObjectName("PMFiles");
     PMFiles->addAction(AOpenFromOriginalLocation);
     PMFiles->addSeparator();
-    PMFiles->addActions({ARenameVolume, ADeleteVolume});
+    PMFiles->addActions({ARenameVolume, ADeleteVolume, AUpdateVolume});
     PMFiles->addSeparator();
     PMFiles->addActions({AExport, ASearch, AProperties});
 }

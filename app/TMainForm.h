@@ -28,6 +28,9 @@ class TalCatalogManager;
 class TNewCatalogForm;
 class TOpenCatalogForm;
 class TOptionsRenameForm;
+class TPropertiesForm;
+class TOptionsForm;
+class TAboutForm;
 struct TalCatalogSelection;
 
 class TalArchivedItemModel;
@@ -41,6 +44,8 @@ struct TalArchiveListing;
 struct TApplicationForms;
 struct TalSearchResult;
 class TAddVolumeForm;
+class TUpdateVolumeForm;
+class TExportForm;
 class TSearchForm;
 struct VolumeItemInfo;
 
@@ -55,7 +60,8 @@ struct VolumeItemInfo;
 // TMainFormStartup.cpp, TMainFormCatalogTree.cpp, TMainFormView.cpp, and for
 // browsing TMainFormBrowseTree.cpp, TMainFormFileLists.cpp,
 // TMainFormArchiveList.cpp; catalog and volume
-// actions in TMainFormCatalogActions.cpp; actions
+// actions in TMainFormCatalogActions.cpp; the properties, options and about
+// windows in TMainFormDialogs.cpp; actions
 // get a handler through ConnectAction, and an action without one stays
 // disabled whatever the selection allows.
 class TMainForm : public QMainWindow
@@ -126,6 +132,7 @@ class TMainForm : public QMainWindow
     QAction* AAddVolume;
     QAction* ARenameVolume;
     QAction* ADeleteVolume;
+    QAction* AUpdateVolume;
     QAction* ASearch;
     QAction* AExport;
     QAction* AProperties;
@@ -258,6 +265,13 @@ class TMainForm : public QMainWindow
     // TMainFormAddVolume.cpp.
     TAddVolumeForm* AddVolumeForm();
     void AAddVolumeExecute();
+    // TMainFormUpdateVolume.cpp: the progress window of "Update volume".
+    TUpdateVolumeForm* UpdateVolumeForm();
+    void AUpdateVolumeExecute();
+
+    // TMainFormExport.cpp.
+    TExportForm* ExportForm();
+    void AExportExecute();
 
     // TMainFormSearch.cpp.
     void ConnectSearch();
@@ -266,6 +280,15 @@ class TMainForm : public QMainWindow
     void MMShowLastSearchResultsClick();
     // Walks the tree down to a result of the search window and selects it.
     void LocateSearchResult(const TalSearchResult& result, const std::string& catalogPath);
+
+    // TMainFormDialogs.cpp: the properties, options and about windows.
+    void ConnectDialogs();
+    TPropertiesForm* PropertiesForm();
+    TOptionsForm* OptionsForm();
+    TAboutForm* AboutForm();
+    void APropertiesExecute();
+    void AOptionsExecute();
+    void AAboutExecute();
 
     // TMainFormView.cpp.
     void MMListClick();
@@ -301,8 +324,13 @@ class TMainForm : public QMainWindow
     TOpenCatalogForm* _m_OwnOpenCatalogForm = nullptr;
     TOptionsRenameForm* _m_OwnOptionsRenameForm = nullptr;
     TAddVolumeForm* _m_OwnAddVolumeForm = nullptr;
+    TUpdateVolumeForm* _m_UpdateVolumeForm = nullptr;
+    TExportForm* _m_OwnExportForm = nullptr;
     TSearchForm* _m_OwnSearchForm = nullptr;
     TSearchForm* _m_ConnectedSearchForm = nullptr;
+    TPropertiesForm* _m_OwnPropertiesForm = nullptr;
+    TOptionsForm* _m_OwnOptionsForm = nullptr;
+    TAboutForm* _m_OwnAboutForm = nullptr;
 
     friend class TMainFormListTarget;
 };

@@ -59,6 +59,7 @@ void TMainForm::ConnectCatalogActions()
     ConnectAction(ACompactCatalog, &TMainForm::ACompactCatalogExecute);
     ConnectAction(ARenameVolume, &TMainForm::ARenameVolumeExecute);
     ConnectAction(ADeleteVolume, &TMainForm::ADeleteVolumeExecute);
+    ConnectAction(AUpdateVolume, &TMainForm::AUpdateVolumeExecute);
 }
 
 TalCatalogSelection TMainForm::CatalogSelection() const

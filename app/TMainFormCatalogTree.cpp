@@ -99,4 +99,7 @@ void TMainForm::UpdateActionStates(QObject* sender)
                                                                   AOpenFromOriginalLocation};
     for (std::size_t i = 0; i < actions.size(); ++i)
         actions[i]->setEnabled(states[i] && _m_HandledActions.count(actions[i]) != 0);
+    // Whatever a volume can be deleted from, it can be updated from.
+    AUpdateVolume->setEnabled(ADeleteVolume->isEnabled() &&
+                              _m_HandledActions.count(AUpdateVolume) != 0);
 }

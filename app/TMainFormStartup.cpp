@@ -4,6 +4,7 @@
 #include "app/TalListView.h"
 #include "app/TalStartupSettings.h"
 #include "app/core/TalBusyState.h"
+#include "chrome/TTalHintWindow.h"
 #include "chrome/TalMenuTranslucency.h"
 #include "export/TExportForm.h"
 #include "import/TAddVolumeForm.h"
@@ -15,7 +16,6 @@
 #include <QCloseEvent>
 #include <QLabel>
 #include <QTimer>
-#include <QToolTip>
 #include <QTreeWidget>
 
 void TMainForm::FormCreate()
@@ -119,13 +119,7 @@ bool TMainForm::LoadSettings()
     if (settings.EnableMenuTranslucency)
         TalMenuTranslucency::Install();
     if (settings.EnableHintTranslucency)
-    {
-        // Pale yellow hints; the window class of the bubble hints comes with the hint window.
-        QPalette palette = QToolTip::palette();
-        palette.setColor(QPalette::ToolTipBase, QColor(0xFF, 0xFF, 0xE5));
-        palette.setColor(QPalette::ToolTipText, Qt::black);
-        QToolTip::setPalette(palette);
-    }
+        TTalHintWindow::Install();
     return true;
 }
 
@@ -159,6 +153,8 @@ void TMainForm::FormClose()
         _m_Forms->AddVolumeForm->StoreImportOptions();
     if (_m_Forms != nullptr && _m_Forms->ExportForm != nullptr)
         _m_Forms->ExportForm->StoreExportOptions();
+    else if (_m_OwnExportForm != nullptr)
+        _m_OwnExportForm->StoreExportOptions();
     _m_MasterDatabase.reset();
     _m_CatalogDatabase.reset();
 }

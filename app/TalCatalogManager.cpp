@@ -451,6 +451,22 @@ bool TalCatalogManager::CanAddVolume(const TalCatalogSelection& selection)
     return UseSelectedCatalog(selection);
 }
 
+bool TalCatalogManager::CanUpdateVolume(const TalCatalogSelection& selection)
+{
+    if (!CheckVolumeNode(selection, VolumeAction::Delete))
+        return false;
+    try
+    {
+        UseCatalog(selection.CatalogPath);
+    }
+    catch (const TalException& failure)
+    {
+        TalMessageSink::ShowError(failure.what());
+        return false;
+    }
+    return true;
+}
+
 bool TalCatalogManager::UseSelectedCatalog(const TalCatalogSelection& selection)
 {
     if (selection.NodeLevel != TalCatalogSelection::Level::Catalog)

@@ -66,6 +66,8 @@ class TalCatalogManager
     // is the active control) and then the tree node.
     bool CheckVolumeListItem(bool hasSelectedItem, std::int32_t kind, VolumeAction action);
     bool CheckVolumeNode(const TalCatalogSelection& selection, VolumeAction action);
+    // A volume node is selected and the catalog connection holds its catalog.
+    bool CanUpdateVolume(const TalCatalogSelection& selection);
     bool RenameVolume(const TalCatalogSelection& selection, const std::string& newName);
     // Asks, then drops the volume's tables and recomputes the catalog totals.
     bool DeleteVolume(const TalCatalogSelection& selection);

@@ -3,6 +3,7 @@
 #include "app/core/DateTimeValue.h"
 #include "app/core/ProgramRelativePath.h"
 #include "app/core/TalSettings.h"
+#include "app/core/TalSettingsUpgrade.h"
 #include "platform/TalMessageSink.h"
 #include "storage/TalException.h"
 #include "storage/TalSQLiteQuery.h"
@@ -45,6 +46,16 @@ bool TalStartupSettings::Load(TalSQLiteDatabase* masterDatabase, const std::stri
         {
             TalMessageSink::ShowError(VersionMessage("Wrong master database version!"));
             return false;
+        }
+
+        try
+        {
+            TalSettingsUpgrade::Apply(masterDatabase);
+        }
+        catch (const TalException& error)
+        {
+            // The earlier lists still serve: say why the newer ones are missing and go on.
+            TalMessageSink::ShowError(error.GetMessage());
         }
 
         Icons.clear();

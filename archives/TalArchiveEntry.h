@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <string_view>
 
-// One entry of an archive listing, shared by the ZIP, TAR and RAR readers.
+// One entry of an archive listing, shared by the ZIP, TAR, RAR and libarchive readers.
 // The reader that made it owns it; its texts point into storage of the same
 // owner and stay valid until the reader's Close.
 struct TalArchiveEntry
@@ -22,12 +22,12 @@ struct TalArchiveEntry
     // The Id of the entry's folder, 0 at the top level.
     std::int32_t ParentId = 0;
     // ZIP and RAR: DOS time in the low 16 bits, DOS date in the high 16 bits.
-    // TAR: the modification time in Unix seconds.
+    // TAR and the kinds of TalUnArchive: the modification time in Unix seconds.
     std::uint32_t DateTime = 0;
     std::uint64_t Size = 0;
     // The low byte holds DOS attributes; bit 0x10 marks a folder.
     std::uint32_t Attributes = 0;
-    // ZIP and TAR: 1 (DOS attributes). RAR: the host-system code of the header.
+    // ZIP, TAR and TalUnArchive: 1 (DOS attributes). RAR: the host-system code of the header.
     std::int32_t AttributeKind = 1;
 
     bool IsFolder() const { return (Attributes & FolderAttribute) != 0; }

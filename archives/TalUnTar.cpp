@@ -7,7 +7,10 @@
 #include "storage/TalBzip2.h"
 #include "storage/TalException.h"
 #include "storage/TalFileStream.h"
+#include "storage/TalLz4.h"
+#include "storage/TalXz.h"
 #include "storage/TalZlib.h"
+#include "storage/TalZstd.h"
 
 #include <algorithm>
 #include <cctype>
@@ -129,6 +132,7 @@ void TalUnTar::Close()
     _m_PaxGlobal.Clear();
     _m_Zlib.reset();
     _m_Bzip2.reset();
+    _m_Decompressor.reset();
     _m_Buffer.reset();
     _m_Input.reset();
 }
@@ -148,6 +152,30 @@ std::int32_t TalUnTar::GetAttributeCode(std::uint32_t attributes, std::int32_t k
            ((attributes & 0x02) ? 10 : 0) + ((attributes & 0x01) ? 1 : 0);
 }
 
+bool TalUnTar::KindOfName(const char* fileName, Kind& kind)
+{
+    // The file's own name decides, not the folders it lies in; a match at
+    // the very start (".tar") is a hidden file's name, not an extension.
+    const std::string name = LastComponentLower(fileName);
+    const auto has = [&name](const char* text) { return name.find(text, 1) != std::string::npos; };
+    // Longer endings first where one holds another (".tlz4" holds ".tlz").
+    if (has(".tar.gz") || has(".tgz"))
+        kind = Gzip;
+    else if (has(".tar.bz2") || has(".tbz2") || has(".tbz") || has(".tb2"))
+        kind = Bzip2;
+    else if (has(".tar.lz4") || has(".tlz4"))
+        kind = Lz4;
+    else if (has(".tar.xz") || has(".txz") || has(".tar.lzma") || has(".tlz") || has(".tar.lz"))
+        kind = Xz;
+    else if (has(".tar.zst") || has(".tzst"))
+        kind = Zstd;
+    else if (has(".tar"))
+        kind = Plain;
+    else
+        return false;
+    return true;
+}
+
 bool TalUnTar::Open(const char* fileName)
 {
     if (fileName == nullptr)
@@ -160,17 +188,7 @@ bool TalUnTar::Open(const char* fileName)
     std::transform(_m_FileName.begin(), _m_FileName.end(), _m_FileName.begin(),
                    [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
 
-    // The file's own name decides, not the folders it lies in; a match at
-    // the very start (".tar") is a hidden file's name, not an extension.
-    const std::string name = LastComponentLower(fileName);
-    const auto has = [&name](const char* text) { return name.find(text, 1) != std::string::npos; };
-    if (has(".tar.gz") || has(".tgz"))
-        _m_Kind = Gzip;
-    else if (has(".tar.bz2") || has(".tbz2") || has(".tbz") || has(".tb2"))
-        _m_Kind = Bzip2;
-    else if (has(".tar"))
-        _m_Kind = Plain;
-    else
+    if (!KindOfName(fileName, _m_Kind))
     {
         Close();
         return false;
@@ -190,9 +208,15 @@ bool TalUnTar::Open(const char* fileName)
         {
             if (_m_Kind == Gzip)
                 _m_Zlib = std::make_unique<TalZlib>(_m_ZlibPath ? _m_ZlibPath->c_str() : nullptr);
-            else
+            else if (_m_Kind == Bzip2)
                 _m_Bzip2 =
                     std::make_unique<TalBzip2>(_m_Bzip2Path ? _m_Bzip2Path->c_str() : nullptr);
+            else if (_m_Kind == Xz)
+                _m_Decompressor = std::make_unique<TalXz>();
+            else if (_m_Kind == Zstd)
+                _m_Decompressor = std::make_unique<TalZstd>();
+            else
+                _m_Decompressor = std::make_unique<TalLz4>();
         }
         catch (const TalException&)
         {
@@ -201,9 +225,12 @@ bool TalUnTar::Open(const char* fileName)
         }
         if (_m_Zlib)
             _m_Zlib->DecompressStream(_m_Input.get(), _m_Buffer.get(), &TalUnTar::ZlibChunk, this);
-        else
+        else if (_m_Bzip2)
             _m_Bzip2->DecompressStream(_m_Input.get(), _m_Buffer.get(), &TalUnTar::Bzip2Chunk,
                                        this);
+        else
+            _m_Decompressor->DecompressStream(_m_Input.get(), _m_Buffer.get(),
+                                              &TalUnTar::DecompressorChunk, this);
         // Nothing of the archive is needed any more.
         _m_Buffer->Clear();
     }
@@ -217,6 +244,11 @@ int TalUnTar::ZlibChunk(TalZlib*, void* owner)
 }
 
 int TalUnTar::Bzip2Chunk(TalBzip2*, void* owner)
+{
+    return static_cast<TalUnTar*>(owner)->_m_Buffer->Parse() ? 1 : 0;
+}
+
+int TalUnTar::DecompressorChunk(TalDecompressor*, void* owner)
 {
     return static_cast<TalUnTar*>(owner)->_m_Buffer->Parse() ? 1 : 0;
 }
@@ -241,7 +273,9 @@ bool TalUnTar::ParseChunk()
     {
         auto* data = static_cast<unsigned char*>(buffer.GetMemory());
         std::memmove(data, data + position, kept);
-        buffer.SetSize(kept);
+        // The room stays for the next output: giving it back and taking it
+        // again costs a page fault for every page of every chunk.
+        buffer.Truncate(kept);
     }
     buffer.SetPosition(kept);
     return false;

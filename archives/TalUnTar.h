@@ -10,15 +10,17 @@
 #include <string>
 
 class TalBzip2;
+class TalDecompressor;
 class TalFileStream;
 class TalStreamReader;
 class TalTarChunkStream;
 class TalZlib;
 
-// Lists a TAR archive, plain or compressed with gzip or bzip2, from its
-// 512-byte headers. Compressed archives are parsed while they are being
-// decompressed, which stops at the end-of-archive block; entry data is
-// skipped, never kept.
+// Lists a TAR archive, plain or compressed with gzip, bzip2, xz (also lzma
+// and lzip), zstd or lz4, from its 512-byte headers. Compressed archives are
+// parsed while they are being decompressed, which stops at the end-of-archive
+// block; entry data is skipped, never kept, so memory holds about one
+// parse threshold of decompressed bytes however far the data expands.
 class TalUnTar
 {
   public:
@@ -26,8 +28,15 @@ class TalUnTar
     {
         Gzip = 0,
         Bzip2 = 1,
-        Plain = 2
+        Plain = 2,
+        Xz = 3, // also lzma and lzip: one decoder tells them apart
+        Zstd = 4,
+        Lz4 = 5
     };
+
+    // The kind a file name asks for (the last component decides, lower case,
+    // not at its very start); false for a name of no TAR kind.
+    static bool KindOfName(const char* fileName, Kind& kind);
 
     // Either path may be null; both wrappers are linked, so they are only passed on.
     TalUnTar(const char* zlibPath = nullptr, const char* bzip2Path = nullptr);
@@ -71,6 +80,7 @@ class TalUnTar
     static bool ParseChunkOf(void* owner);
     static int ZlibChunk(TalZlib* sender, void* owner);
     static int Bzip2Chunk(TalBzip2* sender, void* owner);
+    static int DecompressorChunk(TalDecompressor* sender, void* owner);
 
     std::string _m_FileName;
     std::string _m_Comment;
@@ -100,4 +110,5 @@ class TalUnTar
     TalTarExtendedHeader _m_PaxGlobal;
     std::unique_ptr<TalZlib> _m_Zlib;
     std::unique_ptr<TalBzip2> _m_Bzip2;
+    std::unique_ptr<TalDecompressor> _m_Decompressor;
 };

@@ -1,11 +1,13 @@
 // Lists large archives with our readers and with the standard tools, in the
 // same run, and prints the times and their ratios (ours / tool; below 1 is
-// faster). The archives are made once with zip, tar and xorriso and kept in
-// the data folder (first argument, default $TMPDIR/quarnel-bench-archives).
+// faster). The archives are made once with zip, tar, xz, zstd, 7-Zip and
+// xorriso and kept in the data folder (first argument, default
+// $TMPDIR/quarnel-bench-archives).
 //
 //   bench_archive_listing [data folder] [runs]
 
 #include "archives/TalIso9660.h"
+#include "archives/TalUnArchive.h"
 #include "archives/TalUnTar.h"
 #include "archives/TalUnZip.h"
 
@@ -117,6 +119,16 @@ std::size_t ListTar(const std::string& path)
     return count;
 }
 
+std::size_t ListOther(const std::string& path)
+{
+    TalUnArchive reader;
+    std::size_t count = 0;
+    if (reader.Open(path.c_str()))
+        for (const TalArchiveEntry* e = reader.GetFileList()->Next; e != nullptr; e = e->Next)
+            ++count;
+    return count;
+}
+
 std::size_t ListIso(const std::string& path)
 {
     TalIso9660 reader;
@@ -157,8 +169,15 @@ int main(int argc, char** argv)
     const std::string zip = (data / "100k.zip").string();
     const std::string tgz = (data / "100k.tar.gz").string();
     const std::string iso = (data / "50k.iso").string();
+    const std::string txz = (data / "100k.tar.xz").string();
+    const std::string tzst = (data / "100k.tar.zst").string();
+    const std::string sevenZip = (data / "100k.7z").string();
     Make(zip, "cd '" + tree100.string() + "' && zip -q -r '" + zip + "' . -x done");
     Make(tgz, "cd '" + tree100.string() + "' && tar --exclude=./done -czf '" + tgz + "' .");
+    Make(txz, "cd '" + tree100.string() + "' && tar --exclude=./done -cJf '" + txz + "' .");
+    Make(tzst, "cd '" + tree100.string() + "' && tar --exclude=./done --zstd -cf '" + tzst + "' .");
+    Make(sevenZip, "cd '" + tree100.string() + "' && (7zz a -bd -bso0 '" + sevenZip +
+                       "' . -x!done || 7z a -bd -bso0 '" + sevenZip + "' . -x!done)");
     Make(iso,
          "xorriso -as mkisofs -quiet -J -R -o '" + iso + "' '" + tree50.string() + "' 2>/dev/null");
 
@@ -178,6 +197,10 @@ int main(int argc, char** argv)
     };
     measure("ZIP, 100,000 files", zip, &ListZip, "unzip -Z1 '" + zip + "'");
     measure(".tar.gz, 100,000 files", tgz, &ListTar, "tar -tzf '" + tgz + "'");
+    measure(".tar.gz, 100,000 files", tgz, &ListTar, "bsdtar -tf '" + tgz + "'");
+    measure(".tar.xz, 100,000 files", txz, &ListTar, "bsdtar -tf '" + txz + "'");
+    measure(".tar.zst, 100,000 files", tzst, &ListTar, "bsdtar -tf '" + tzst + "'");
+    measure(".7z, 100,000 files", sevenZip, &ListOther, "bsdtar -tf '" + sevenZip + "'");
     measure("ISO 9660, 50,000 files", iso, &ListIso, "xorriso -indev '" + iso + "' -find / ");
     measure("ISO 9660, 50,000 files", iso, &ListIso, "bsdtar -tf '" + iso + "'");
 

@@ -1,28 +1,35 @@
 // Writes a catalog for the search benchmark: 4 volumes, each with 12,500
 // folders (a tree five levels deep) and 250,000 files, through the catalog's
-// own schema. usage: bench_make_search_catalog FILE
+// own schema. The export benchmark asks for other counts and for the files of
+// each folder written one after the other, as an import writes them ("walk").
+// usage: bench_make_search_catalog FILE [VOLUMES FOLDERS FILES [walk]]
 #include "catalog/TalCatalogSchema.h"
 #include "catalog/TalCatalogStatements.h"
 #include "storage/TalSQLiteDatabase.h"
 #include "storage/TalSQLiteQuery.h"
 
 #include <cstdio>
+#include <cstdlib>
 #include <random>
 #include <sqlite3.h>
 #include <string>
 
 int main(int argc, char** argv)
 {
-    if (argc != 2)
+    if (argc != 2 && argc != 5 && argc != 6)
     {
-        std::fprintf(stderr, "usage: bench_make_search_catalog FILE\n");
+        std::fprintf(stderr,
+                     "usage: bench_make_search_catalog FILE [VOLUMES FOLDERS FILES [walk]]\n");
         return 2;
     }
     sqlite3* create = nullptr;
     sqlite3_open(argv[1], &create);
     sqlite3_close(create);
 
-    constexpr int Volumes = 4, FoldersPerVolume = 12500, FilesPerVolume = 250000;
+    const int Volumes = argc >= 5 ? std::atoi(argv[2]) : 4;
+    const int FoldersPerVolume = argc >= 5 ? std::atoi(argv[3]) : 12500;
+    const int FilesPerVolume = argc >= 5 ? std::atoi(argv[4]) : 250000;
+    const bool walkOrder = argc == 6 && std::string(argv[5]) == "walk";
     const char* const exts[] = {"txt", "jpg", "doc", "mp3", "pdf", "c", "h", "png", "zip", "html"};
     std::mt19937 random(42);
     TalSQLiteDatabase db(TalSQLiteDatabase::LeaveThreadingAsIs,
@@ -73,7 +80,10 @@ int main(int argc, char** argv)
         for (int f = 0; f < FilesPerVolume; ++f)
         {
             const std::string name = (f % 100 == 0 ? "report" : "file") + std::to_string(f);
-            file.SetParamAsInteger("ParentId", static_cast<int>(random() % (FoldersPerVolume + 1)));
+            const int parent = walkOrder ? static_cast<int>(static_cast<long long>(f) *
+                                                            (FoldersPerVolume + 1) / FilesPerVolume)
+                                         : static_cast<int>(random() % (FoldersPerVolume + 1));
+            file.SetParamAsInteger("ParentId", parent);
             file.SetParamAsString("Name", name);
             file.SetParamAsString("Ext", exts[random() % 10]);
             file.SetParamAsDouble("CreationTime", 45000);

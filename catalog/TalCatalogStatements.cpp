@@ -235,3 +235,13 @@ Lines TalCatalogStatements::RenameCatalog()
 {
     return {"update Status", "set Name = :Name"};
 }
+
+Lines TalCatalogStatements::UpdateCatalogComment()
+{
+    return {"update Status", "set Comment = :Comment"};
+}
+
+Lines TalCatalogStatements::UpdateVolumeComment()
+{
+    return {"update Volumes", "set Comment = :Comment", "where Id = :Id"};
+}

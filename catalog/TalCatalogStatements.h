@@ -44,6 +44,9 @@ class TalCatalogStatements
     static Lines UpdateVolumeTotals(std::int32_t volumeId);
     static Lines UpdateCatalogTotals();
     static Lines RenameCatalog(); // Status.Name
+    // The comments the properties window edits, bound with :Comment (and :Id).
+    static Lines UpdateCatalogComment();
+    static Lines UpdateVolumeComment();
 
     // Appends every line to the query's text with AddSQL.
     static void AddTo(TalSQLiteQuery& query, const Lines& lines);

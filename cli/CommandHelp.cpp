@@ -1,6 +1,8 @@
 #include "cli/CommandHelp.h"
 
+#include "cli/ExportCommand.h"
 #include "cli/ImportCommand.h"
+#include "cli/UpdateCommand.h"
 
 #include <cstdio>
 #include <cstring>
@@ -18,6 +20,8 @@ std::string CommandUsage(const std::string& command)
                "  --program-folder DIR  the folder of master.db3 (default: the settings folder)\n";
     if (command == "import")
         return ImportCommandUsage();
+    if (command == "update")
+        return UpdateCommandUsage();
     if (command == "list")
         return "usage: quarnel-cli list CATALOG [VOLUME [FOLDER/PATH]]\n"
                "  Lists the volumes of a catalog, or the folders and files of a volume's\n"
@@ -30,12 +34,17 @@ std::string CommandUsage(const std::string& command)
                "                          [--modified FROM TO]\n"
                "  OP is one of < <= = >= >; sizes in bytes (LOW and HIGH too);\n"
                "  FROM and TO are YYYY-MM-DD[THH:MM:SS]\n";
+    if (command == "export")
+        return ExportCommandUsage();
     return "usage: quarnel-cli --version\n"
            "       quarnel-cli new FILE NAME [--comment TEXT] [--program-folder DIR]\n"
            "       quarnel-cli catalogs [--program-folder DIR]\n"
            "       quarnel-cli import CATALOG FOLDER [--name NAME] [--comment TEXT] [options]\n"
+           "       quarnel-cli update CATALOG VOLUME [--from FOLDER] [options]\n"
            "       quarnel-cli list CATALOG [VOLUME [FOLDER/PATH]]\n"
            "       quarnel-cli search CATALOG PATTERN [options]\n"
+           "       quarnel-cli export CATALOG VOLUME [FOLDER/PATH] --format csv|text|html|xml\n"
+           "                          --output FILE [switches]\n"
            "  quarnel-cli COMMAND --help describes a command and its options.\n"
            "  The settings folder, where master.db3 lives and relative catalog paths\n"
            "  start: the program's own folder when it is writable and holds master.db3,\n"

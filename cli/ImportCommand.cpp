@@ -1,7 +1,10 @@
 #include "cli/ImportCommand.h"
 
 #include "app/core/TalSettingsFolder.h"
+#include "app/core/TalSettingsUpgrade.h"
 #include "cli/CommandHelp.h"
+#include "cli/ImportSwitches.h"
+#include "cli/TerminalProgress.h"
 #include "import/TalDescriptionPipeline.h"
 #include "import/TalExtensionLists.h"
 #include "import/TalImportOptions.h"
@@ -25,13 +28,6 @@
 
 namespace
 {
-volatile std::sig_atomic_t InterruptRequested = 0;
-
-extern "C" void OnInterrupt(int)
-{
-    InterruptRequested = 1;
-}
-
 int Usage()
 {
     return PrintUsageError("import");
@@ -57,11 +53,14 @@ const BoxSwitch BoxSwitches[] = {
     {"executables", &TalImportOptions::AppVersion, "version information of executables"},
     {"html", &TalImportOptions::HtmlDescription, "first lines of the text of HTML pages"},
     {"archives", &TalImportOptions::ArchiveComment,
-     "archive comments and entry lists (the four below)"},
+     "archive comments and entry lists (the five below)"},
     {"zip", &TalImportOptions::ZipArchive, "ZIP and JAR archives"},
     {"rar", &TalImportOptions::RarArchive, "RAR archives"},
     {"iso", &TalImportOptions::IsoArchive, "ISO 9660 images"},
-    {"tar", &TalImportOptions::TarArchive, "TAR archives, plain, gzip or bzip2"},
+    {"tar", &TalImportOptions::TarArchive,
+     "TAR archives, plain or compressed (gzip, bzip2, xz, lzma, lzip, zstd, lz4)"},
+    {"other-archives", &TalImportOptions::OtherArchive,
+     "7z, cpio, ar, deb, rpm, cab, lha and xar archives"},
 };
 
 struct NumberSwitch
@@ -85,29 +84,28 @@ const NumberSwitch NumberSwitches[] = {
      "lines of text taken from an HTML page"},
 };
 
-// What the switches asked, applied over the stored options once they are read.
-struct OptionChanges
+int Fail(const std::string& message)
 {
-    bool NoDescriptions = false;
-    std::vector<std::pair<bool TalImportOptions::*, bool>> Boxes;
-    std::vector<std::pair<std::string TalImportOptions::*, std::string>> Numbers;
+    std::fprintf(stderr, "quarnel-cli: %s\n", message.c_str());
+    return 1;
+}
 
-    void ApplyTo(TalImportOptions& options) const
-    {
-        if (NoDescriptions)
-            for (const BoxSwitch& box : BoxSwitches)
-                options.*box.Box = false;
-        for (const auto& [box, value] : Boxes)
-            options.*box = value;
-        for (const auto& [edit, value] : Numbers)
-            options.*edit = value;
-    }
-};
+} // namespace
 
-// False for a word that is no switch of the option groups; true with an
-// error text for a switch used wrongly.
-bool ParseOptionSwitch(int argc, char** argv, int& i, OptionChanges& changes, std::string& error)
+void ImportSwitches::ApplyTo(TalImportOptions& options) const
 {
+    if (NoDescriptions)
+        for (const BoxSwitch& box : BoxSwitches)
+            options.*box.Box = false;
+    for (const auto& [box, value] : Boxes)
+        options.*box = value;
+    for (const auto& [edit, value] : Numbers)
+        options.*edit = value;
+}
+
+bool ImportSwitches::Parse(int argc, char** argv, int& i, std::string& error)
+{
+    ImportSwitches& changes = *this;
     const std::string word = argv[i];
     if (word == "--no-descriptions")
     {
@@ -141,71 +139,9 @@ bool ParseOptionSwitch(int argc, char** argv, int& i, OptionChanges& changes, st
     return false;
 }
 
-int Fail(const std::string& message)
-{
-    std::fprintf(stderr, "quarnel-cli: %s\n", message.c_str());
-    return 1;
-}
-
-// Progress on a terminal: one line rewritten in place a few times a second;
-// nothing when standard error is not a terminal. Ctrl+C asks the scanner to stop,
-// which rolls the import back.
-class TerminalProgress : public TalScanObserver
-{
-  public:
-    explicit TerminalProgress(TalVolumeScanner*& scanner)
-        : _m_Scanner(scanner), _m_Terminal(isatty(STDERR_FILENO) == 1)
-    {
-    }
-
-    void SetProgressMaximum(std::int32_t maximum) override { _m_Maximum = maximum; }
-    void SetProgressPosition(std::int32_t position) override { _m_Position = position; }
-    void StepProgress() override { ++_m_Position; }
-    void SetStatusText(const std::string& text) override { _m_Status = text; }
-    void ProcessEvents() override
-    {
-        if (InterruptRequested && _m_Scanner != nullptr)
-            _m_Scanner->RequestStop();
-        if (!_m_Terminal)
-            return;
-        const auto now = std::chrono::steady_clock::now();
-        if (now - _m_LastShown < std::chrono::milliseconds(200))
-            return;
-        _m_LastShown = now;
-        if (_m_Maximum > 0)
-            std::fprintf(stderr, "\r\033[K%3d%% %s",
-                         static_cast<int>(100LL * _m_Position / _m_Maximum), _m_Status.c_str());
-        else
-            std::fprintf(stderr, "\r\033[K%s", _m_Status.c_str());
-        _m_Shown = true;
-    }
-    void ImportFinished() override
-    {
-        if (_m_Shown)
-            std::fprintf(stderr, "\r\033[K");
-    }
-
-  private:
-    TalVolumeScanner*& _m_Scanner;
-    bool _m_Terminal;
-    bool _m_Shown = false;
-    std::int32_t _m_Maximum = 0;
-    std::int32_t _m_Position = 0;
-    std::string _m_Status;
-    std::chrono::steady_clock::time_point _m_LastShown{};
-};
-} // namespace
-
-std::string ImportCommandUsage()
+std::string ImportSwitches::Usage()
 {
     std::string text =
-        "usage: quarnel-cli import CATALOG FOLDER [--name NAME] [--comment TEXT] [options]\n"
-        "  Walks FOLDER into a new volume of the catalog file CATALOG, each file\n"
-        "  described as \"Add volume\" does, by the extension lists and the stored\n"
-        "  \"ImportOptions\" of master.db3; the switches below change single options.\n"
-        "  --name NAME           the volume's name (default: the folder's name and label)\n"
-        "  --comment TEXT        the volume's description\n"
-        "  --program-folder DIR  the folder of master.db3 (default: the settings folder)\n"
         "  --no-descriptions     every description off; the switches below turn some on\n"
         "  Each --no-X below leaves X out; --X takes it in again:\n";
     for (const BoxSwitch& box : BoxSwitches)
@@ -225,6 +161,26 @@ std::string ImportCommandUsage()
     return text;
 }
 
+std::string CliProgramFolder()
+{
+    std::error_code error;
+    const std::filesystem::path program = std::filesystem::read_symlink("/proc/self/exe", error);
+    return error ? std::string(".") : program.parent_path().string();
+}
+
+std::string ImportCommandUsage()
+{
+    std::string text =
+        "usage: quarnel-cli import CATALOG FOLDER [--name NAME] [--comment TEXT] [options]\n"
+        "  Walks FOLDER into a new volume of the catalog file CATALOG, each file\n"
+        "  described as \"Add volume\" does, by the extension lists and the stored\n"
+        "  \"ImportOptions\" of master.db3; the switches below change single options.\n"
+        "  --name NAME           the volume's name (default: the folder's name and label)\n"
+        "  --comment TEXT        the volume's description\n"
+        "  --program-folder DIR  the folder of master.db3 (default: beside the program)\n";
+    return text + ImportSwitches::Usage();
+}
+
 int RunImportCommand(int argc, char** argv)
 {
     std::string catalogPath;
@@ -234,7 +190,7 @@ int RunImportCommand(int argc, char** argv)
     std::string programFolder;
     bool nameGiven = false;
     int positional = 0;
-    OptionChanges changes;
+    ImportSwitches changes;
     for (int i = 2; i < argc; ++i)
     {
         const std::string argument = argv[i];
@@ -247,7 +203,7 @@ int RunImportCommand(int argc, char** argv)
                                        : programFolder) = argv[++i];
             nameGiven = nameGiven || argument == "--name";
         }
-        else if (ParseOptionSwitch(argc, argv, i, changes, switchError))
+        else if (changes.Parse(argc, argv, i, switchError))
         {
             if (!switchError.empty())
             {
@@ -300,6 +256,8 @@ int RunImportCommand(int argc, char** argv)
         TalSQLiteDatabase master(TalSQLiteDatabase::LeaveThreadingAsIs,
                                  TalSQLiteDatabase::DefaultBusyTimeout);
         master.Open(masterPath.c_str());
+        // An earlier master.db3 gains the newer lists, as at the program's start.
+        TalSettingsUpgrade::Apply(&master);
         // The same lists and options the window would use, then the switches.
         TalExtensionLists lists;
         lists.Load(&master);
@@ -316,20 +274,18 @@ int RunImportCommand(int argc, char** argv)
         catalog.Open(catalogPath.c_str());
 
         TalVolumeScanner* running = nullptr;
-        TerminalProgress progress(running);
+        TerminalProgress progress([&running] { running->RequestStop(); });
         TalDescriptionPipeline pipeline(options, lists);
         TalVolumeScanner scanner(&catalog, &progress, &pipeline);
         running = &scanner;
-        std::signal(SIGINT, OnInterrupt);
-        std::signal(SIGTERM, OnInterrupt);
+        TerminalProgress::CatchInterrupts();
 
         const auto started = std::chrono::steady_clock::now();
         const TalVolumeScanner::Result result =
             scanner.Import({folder, name, comment, volume.Serial});
         const double seconds =
             std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
-        std::signal(SIGINT, SIG_DFL);
-        std::signal(SIGTERM, SIG_DFL);
+        TerminalProgress::ReleaseInterrupts();
         if (result.outcome != TalVolumeScanner::Outcome::Created)
             return 1;
         std::printf("%s: %d folders, %d files, %lld bytes, %.2f seconds\n", name.c_str(),

@@ -10,6 +10,7 @@
 #include "browse/TalFileListTarget.h"
 #include "browse/TalFileListTexts.h"
 #include "catalog/TalCatalogReads.h"
+#include "cli/CatalogPath.h"
 #include "cli/CommandHelp.h"
 #include "storage/TalException.h"
 #include "storage/TalSQLiteDatabase.h"
@@ -91,67 +92,6 @@ class PrintingTarget : public TalFileListTarget
     const TalFileListTexts& _m_Texts;
 };
 
-bool SameAscii(const std::string& a, const std::string& b)
-{
-    if (a.size() != b.size())
-        return false;
-    for (std::size_t i = 0; i < a.size(); ++i)
-    {
-        char x = a[i], y = b[i];
-        if (x >= 'A' && x <= 'Z')
-            x = static_cast<char>(x - 'A' + 'a');
-        if (y >= 'A' && y <= 'Z')
-            y = static_cast<char>(y - 'A' + 'a');
-        if (x != y)
-            return false;
-    }
-    return true;
-}
-
-// The name exactly as typed wins; otherwise one that differs in ASCII case,
-// as the catalog's own comparisons do.
-template <typename Item, typename NameOf>
-const Item* FindByName(const std::vector<Item>& items, const std::string& wanted, NameOf nameOf)
-{
-    for (const Item& item : items)
-        if (nameOf(item) == wanted)
-            return &item;
-    for (const Item& item : items)
-        if (SameAscii(nameOf(item), wanted))
-            return &item;
-    return nullptr;
-}
-
-std::int32_t VolumeIdByName(TalSQLiteDatabase& database, const std::string& name)
-{
-    TalSQLiteQuery query(&database);
-    TalCatalogStatements::AddTo(query, TalCatalogReads::VolumeNamed());
-    query.Prepare();
-    query.SetParamAsString("Name", name);
-    query.Open();
-    if (query.Eof())
-        throw TalException("[quarnel-cli list] No volume named \"" + name + "\" in this catalog!");
-    return query.GetFieldAsInteger("Id");
-}
-
-std::vector<std::string> Components(const std::string& path)
-{
-    std::vector<std::string> parts;
-    std::string part;
-    for (const char c : path + "/")
-    {
-        if (c != '/')
-        {
-            part += c;
-            continue;
-        }
-        if (!part.empty())
-            parts.push_back(part);
-        part.clear();
-    }
-    return parts;
-}
-
 // Where a path below a volume leads: a folder node, or a folder of a catalogued archive.
 struct Place
 {
@@ -168,7 +108,7 @@ Place Resolve(TalSQLiteDatabase& database, std::int32_t volumeId, const std::str
     TalCatalogTreeLoader tree(&database);
     TalFileListReader reader(&database);
     std::string walked;
-    for (const std::string& part : Components(path))
+    for (const std::string& part : PathComponents(path))
     {
         walked += (walked.empty() ? "" : "/") + part;
         if (place.archiveFolder)
@@ -227,7 +167,7 @@ int RunListCommand(int argc, char** argv)
         CatalogItemInfo catalog; // Kind 0: the volumes
         if (argc == 3)
             return filler.FillFileList(&catalog, false, clauses) ? 0 : 1;
-        const std::int32_t volumeId = VolumeIdByName(database, argv[3]);
+        const std::int32_t volumeId = VolumeIdByName(database, argv[3], "list");
         const Place place = Resolve(database, volumeId, argc == 5 ? argv[4] : "");
         if (!place.archiveFolder)
             return filler.FillFileList(&place.node, false, clauses) ? 0 : 1;

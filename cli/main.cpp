@@ -1,8 +1,10 @@
 #include "cli/CatalogCommands.h"
 #include "cli/CommandHelp.h"
+#include "cli/ExportCommand.h"
 #include "cli/ImportCommand.h"
 #include "cli/ListCommand.h"
 #include "cli/SearchCommand.h"
+#include "cli/UpdateCommand.h"
 
 #include <clocale>
 #include <cstdio>
@@ -19,7 +21,8 @@ struct Command
 
 const Command Commands[] = {
     {"new", RunNewCommand},   {"catalogs", RunCatalogsCommand}, {"import", RunImportCommand},
-    {"list", RunListCommand}, {"search", RunSearchCommand},
+    {"list", RunListCommand}, {"search", RunSearchCommand},     {"update", RunUpdateCommand},
+    {"export", RunExportCommand},
 };
 } // namespace
 

@@ -309,15 +309,19 @@ void TAddVolumeForm::CreateControls()
             CreateCheckBox(content, "CBIsoArchive", "Iso archives", "Import iso archives");
         CBTarArchive =
             CreateCheckBox(content, "CBTarArchive", "Tar archives", "Import tar archives");
+        CBOtherArchive = CreateCheckBox(content, "CBOtherArchive", "7z, cpio, deb, rpm and others",
+                                        "Import 7z, cpio, ar, deb, rpm, cab, lha and xar archives");
         layout->addWidget(CBArchiveComment);
         layout->addWidget(Label(content, "Import files list for:"));
-        for (QCheckBox* box : {CBZipArchive, CBRarArchive, CBIsoArchive, CBTarArchive})
-        {
-            auto* row = new QHBoxLayout;
-            row->addSpacing(16);
-            row->addWidget(box);
-            layout->addLayout(row);
-        }
+        // Two columns, so that the fifth kind fits the open group's height.
+        auto* kinds = new QGridLayout;
+        kinds->setContentsMargins(16, 0, 0, 0);
+        kinds->addWidget(CBZipArchive, 0, 0);
+        kinds->addWidget(CBRarArchive, 0, 1);
+        kinds->addWidget(CBIsoArchive, 1, 0);
+        kinds->addWidget(CBTarArchive, 1, 1);
+        kinds->addWidget(CBOtherArchive, 2, 0, 1, 2);
+        layout->addLayout(kinds);
         layout->addStretch(1);
     }
     groups->addWidget(PArchive);

@@ -119,6 +119,8 @@ class TAddVolumeForm : public QDialog, private TalScanObserver
     QCheckBox* CBRarArchive;
     QCheckBox* CBIsoArchive;
     QCheckBox* CBTarArchive;
+    // Ours: the archive kinds of TalUnArchive, stored in "ImportOptionsExtra".
+    QCheckBox* CBOtherArchive;
 
   protected:
     void reject() override;

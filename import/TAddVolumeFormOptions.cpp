@@ -60,6 +60,7 @@ TalImportOptions TAddVolumeForm::GetImportOptions() const
     options.RarArchive = CBRarArchive->isChecked();
     options.IsoArchive = CBIsoArchive->isChecked();
     options.TarArchive = CBTarArchive->isChecked();
+    options.OtherArchive = CBOtherArchive->isChecked();
     return options;
 }
 
@@ -87,6 +88,7 @@ void TAddVolumeForm::SetImportOptions(const TalImportOptions& options)
     CBRarArchive->setChecked(options.RarArchive);
     CBIsoArchive->setChecked(options.IsoArchive);
     CBTarArchive->setChecked(options.TarArchive);
+    CBOtherArchive->setChecked(options.OtherArchive);
 }
 
 // The size of a thumbnail matters only while both boxes above it are checked,
@@ -134,7 +136,7 @@ void TAddVolumeForm::CBHtmlDescriptionClick()
 
 void TAddVolumeForm::CBArchiveCommentClick()
 {
-    for (QCheckBox* box : {CBZipArchive, CBRarArchive, CBIsoArchive, CBTarArchive})
+    for (QCheckBox* box : {CBZipArchive, CBRarArchive, CBIsoArchive, CBTarArchive, CBOtherArchive})
         box->setEnabled(CBArchiveComment->isChecked());
 }
 

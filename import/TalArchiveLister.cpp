@@ -5,6 +5,7 @@
 #include "archives/TalArchiveEntry.h"
 #include "archives/TalArchiveTime.h"
 #include "archives/TalIso9660.h"
+#include "archives/TalUnArchive.h"
 #include "archives/TalUnRar.h"
 #include "archives/TalUnTar.h"
 #include "archives/TalUnZip.h"
@@ -185,6 +186,20 @@ bool TalArchiveLister::ListArchive(TalUnTar& reader, const std::string& fullPath
             reader, fileId,
             [](const TalArchiveEntry& entry, TalArchiveTimeFields& fields)
             { return TalUnTar::SplitUnixTime(static_cast<std::int32_t>(entry.DateTime), fields); });
+    reader.Close();
+    return ok;
+}
+
+bool TalArchiveLister::ListArchive(TalUnArchive& reader, const std::string& fullPath,
+                                   std::int32_t fileId)
+{
+    bool ok = true;
+    if (BeginListing(reader, fullPath, fileId))
+        ok = InsertEntries(reader, fileId,
+                           [](const TalArchiveEntry& entry, TalArchiveTimeFields& fields) {
+                               return TalUnArchive::SplitUnixTime(
+                                   static_cast<std::int32_t>(entry.DateTime), fields);
+                           });
     reader.Close();
     return ok;
 }

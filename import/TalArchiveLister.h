@@ -9,6 +9,7 @@ class TalDescriptionWriter;
 class TalIso9660;
 class TalSQLiteQuery;
 class TalUnRar;
+class TalUnArchive;
 class TalUnTar;
 class TalUnZip;
 struct TalArchiveEntry;
@@ -43,6 +44,7 @@ class TalArchiveLister
     bool ListArchive(TalUnZip& reader, const std::string& fullPath, std::int32_t fileId);
     bool ListArchive(TalIso9660& reader, const std::string& fullPath, std::int32_t fileId);
     bool ListArchive(TalUnTar& reader, const std::string& fullPath, std::int32_t fileId);
+    bool ListArchive(TalUnArchive& reader, const std::string& fullPath, std::int32_t fileId);
 
     // Whether an entry of that full name is stored.
     static bool WithinLimits(std::string_view fullName);

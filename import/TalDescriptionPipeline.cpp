@@ -1,6 +1,7 @@
 #include "import/TalDescriptionPipeline.h"
 
 #include "archives/TalIso9660.h"
+#include "archives/TalUnArchive.h"
 #include "archives/TalUnRar.h"
 #include "archives/TalUnTar.h"
 #include "archives/TalUnZip.h"
@@ -21,6 +22,15 @@ using TALFREEIMAGE::TalFreeImage;
 using TALHTMLCONVERTER::TalHtmlConverter;
 using TALPDFINFO::TalPdfInfo;
 using TALTEXTREADER::TalTextReader;
+
+namespace
+{
+// A describer's text, none for a null pointer.
+std::string Text(const char* text)
+{
+    return text != nullptr ? std::string(text) : std::string();
+}
+} // namespace
 
 TalDescriptionPipeline::TalDescriptionPipeline(const TalImportOptions& options,
                                                const TalExtensionLists& lists)
@@ -63,6 +73,8 @@ TalDescriptionPipeline::ClassOf(const TalImportOptions& options, const TalExtens
         {archives && options.ZipArchive, TalExtensionLists::Zip, DescriptionClass::Zip},
         {archives && options.IsoArchive, TalExtensionLists::Iso, DescriptionClass::Iso},
         {archives && options.TarArchive, TalExtensionLists::Tar, DescriptionClass::Tar},
+        {archives && options.OtherArchive, TalExtensionLists::OtherArchive,
+         DescriptionClass::OtherArchive},
     };
     for (const Candidate& candidate : order)
         if (candidate.Wanted && lists.Contains(candidate.List, matchKey))
@@ -90,6 +102,7 @@ std::int32_t TalDescriptionPipeline::FileTypeOf(DescriptionClass descriptionClas
     case DescriptionClass::Zip:
     case DescriptionClass::Iso:
     case DescriptionClass::Tar:
+    case DescriptionClass::OtherArchive:
         return static_cast<std::int32_t>(FileType::Archive);
     case DescriptionClass::None:
         break;
@@ -113,6 +126,7 @@ void TalDescriptionPipeline::BeginImport(const Context& context)
     _m_PdfInfo = std::make_unique<TalPdfInfo>();
     _m_Iso9660 = std::make_unique<TalIso9660>();
     _m_UnTar = std::make_unique<TalUnTar>();
+    _m_UnArchive = std::make_unique<TalUnArchive>();
     if (_m_ExternalJobs != nullptr)
         _m_Jobs = _m_ExternalJobs;
     else
@@ -128,6 +142,7 @@ void TalDescriptionPipeline::EndImport()
     _m_Jobs = nullptr;
     _m_OwnJobs.reset();
     _m_UnTar.reset();
+    _m_UnArchive.reset();
     _m_Iso9660.reset();
     _m_PdfInfo.reset();
     _m_UnZip.reset();
@@ -176,7 +191,7 @@ bool TalDescriptionPipeline::DescribeFile(const std::string& fullPath, const std
                      {
                          if (!_m_VersionInfo->Open(path))
                              return false;
-                         text = _m_VersionInfo->GetInfo();
+                         text = Text(_m_VersionInfo->GetInfo());
                          return true;
                      });
         _m_VersionInfo->Close();
@@ -189,7 +204,7 @@ bool TalDescriptionPipeline::DescribeFile(const std::string& fullPath, const std
                      {
                          if (!_m_HtmlConverter->Open(path))
                              return false;
-                         text = _m_HtmlConverter->Convert();
+                         text = Text(_m_HtmlConverter->Convert());
                          return true;
                      });
         _m_HtmlConverter->Close();
@@ -202,7 +217,7 @@ bool TalDescriptionPipeline::DescribeFile(const std::string& fullPath, const std
                      {
                          if (!_m_TextReader->Open(path))
                              return false;
-                         text = _m_TextReader->GetHead();
+                         text = Text(_m_TextReader->GetHead());
                          return true;
                      });
         _m_TextReader->Close();
@@ -213,7 +228,7 @@ bool TalDescriptionPipeline::DescribeFile(const std::string& fullPath, const std
                      {
                          if (!_m_PdfInfo->Open(path))
                              return false;
-                         text = _m_PdfInfo->GetInfo();
+                         text = Text(_m_PdfInfo->GetInfo());
                          return true;
                      });
         _m_PdfInfo->Close();
@@ -226,6 +241,8 @@ bool TalDescriptionPipeline::DescribeFile(const std::string& fullPath, const std
         return _m_Lister->ListArchive(*_m_Iso9660, fullPath, fileId);
     case DescriptionClass::Tar:
         return _m_Lister->ListArchive(*_m_UnTar, fullPath, fileId);
+    case DescriptionClass::OtherArchive:
+        return _m_Lister->ListArchive(*_m_UnArchive, fullPath, fileId);
     }
     return true;
 }

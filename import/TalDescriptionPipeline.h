@@ -14,6 +14,7 @@ class TalArchiveLister;
 class TalDescriptionWriter;
 class TalIso9660;
 class TalUnRar;
+class TalUnArchive;
 class TalUnTar;
 class TalUnZip;
 namespace TALFILEVERSIONINFO
@@ -64,7 +65,9 @@ class TalDescriptionPipeline : public TalFileDescriber
         Rar,
         Zip,
         Iso,
-        Tar
+        Tar,
+        // Ours, after the specified ten: 7z, cpio, ar, deb, RPM, CAB, LHA, XAR.
+        OtherArchive
     };
 
     TalDescriptionPipeline(const TalImportOptions& options, const TalExtensionLists& lists);
@@ -128,4 +131,5 @@ class TalDescriptionPipeline : public TalFileDescriber
     std::unique_ptr<TalUnZip> _m_UnZip;
     std::unique_ptr<TalIso9660> _m_Iso9660;
     std::unique_ptr<TalUnTar> _m_UnTar;
+    std::unique_ptr<TalUnArchive> _m_UnArchive;
 };

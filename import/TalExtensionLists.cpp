@@ -6,8 +6,9 @@
 namespace
 {
 const char* const Keys[TalExtensionLists::KindCount] = {
-    "KnownImageExt", "KnownMediaExt", "KnownAppExt", "KnownHtmlExt", "KnownTextExt",
-    "KnownZipExt",   "KnownRarExt",   "KnownPdfExt", "KnownIsoExt",  "KnownTarExt"};
+    "KnownImageExt", "KnownMediaExt", "KnownAppExt",         "KnownHtmlExt",
+    "KnownTextExt",  "KnownZipExt",   "KnownRarExt",         "KnownPdfExt",
+    "KnownIsoExt",   "KnownTarExt",   "KnownOtherArchiveExt"};
 } // namespace
 
 const char* TalExtensionLists::Key(Kind kind)

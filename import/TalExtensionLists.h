@@ -6,7 +6,8 @@
 
 class TalSQLiteDatabase;
 
-// The ten lists of extensions that decide which describer reads a file. Each
+// The ten lists of extensions that decide which describer reads a file, and
+// one of ours for the archive kinds of TalUnArchive. Each
 // list is held as "," + stored value + ",", so a file belongs to a list when
 // its match key ("," + extension in lower case + ",") occurs in the list text.
 class TalExtensionLists
@@ -25,6 +26,7 @@ class TalExtensionLists
         Pdf,
         Iso,
         Tar,
+        OtherArchive, // ours: "KnownOtherArchiveExt"
         KindCount
     };
 
@@ -41,11 +43,11 @@ class TalExtensionLists
     const std::string& Get(Kind kind) const { return _m_Lists[kind]; }
     bool Contains(Kind kind, const std::string& matchKey) const;
 
-    // Reads the ten keys from the settings database in order; a missing row
+    // Reads the keys from the settings database in order (ours last); a missing row
     // or NULL value gives ",,". Raises TalException, keeping the lists read so far.
     void Load(TalSQLiteDatabase* master);
 
   private:
-    std::array<std::string, KindCount> _m_Lists{",,", ",,", ",,", ",,", ",,",
+    std::array<std::string, KindCount> _m_Lists{",,", ",,", ",,", ",,", ",,", ",,",
                                                 ",,", ",,", ",,", ",,", ",,"};
 };

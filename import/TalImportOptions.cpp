@@ -1,8 +1,8 @@
 #include "import/TalImportOptions.h"
 
 #include "app/core/TalCatalogText.h"
+#include "app/core/TalCommaText.h"
 #include "app/core/TalSettings.h"
-#include "import/TalCommaText.h"
 #include "storage/TalException.h"
 #include "storage/TalSQLiteDatabase.h"
 #include "storage/TalSQLiteQuery.h"
@@ -79,6 +79,25 @@ void TalImportOptions::ApplyCommaText(const std::string& text)
     TarArchive = item("TarArchive") == "1";
 }
 
+std::string TalImportOptions::ExtraToCommaText() const
+{
+    return TalCommaText::Join({"OtherArchive=" + Flag(OtherArchive)});
+}
+
+void TalImportOptions::ApplyExtraCommaText(const std::optional<std::string>& text)
+{
+    // Options added after a master.db3 was written are on until the user says otherwise.
+    const std::vector<std::string> items = TalCommaText::Split(text.value_or(""));
+    const auto checked = [&items](const char* name)
+    {
+        for (const std::string& item : items)
+            if (item.rfind(std::string(name) + "=", 0) == 0)
+                return TalCommaText::Value(items, name) == "1";
+        return true;
+    };
+    OtherArchive = checked("OtherArchive");
+}
+
 bool TalImportOptions::ParseNumber(const std::string& text, std::int32_t& value)
 {
     std::size_t i = 0;
@@ -126,6 +145,7 @@ bool TalImportOptions::Load(TalSQLiteDatabase* master)
     if (!settings.ReadBoolean("SaveImportOptions"))
         return false;
     ApplyCommaText(settings.ReadString("ImportOptions"));
+    ApplyExtraCommaText(settings.FindString("ImportOptionsExtra"));
     return true;
 }
 
@@ -142,6 +162,17 @@ void TalImportOptions::Store(TalSQLiteDatabase* master) const
         query.AddSQL("where Key = 'ImportOptions'");
         query.Prepare();
         query.SetParamAsString("ImportOptions", text);
+        query.ExecSQL();
+        query.Close();
+    }
+    {
+        // A master.db3 without the row (an earlier one not yet upgraded) keeps none.
+        TalSQLiteQuery query(master);
+        query.AddSQL("update Configuration");
+        query.AddSQL("set Value = :ImportOptionsExtra");
+        query.AddSQL("where Key = 'ImportOptionsExtra'");
+        query.Prepare();
+        query.SetParamAsString("ImportOptionsExtra", ExtraToCommaText());
         query.ExecSQL();
         query.Close();
     }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 
 class TalSQLiteDatabase;
@@ -42,6 +43,8 @@ struct TalImportOptions
     bool RarArchive = true;
     bool IsoArchive = true;
     bool TarArchive = true;
+    // Ours, stored apart in "ImportOptionsExtra": the archive kinds of TalUnArchive.
+    bool OtherArchive = true;
 
     // The eighteen name=value items in their fixed order, as comma-text.
     std::string ToCommaText() const;
@@ -49,6 +52,10 @@ struct TalImportOptions
     // value of exactly "1"; a number that is not a decimal integer keeps the
     // present one, one outside its range is brought into it.
     void ApplyCommaText(const std::string& text);
+    // The options of ours as comma-text ("OtherArchive=1"), and their reading:
+    // a missing key or item reads as checked, a stored item is checked by "1".
+    std::string ExtraToCommaText() const;
+    void ApplyExtraCommaText(const std::optional<std::string>& text);
 
     // A decimal integer (leading blanks and a sign allowed), or false.
     static bool ParseNumber(const std::string& text, std::int32_t& value);
@@ -58,10 +65,10 @@ struct TalImportOptions
     // gives the minimum, above it the maximum; a text in range is kept as typed.
     static std::string ValidateNumberText(const std::string& text, const Limits& limits);
 
-    // The stored options: Load applies "ImportOptions" when "SaveImportOptions"
-    // is set and returns whether it was; Store writes "ImportOptions" in its own
-    // transaction when "SaveImportOptions" is set (a failure rolls it back).
-    // Both raise TalException.
+    // The stored options: Load applies "ImportOptions" and "ImportOptionsExtra"
+    // when "SaveImportOptions" is set and returns whether it was; Store writes
+    // both in one transaction of its own when "SaveImportOptions" is set (a
+    // failure rolls it back). Both raise TalException.
     bool Load(TalSQLiteDatabase* master);
     void Store(TalSQLiteDatabase* master) const;
 

@@ -12,6 +12,7 @@
 #include "import/TalExtensionLists.h"
 #include "import/TalFileDescriber.h"
 #include "import/TalScanObserver.h"
+#include "import/TalScanReuse.h"
 #include "platform/TalCompactPath.h"
 #include "platform/TalDirectoryLister.h"
 #include "platform/TalMessageSink.h"
@@ -85,6 +86,8 @@ void TalVolumeScanner::EndImport()
     _m_FileInsert.reset();
     _m_FileDataInsert.reset();
     _m_ArchiveInsert.reset();
+    if (_m_Reuse != nullptr)
+        _m_Reuse->EndVolume();
     if (_m_DescriberActive)
     {
         _m_DescriberActive = false;
@@ -99,7 +102,7 @@ TalVolumeScanner::Result TalVolumeScanner::Import(const Request& request)
     _m_Observer->SetProgressPosition(0);
 
     const std::string name = TalCatalogText::Trim(request.Name);
-    if (name.empty())
+    if (name.empty() && _m_Reuse == nullptr)
     {
         TalMessageSink::ShowError("No volume name!");
         result.outcome = Outcome::NoName;
@@ -110,18 +113,21 @@ TalVolumeScanner::Result TalVolumeScanner::Import(const Request& request)
     try
     {
         _m_WorkQuery = std::make_unique<TalSQLiteQuery>(_m_Catalog);
-        TalCatalogStatements::AddTo(*_m_WorkQuery, TalCatalogReads::VolumeNamed());
-        _m_WorkQuery->Prepare();
-        _m_WorkQuery->SetParamAsString("Name", name);
-        _m_WorkQuery->Open();
-        if (_m_WorkQuery->GetRecNo() >= 1)
+        if (_m_Reuse == nullptr)
         {
-            EndImport();
-            TalMessageSink::ShowError("Volume name already exists!");
-            result.outcome = Outcome::NameExists;
-            return result;
+            TalCatalogStatements::AddTo(*_m_WorkQuery, TalCatalogReads::VolumeNamed());
+            _m_WorkQuery->Prepare();
+            _m_WorkQuery->SetParamAsString("Name", name);
+            _m_WorkQuery->Open();
+            if (_m_WorkQuery->GetRecNo() >= 1)
+            {
+                EndImport();
+                TalMessageSink::ShowError("Volume name already exists!");
+                result.outcome = Outcome::NameExists;
+                return result;
+            }
+            _m_WorkQuery->Close();
         }
-        _m_WorkQuery->Close();
     }
     catch (const TalException& error)
     {
@@ -173,6 +179,8 @@ TalVolumeScanner::Result TalVolumeScanner::Import(const Request& request)
         ok = ScanFolder(root, totals, 0, true);
         if (ok && _m_Describer != nullptr)
             ok = _m_Describer->FinishWalk() && !_m_StopRequested;
+        if (ok && _m_Reuse != nullptr)
+            _m_Reuse->FinishVolume();
     }
     catch (const std::exception& error)
     {
@@ -209,7 +217,8 @@ TalVolumeScanner::Result TalVolumeScanner::Import(const Request& request)
     }
     EndImport();
     _m_Observer->ImportFinished();
-    TalMessageSink::ShowInfo(ok ? "Volume created!" : "Volume not created!");
+    if (_m_Reuse == nullptr)
+        TalMessageSink::ShowInfo(ok ? "Volume created!" : "Volume not created!");
     return result;
 }
 
@@ -220,21 +229,29 @@ void TalVolumeScanner::BeginVolume(const Request& request, const std::string& na
         path += TalPathDelimiter;
     const std::string comment = TalCatalogText::Trim(request.Comment);
 
-    _m_WorkQuery->Clear();
-    TalCatalogStatements::AddTo(*_m_WorkQuery, TalCatalogStatements::InsertVolume());
-    _m_WorkQuery->Prepare();
-    _m_WorkQuery->SetParamAsInteger("Type", DriveTypeOfPath(path));
-    _m_WorkQuery->SetParamAsInteger("Serial", static_cast<std::int32_t>(request.Serial));
-    _m_WorkQuery->SetParamAsString("Name", name);
-    _m_WorkQuery->SetParamAsDouble("CreationTime", NowAsDateTime());
-    _m_WorkQuery->SetParamAsString("Path", path);
-    if (comment.empty())
-        _m_WorkQuery->SetParamAsNull("Comment");
+    if (_m_Reuse != nullptr)
+    {
+        _m_Reuse->BeginVolume(_m_Catalog, path, DriveTypeOfPath(path), request.Serial);
+        _m_ImportVolumeId = _m_Reuse->GetVolumeId();
+    }
     else
-        _m_WorkQuery->SetParamAsString("Comment", comment);
-    _m_WorkQuery->ExecSQL();
-    _m_WorkQuery->Close();
-    _m_ImportVolumeId = _m_Catalog->GetLastInsertedRowIdAsInteger();
+    {
+        _m_WorkQuery->Clear();
+        TalCatalogStatements::AddTo(*_m_WorkQuery, TalCatalogStatements::InsertVolume());
+        _m_WorkQuery->Prepare();
+        _m_WorkQuery->SetParamAsInteger("Type", DriveTypeOfPath(path));
+        _m_WorkQuery->SetParamAsInteger("Serial", static_cast<std::int32_t>(request.Serial));
+        _m_WorkQuery->SetParamAsString("Name", name);
+        _m_WorkQuery->SetParamAsDouble("CreationTime", NowAsDateTime());
+        _m_WorkQuery->SetParamAsString("Path", path);
+        if (comment.empty())
+            _m_WorkQuery->SetParamAsNull("Comment");
+        else
+            _m_WorkQuery->SetParamAsString("Comment", comment);
+        _m_WorkQuery->ExecSQL();
+        _m_WorkQuery->Close();
+        _m_ImportVolumeId = _m_Catalog->GetLastInsertedRowIdAsInteger();
+    }
 
     TalCatalogSchema::CreateVolumeTables(_m_Catalog, _m_ImportVolumeId);
 
@@ -314,7 +331,12 @@ bool TalVolumeScanner::ScanFolder(const std::string& path, Counters& counters,
             insert.SetParamAsInteger("FoldersCount", 0);
             insert.SetParamAsInteger("FilesCount", 0);
             insert.SetParamAsInteger64("Size", 0);
-            insert.SetParamAsNull("Comment");
+            const std::optional<std::string> comment =
+                _m_Reuse != nullptr ? _m_Reuse->FolderComment(path) : std::nullopt;
+            if (comment)
+                insert.SetParamAsString("Comment", *comment);
+            else
+                insert.SetParamAsNull("Comment");
             insert.ExecSQL();
             insert.Reset();
             folderId = _m_Catalog->GetLastInsertedRowIdAsInteger();
@@ -363,7 +385,11 @@ bool TalVolumeScanner::ScanFolder(const std::string& path, Counters& counters,
                 _m_Observer->ProcessEvents();
 
                 const TalCatalogFileName split = TalCatalogFileName::Split(entry.Name);
-                TalSQLiteQuery& insert = *_m_FileInsert;
+                const double lastWrite = LocalDateTime(entry.LastWriteTime);
+                const std::optional<std::int32_t> oldId =
+                    _m_Reuse != nullptr ? _m_Reuse->UnchangedFile(fullPath, entry.Size, lastWrite)
+                                        : std::nullopt;
+                TalSQLiteQuery& insert = oldId ? _m_Reuse->FileCopy() : *_m_FileInsert;
                 insert.SetParamAsInteger("ParentId", folderId);
                 insert.SetParamAsString("Name", split.Name);
                 if (split.Ext)
@@ -372,15 +398,23 @@ bool TalVolumeScanner::ScanFolder(const std::string& path, Counters& counters,
                     insert.SetParamAsNull("Ext");
                 insert.SetParamAsDouble("CreationTime", LocalDateTime(entry.CreationTime));
                 insert.SetParamAsDouble("LastAccessTime", LocalDateTime(entry.LastAccessTime));
-                insert.SetParamAsDouble("LastWriteTime", LocalDateTime(entry.LastWriteTime));
+                insert.SetParamAsDouble("LastWriteTime", lastWrite);
                 insert.SetParamAsInteger("Attributes", AttributesToCode(entry.Attributes));
                 insert.SetParamAsInteger64("Size", entry.Size);
-                insert.SetParamAsInteger("FileType", 0);
-                insert.SetParamAsNull("Comment");
+                if (oldId)
+                    insert.SetParamAsInteger("OldId", *oldId);
+                else
+                {
+                    insert.SetParamAsInteger("FileType", 0);
+                    insert.SetParamAsNull("Comment");
+                }
                 insert.ExecSQL();
                 insert.Reset();
                 const std::int32_t fileId = _m_Catalog->GetLastInsertedRowIdAsInteger();
-                if (_m_Describer != nullptr)
+                // An unchanged file keeps what was stored for it, unread.
+                if (oldId)
+                    _m_Reuse->FileCopied(*oldId, fileId);
+                else if (_m_Describer != nullptr)
                     ok = _m_Describer->DescribeFile(
                         fullPath, TalExtensionLists::MatchKey(entry.Name), fileId);
                 counters.Bytes += entry.Size;

@@ -6,6 +6,7 @@
 
 class TalFileDescriber;
 class TalScanObserver;
+class TalScanReuse;
 class TalSQLiteDatabase;
 class TalSQLiteQuery;
 
@@ -59,6 +60,12 @@ class TalVolumeScanner
 
     Result Import(const Request& request);
 
+    // With a reuse, Import rewrites the reuse's volume in place instead of
+    // adding one: no name is checked, the Volumes row keeps its Id, name,
+    // comment and creation time, and no box is shown at the end (the caller
+    // sums up). Not owned; null goes back to plain imports.
+    void SetReuse(TalScanReuse* reuse) { _m_Reuse = reuse; }
+
     // Honoured after the current entry of the count or of every folder level.
     void RequestStop() { _m_StopRequested = true; }
     bool GetStopRequested() const { return _m_StopRequested; }
@@ -80,6 +87,7 @@ class TalVolumeScanner
     TalSQLiteDatabase* _m_Catalog;
     TalScanObserver* _m_Observer;
     TalFileDescriber* _m_Describer;
+    TalScanReuse* _m_Reuse = nullptr;
     bool _m_DescriberActive = false;
     bool _m_StopRequested = false;
     std::int32_t _m_ImportVolumeId = 0;

@@ -10,9 +10,10 @@ libsqlite3-dev sqlite3 zlib1g-dev libbz2-dev libfreeimage-dev libarchive-dev
 libavformat-dev libavcodec-dev libswscale-dev libavutil-dev libmediainfo0v5
 libgtest-dev libgmock-dev libbenchmark-dev time
 media-types adwaita-icon-theme python3
-xvfb xauth xdotool openbox
+xvfb xauth xdotool xcompmgr chromium libxml2-utils openbox
 desktop-file-utils appstream lintian strace shared-mime-info dpkg-dev file
 zip unzip gzip bzip2 tar xorriso libarchive-tools imagemagick ffmpeg git
+liblzma-dev libzstd-dev liblz4-dev xz-utils lzip zstd lz4 7zip cpio rpm gcab jlha-utils
 libcommons-cli-java
 poppler-utils qpdf libimage-exiftool-perl mediainfo libvips-tools
 golang-github-rwcarlsen-goexif-dev alsa-utils sound-theme-freedesktop

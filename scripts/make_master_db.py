@@ -66,8 +66,10 @@ ICON_ID = {name: index for index, (name, _) in enumerate(FIXED_ICONS + TYPE_ICON
 
 # The extension lists that pick a describer during an import. Stored form:
 # lower case, comma-separated, no dots, no blanks. Matching uses the last
-# extension only, so archive.tar.gz is found through "gz" (the TAR reader
-# refuses a plain .gz file itself).
+# extension only, so archive.tar.gz is found through "gz" and archive.tar.xz
+# through "xz" (the TAR reader refuses a plain .gz or .xz file itself).
+# app/core/TalSettingsUpgrade adds what later versions added here to an
+# existing master.db3.
 KNOWN_EXTENSIONS = {
     "KnownImageExt": (
         "bmp,dib,ico,cur,jpg,jpeg,jpe,jif,jfif,jng,koa,iff,lbm,mng,pbm,pcd,pcx,pgm,png,"
@@ -97,7 +99,9 @@ KNOWN_EXTENSIONS = {
     "KnownRarExt": "rar,cbr",
     "KnownPdfExt": "pdf",
     "KnownIsoExt": "iso",
-    "KnownTarExt": "tar,tgz,gz,tbz,tbz2,tb2,bz2",
+    "KnownTarExt": "tar,tgz,gz,tbz,tbz2,tb2,bz2,txz,xz,tlz,lzma,lz,tzst,zst,tlz4,lz4",
+    # Ours: the kinds that libarchive lists and no reader above does.
+    "KnownOtherArchiveExt": "7z,cb7,cpio,ar,a,deb,udeb,ddeb,rpm,cab,lha,lzh,xar",
 }
 
 # Extensions of the lists above that Debian's mime.types does not name, with
@@ -123,6 +127,11 @@ EXTRA_MIME_TYPES = {
     "tbz": "application/x-bzip-compressed-tar", "tbz2": "application/x-bzip-compressed-tar",
     "tb2": "application/x-bzip-compressed-tar", "bz2": "application/x-bzip2",
     "xz": "application/x-xz", "zst": "application/zstd",
+    "txz": "application/x-xz-compressed-tar", "tlz": "application/x-lzma-compressed-tar",
+    "lzma": "application/x-lzma", "lz": "application/x-lzip",
+    "tzst": "application/x-zstd-compressed-tar", "tlz4": "application/x-lz4-compressed-tar",
+    "lz4": "application/x-lz4", "cb7": "application/x-cb7", "ar": "application/x-archive",
+    "a": "application/x-archive", "xar": "application/x-xar",
     "m4b": "audio/mp4", "eac3": "audio/eac3", "dts": "audio/vnd.dts", "wv": "audio/x-wavpack",
     "tta": "audio/x-tta", "m2ts": "video/mp2t", "mts": "video/mp2t", "ts": "video/mp2t",
     "divx": "video/x-msvideo", "f4v": "video/mp4", "mxf": "application/mxf",
@@ -147,6 +156,10 @@ EXTRA_MIME_TYPES = {
     "srw": "image/x-samsung-srw", "sti": "image/x-sinar-sti",
 }
 
+# Where Debian's mime.types names another kind of file than the one a Linux
+# disk holds under that extension: static libraries, XAR archives.
+MIME_OVERRIDES = {"a": "application/x-archive", "xar": "application/x-xar"}
+
 ARCHIVE_TYPES = {
     "application/zip", "application/x-zip-compressed", "application/java-archive",
     "application/vnd.rar", "application/x-rar-compressed", "application/x-7z-compressed",
@@ -159,7 +172,10 @@ ARCHIVE_TYPES = {
     "application/vnd.comicbook+zip", "application/vnd.comicbook-rar",
     "application/x-lzma", "application/x-lzip", "application/x-lzop", "application/x-ace",
     "application/x-shar", "application/x-xpinstall", "application/x-cab",
-    "application/vnd.ms-cab-compressed",
+    "application/vnd.ms-cab-compressed", "application/x-xz-compressed-tar",
+    "application/x-lzma-compressed-tar", "application/x-zstd-compressed-tar",
+    "application/x-lz4-compressed-tar", "application/x-lz4", "application/x-cb7",
+    "application/x-xar",
 }
 PACKAGE_TYPES = {
     "application/vnd.debian.binary-package", "application/x-debian-package",
@@ -248,6 +264,7 @@ def read_mime_types(path):
         for ext in key.split(","):
             if ext not in rows and ext in EXTRA_MIME_TYPES:
                 rows[ext] = EXTRA_MIME_TYPES[ext]
+    rows.update(MIME_OVERRIDES)
     return rows
 
 
@@ -379,6 +396,8 @@ def configuration_rows():
         "MediaThumbnailSize=128", "TextDescription=1", "TextLines=10", "PdfDescription=1",
         "AppVersion=1", "HtmlDescription=1", "HtmlLines=15", "ArchiveComment=1",
         "ZipArchive=1", "RarArchive=1", "IsoArchive=1", "TarArchive=1"])
+    # Options of ours beside the eighteen above.
+    import_options_extra = comma_text(["OtherArchive=1"])
     export_options = comma_text([
         "FilePath=0", "LastWriteTime=1", "Size=1", "Attributes=1", "Comment=0",
         "CreationTime=0", "LastAccessTime=0", "ExportOnlyFolders=0", "ConvertCommentCRLF=0",
@@ -400,6 +419,7 @@ def configuration_rows():
         ("SaveImportOptions", 1),
         ("SaveExportOptions", 1),
         ("ImportOptions", import_options),
+        ("ImportOptionsExtra", import_options_extra),
         ("ExportOptions", export_options),
     ]
     rows += list(KNOWN_EXTENSIONS.items())

@@ -49,6 +49,14 @@ void TalMemoryStream::SetSize(std::int64_t size)
         _m_Position = wanted;
 }
 
+void TalMemoryStream::Truncate(std::uint32_t size)
+{
+    if (_m_Size > size)
+        _m_Size = size;
+    if (_m_Position > _m_Size)
+        _m_Position = _m_Size;
+}
+
 std::int32_t TalMemoryStream::Read(void* buffer, std::int32_t count)
 {
     // Beyond the size (after a Seek from the beginning) there is nothing to read.

@@ -28,6 +28,9 @@ class TalMemoryStream : public TalStream
     // The data block: GetSize() bytes, valid until SetSize, Clear or a growing Write.
     void* GetMemory() const { return _m_Data; }
     std::uint32_t GetCapacity() const { return _m_Capacity; }
+    // Cuts the size (and a position beyond it) but keeps the room, for a
+    // buffer that is refilled at once; a larger size changes nothing.
+    void Truncate(std::uint32_t size);
     // Writes the whole content from the file's beginning; an existing longer
     // file keeps its bytes beyond the new content.
     void SaveToFile(const char* fileName);

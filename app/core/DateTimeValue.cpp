@@ -59,9 +59,22 @@ Fields FieldsOf(double value)
 
 void AppendNumber(std::string& out, std::int64_t number, int width)
 {
-    char buffer[32];
-    std::snprintf(buffer, sizeof(buffer), "%0*lld", width, static_cast<long long>(number));
-    out += buffer;
+    // By hand: an export formats three dates for each of a few hundred thousand rows.
+    char digits[24];
+    int count = 0;
+    std::uint64_t magnitude =
+        number < 0 ? 0 - static_cast<std::uint64_t>(number) : static_cast<std::uint64_t>(number);
+    do
+    {
+        digits[count++] = static_cast<char>('0' + magnitude % 10);
+        magnitude /= 10;
+    } while (magnitude != 0);
+    if (number < 0)
+        out += '-';
+    for (int pad = count + (number < 0 ? 1 : 0); pad < width; ++pad)
+        out += '0';
+    while (count > 0)
+        out += digits[--count];
 }
 
 bool StartsWithNoCase(const std::string& text, std::size_t at, const char* token)

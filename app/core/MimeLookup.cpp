@@ -77,3 +77,18 @@ std::string MediaTypeOfExtension(TalSQLiteDatabase* masterDatabase, const std::s
         return "Unknown";
     }
 }
+
+std::string MimeIconBitmap(TalSQLiteDatabase* masterDatabase, std::int32_t iconId)
+{
+    TalSQLiteQuery query(masterDatabase);
+    query.AddSQL("select * from MimeIcons");
+    query.AddSQL("where Id = " + std::to_string(iconId));
+    query.Open();
+    if (query.Eof())
+        return {};
+    const void* data = query.GetFieldAsBlob("Icon");
+    const std::int32_t size = query.GetFieldSize("Icon");
+    if (data == nullptr || size <= 0)
+        return {};
+    return std::string(static_cast<const char*>(data), static_cast<std::size_t>(size));
+}

@@ -18,3 +18,8 @@ std::string MediaTypeOfExtension(TalSQLiteDatabase* masterDatabase, const std::s
 
 // Trimmed of blanks and control characters, lower-cased (UTF-8 aware).
 std::string NormalizeExtension(const std::string& extension);
+
+// The Icon bitmap of an icon id ("select * from MimeIcons" / "where Id = " +
+// id): the whole blob, empty when the id has no row. Raises TalException on a
+// database failure.
+std::string MimeIconBitmap(TalSQLiteDatabase* masterDatabase, std::int32_t iconId);

@@ -52,37 +52,51 @@ bool TalSettings::ReadBoolean(const char* key)
 
 std::string TalSettings::ReadString(const char* key)
 {
+    return FindString(key).value_or(std::string());
+}
+
+std::optional<std::string> TalSettings::FindString(const char* key)
+{
     TalSQLiteQuery query(_m_Database);
     OpenKey(query, key);
     if (query.Eof())
-        return {};
+        return std::nullopt;
     const char* value = query.GetFieldAsString("Value");
-    return value != nullptr ? value : "";
+    return std::string(value != nullptr ? value : "");
 }
 
 bool TalSettings::WriteInteger(const char* key, std::int32_t value)
 {
-    return Write(key, Kind::Integer, value, {});
+    return Write({{key, Kind::Integer, value, {}}});
 }
 
 bool TalSettings::WriteBoolean(const char* key, bool value)
 {
-    return Write(key, Kind::Boolean, value ? 1 : 0, {});
+    return Write({{key, Kind::Boolean, value ? 1 : 0, {}}});
 }
 
 bool TalSettings::WriteString(const char* key, const std::string& value)
 {
-    return Write(key, Kind::Text, 0, value);
+    return Write({{key, Kind::Text, 0, value}});
 }
 
-bool TalSettings::Write(const char* key, Kind kind, std::int32_t number, const std::string& text)
+bool TalSettings::WriteStrings(const std::vector<std::pair<const char*, std::string>>& values)
+{
+    std::vector<Value> texts;
+    for (const auto& [key, text] : values)
+        texts.push_back({key, Kind::Text, 0, text});
+    return Write(texts);
+}
+
+bool TalSettings::Write(const std::vector<Value>& values)
 {
     std::unique_ptr<TalSQLiteQuery> query;
     std::optional<TalTransaction> transaction;
-    std::string keyLine;
+    std::vector<std::string> keyLines;
     try
     {
-        keyLine = KeyLine(key);
+        for (const Value& value : values)
+            keyLines.push_back(KeyLine(value.key));
         query = std::make_unique<TalSQLiteQuery>(_m_Database);
         transaction.emplace(_m_Database);
     }
@@ -93,17 +107,22 @@ bool TalSettings::Write(const char* key, Kind kind, std::int32_t number, const s
     }
     try
     {
-        query->AddSQL("update Configuration");
-        query->AddSQL(std::string("set Value = :") + key);
-        query->AddSQL(keyLine);
-        query->Prepare();
-        if (kind == Kind::Integer)
-            query->SetParamAsInteger(key, number);
-        else if (kind == Kind::Boolean)
-            query->SetParamAsBoolean(key, number != 0);
-        else
-            query->SetParamAsString(key, text);
-        query->ExecSQL();
+        for (std::size_t i = 0; i < values.size(); ++i)
+        {
+            const Value& value = values[i];
+            query->Clear();
+            query->AddSQL("update Configuration");
+            query->AddSQL(std::string("set Value = :") + value.key);
+            query->AddSQL(keyLines[i]);
+            query->Prepare();
+            if (value.kind == Kind::Integer)
+                query->SetParamAsInteger(value.key, value.number);
+            else if (value.kind == Kind::Boolean)
+                query->SetParamAsBoolean(value.key, value.number != 0);
+            else
+                query->SetParamAsString(value.key, value.text);
+            query->ExecSQL();
+        }
         query.reset();
         transaction->Commit();
         return true;

@@ -3,6 +3,8 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <utility>
+#include <vector>
 
 class TalSQLiteDatabase;
 
@@ -22,6 +24,8 @@ class TalSettings
     std::int32_t ReadInteger(const char* key);
     bool ReadBoolean(const char* key);
     std::string ReadString(const char* key);
+    // The text of a key, or nothing when it has no row; a NULL value reads as empty.
+    std::optional<std::string> FindString(const char* key);
 
     // Each write runs in its own transaction. On failure the transaction is
     // forced to stop, the message goes to ShowError and the result is false;
@@ -30,6 +34,8 @@ class TalSettings
     bool WriteInteger(const char* key, std::int32_t value);
     bool WriteBoolean(const char* key, bool value);
     bool WriteString(const char* key, const std::string& value);
+    // Several text settings in one transaction: all of them are stored or none.
+    bool WriteStrings(const std::vector<std::pair<const char*, std::string>>& values);
 
   private:
     enum class Kind
@@ -38,7 +44,14 @@ class TalSettings
         Boolean,
         Text
     };
-    bool Write(const char* key, Kind kind, std::int32_t number, const std::string& text);
+    struct Value
+    {
+        const char* key;
+        Kind kind;
+        std::int32_t number;
+        std::string text;
+    };
+    bool Write(const std::vector<Value>& values);
 
     TalSQLiteDatabase* _m_Database;
 };

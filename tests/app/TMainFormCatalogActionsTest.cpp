@@ -4,6 +4,8 @@
 #include "app/TalCatalogManager.h"
 #include "browse/TalFileListModel.h"
 #include "chrome/TOptionsRenameForm.h"
+#include "import/TUpdateVolumeForm.h"
+#include "import/TalVolumeScanner.h"
 #include "storage/TalSQLiteDatabase.h"
 #include "storage/TalSQLiteQuery.h"
 #include "tests/app/ManagerFixture.h"
@@ -16,6 +18,7 @@
 
 #include <QAction>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTest>
@@ -341,4 +344,50 @@ TEST_F(TMainFormCatalogActionsTest, RenameAndDeleteVolumeFromTheTree)
     query.Open();
     EXPECT_EQ(query.GetFieldAsInteger("VolumesCount"), 0);
     EXPECT_EQ(query.GetFieldAsInteger64("Size"), 0);
+}
+
+TEST_F(TMainFormCatalogActionsTest, UpdateVolumeFromTheTreeMenuStopsOnStopAndSumsUpOtherwise)
+{
+    const std::string a = AddCatalog("a.qnc", "Alpha");
+    const std::string tree = (_m_Dir.Path() / "disk").string();
+    fs::create_directories(tree + "/docs");
+    for (int i = 0; i < 30; ++i)
+        _m_Dir.Write("disk/docs/f" + std::to_string(i) + ".txt", "text");
+    {
+        TalSQLiteDatabase catalog(3, 1000);
+        catalog.Open(a.c_str());
+        TalVolumeScanner scanner(&catalog, nullptr, nullptr);
+        ASSERT_EQ(scanner.Import({tree, "Disk", "", 0}).outcome,
+                  TalVolumeScanner::Outcome::Created);
+    }
+    _m_Dir.Write("disk/new.txt", "new");
+    auto form = Start();
+    Select(*form, form->TVCatalogs->topLevelItem(0)->child(0));
+    ASSERT_TRUE(form->PMCatalogs->actions().contains(form->AUpdateVolume));
+    ASSERT_TRUE(form->PMFiles->actions().contains(form->AUpdateVolume));
+    ASSERT_TRUE(form->MMFile->actions().contains(form->AUpdateVolume));
+    ASSERT_TRUE(form->AUpdateVolume->isEnabled());
+    const std::string before = ReadRow(a, "select group_concat(Name) from Files1");
+
+    // "Stop" pressed while the walk runs: nothing changes.
+    _m_Messages.Messages.clear();
+    QTimer::singleShot(0, form.get(),
+                       [&]
+                       {
+                           TUpdateVolumeForm* window = form->findChild<TUpdateVolumeForm*>();
+                           ASSERT_NE(window, nullptr);
+                           ASSERT_TRUE(window->isVisible());
+                           QTest::mouseClick(window->BStop, Qt::LeftButton);
+                       });
+    form->AUpdateVolume->trigger();
+    EXPECT_EQ(Texts(), std::vector<std::string>{"Volume not updated!"});
+    EXPECT_EQ(ReadRow(a, "select group_concat(Name) from Files1"), before);
+    EXPECT_FALSE(form->findChild<TUpdateVolumeForm*>()->isVisible());
+
+    _m_Messages.Messages.clear();
+    Select(*form, form->TVCatalogs->topLevelItem(0)->child(0));
+    form->AUpdateVolume->trigger();
+    EXPECT_EQ(Texts(), std::vector<std::string>{
+                           "Volume updated: 1 files added, 0 removed, 0 changed, 30 unchanged."});
+    EXPECT_EQ(ReadRow(a, "select count(*) from Files1 where Name = 'new'"), "1");
 }

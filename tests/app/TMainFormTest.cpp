@@ -341,10 +341,12 @@ TEST_F(TMainFormTest, ActionsCarryTheirCaptionsHintsAndShortcuts)
         EXPECT_EQ(a.action->toolTip(), a.hint);
         EXPECT_EQ(a.action->shortcut(), QKeySequence(a.shortcut));
         EXPECT_FALSE(a.action->icon().isNull());
-        // With an empty tree only New, Open and Exit have a handler and an allowing
-        // selection; every other action waits for its handler or a selection.
+        // With an empty tree only New and Open are allowed by the selection; Options,
+        // About and Exit do not depend on it. Export still waits for its handler.
         EXPECT_EQ(a.action->isEnabled(), a.action == form->AExit || a.action == form->ANewCatalog ||
-                                             a.action == form->AOpenCatalog);
+                                             a.action == form->AOpenCatalog ||
+                                             a.action == form->AOptions ||
+                                             a.action == form->AAbout);
     }
     // The File menu asks for the action states when it opens; still nothing without a handler.
     emit form->MMFile->aboutToShow();
@@ -370,7 +372,7 @@ TEST_F(TMainFormTest, MenusToolBarAndPopUpsPointToTheActions)
     EXPECT_EQ(ActionTexts(form->MMFile->actions()),
               (V{"&New catalog", "&Open catalog", "Rename catalog", "Close catalog",
                  "Delete catalog", "Compact catalog", "-", "&Add volume", "Rename volume",
-                 "Delete volume", "-", "Export", "Properties", "-", "Exit"}));
+                 "Delete volume", "Update volume", "-", "Export", "Properties", "-", "Exit"}));
     EXPECT_EQ(ActionTexts(form->MMSearch->actions()), (V{"Search", "Show last search results"}));
     EXPECT_EQ(form->MMShowLastSearchResults->statusTip(), "Show last search results");
     EXPECT_EQ(ActionTexts(form->MMTools->actions()), (V{" Options"}));
@@ -381,10 +383,10 @@ TEST_F(TMainFormTest, MenusToolBarAndPopUpsPointToTheActions)
     EXPECT_EQ(ActionTexts(form->PMCatalogs->actions()),
               (V{"&New catalog", "&Open catalog", "Rename catalog", "Close catalog",
                  "Delete catalog", "Compact catalog", "-", "&Add volume", "Rename volume",
-                 "Delete volume", "-", "Search", "Export", "Properties"}));
+                 "Delete volume", "Update volume", "-", "Search", "Export", "Properties"}));
     EXPECT_EQ(ActionTexts(form->PMFiles->actions()),
-              (V{"Open from original location", "-", "Rename volume", "Delete volume", "-",
-                 "Export", "Search", "Properties"}));
+              (V{"Open from original location", "-", "Rename volume", "Delete volume",
+                 "Update volume", "-", "Export", "Search", "Properties"}));
     EXPECT_EQ(ActionTexts(form->TBMain->actions()), (V{"&New catalog",
                                                        "&Open catalog",
                                                        "Rename catalog",

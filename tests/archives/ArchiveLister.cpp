@@ -1,10 +1,11 @@
 // Lists an archive with one of our readers, one entry a line, for
-// compare_with_bsdtar.py:  archive_lister zip|tar|rar|iso FILE
+// compare_with_bsdtar.py:  archive_lister zip|tar|rar|iso|other FILE
 // Each line: "D" or "F", the size, the full name ("/"-separated; tab, line
 // feed and backslash escaped as \t, \n, \\). Exit status 2 when the reader
 // refuses the file, 3 when it raises (the message goes to standard error).
 
 #include "archives/TalIso9660.h"
+#include "archives/TalUnArchive.h"
 #include "archives/TalUnRar.h"
 #include "archives/TalUnTar.h"
 #include "archives/TalUnZip.h"
@@ -87,7 +88,7 @@ int main(int argc, char** argv)
     std::setlocale(LC_ALL, "C.UTF-8");
     if (argc != 3)
     {
-        std::fprintf(stderr, "usage: archive_lister zip|tar|rar|iso FILE\n");
+        std::fprintf(stderr, "usage: archive_lister zip|tar|rar|iso|other FILE\n");
         return 1;
     }
     const std::string kind = argv[1];
@@ -101,6 +102,8 @@ int main(int argc, char** argv)
             return ListEntries<TalUnRar>(argv[2]);
         if (kind == "iso")
             return ListIso(argv[2]);
+        if (kind == "other")
+            return ListEntries<TalUnArchive>(argv[2]);
     }
     catch (const TalException& e)
     {

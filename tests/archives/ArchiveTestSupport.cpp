@@ -54,6 +54,62 @@ void WriteFile(const std::string& path, const std::string& bytes)
     out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
 }
 
+std::vector<ToolEntry> BsdtarListing(const std::string& command)
+{
+    std::istringstream listing(Capture("export LC_ALL=C.UTF-8; " + command));
+    std::vector<ToolEntry> entries;
+    std::string line;
+    while (std::getline(listing, line))
+    {
+        // mode, links, owner, group, size, month, day, time or year, name
+        std::istringstream fields(line);
+        std::string mode, links, owner, group, sizeText, month, day, time;
+        if (!(fields >> mode >> links >> owner >> group >> sizeText >> month >> day >> time))
+            continue;
+        std::string name;
+        std::getline(fields, name);
+        if (!name.empty() && name[0] == ' ')
+            name.erase(0, 1);
+        if (mode[0] == 'l')
+            name = name.substr(0, name.rfind(" -> "));
+        else if (name.find(" link to ") != std::string::npos)
+            name = name.substr(0, name.rfind(" link to "));
+        const bool folder = mode[0] == 'd';
+        while (folder && name.size() > 1 && name.back() == '/')
+            name.pop_back();
+        const bool noSize = folder || sizeText.find(',') != std::string::npos;
+        entries.push_back({name, noSize ? 0 : std::stoull(sizeText)});
+    }
+    return entries;
+}
+
+void ExpectSameListing(const std::vector<Listed>& entries, const std::vector<ToolEntry>& expected)
+{
+    ASSERT_FALSE(expected.empty());
+    std::vector<const Listed*> byId(entries.size() + 1, nullptr);
+    for (const Listed& entry : entries)
+    {
+        ASSERT_GT(entry.Id, 0);
+        ASSERT_LE(static_cast<std::size_t>(entry.Id), entries.size());
+        byId[entry.Id] = &entry;
+    }
+    std::vector<ToolEntry> listed;
+    for (std::size_t id = 1; id < byId.size(); ++id)
+    {
+        if (id <= expected.size())
+            listed.push_back({byId[id]->FullName, byId[id]->Size});
+        else
+            EXPECT_EQ(byId[id]->Attributes, 0x10u)
+                << "not an implied folder: " << byId[id]->FullName;
+    }
+    ASSERT_EQ(listed, expected);
+}
+
+void PrintTo(const ToolEntry& entry, std::ostream* out)
+{
+    *out << entry.Name << " (" << entry.Size << ")";
+}
+
 std::vector<Listed> Walk(const TalArchiveEntry* sentinel)
 {
     std::vector<Listed> entries;

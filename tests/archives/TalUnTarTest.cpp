@@ -8,10 +8,14 @@
 #include <ctime>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <gtest/gtest.h>
 #include <map>
 #include <sstream>
+#include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 using namespace ArchiveTestSupport;
 
@@ -69,6 +73,71 @@ std::string Octal(std::uint64_t value)
 std::string Padded(const std::string& data)
 {
     return data + std::string((512 - data.size() % 512) % 512, '\0');
+}
+
+// Text that compresses a little: random letters of a small alphabet.
+std::string RandomText(std::size_t count)
+{
+    std::string text(count, '\0');
+    std::uint32_t state = 7;
+    for (char& c : text)
+    {
+        state = state * 1664525u + 1013904223u;
+        c = static_cast<char>('a' + (state >> 16) % 16);
+    }
+    return text;
+}
+
+// A zstd frame of raw blocks for front and back around zeroCount zeros in
+// blocks of one repeated byte (4 bytes for every 128 KiB).
+std::string ZstdOfZeros(const std::string& front, std::uint64_t zeroCount, const std::string& back)
+{
+    constexpr std::uint32_t maxBlock = 128 * 1024;
+    std::string frame("\x28\xB5\x2F\xFD", 4);
+    frame += '\0';                      // no content size, no checksum, a window descriptor
+    frame += static_cast<char>(7 << 3); // a window of 2^(10 + 7) bytes: 128 KiB
+    const auto block = [&frame](std::uint32_t type, std::uint32_t size, bool last)
+    {
+        const std::uint32_t header = (size << 3) | (type << 1) | (last ? 1 : 0);
+        frame += static_cast<char>(header & 0xFF);
+        frame += static_cast<char>((header >> 8) & 0xFF);
+        frame += static_cast<char>((header >> 16) & 0xFF);
+    };
+    const auto raw = [&](const std::string& bytes, bool last)
+    {
+        for (std::size_t at = 0; at < bytes.size(); at += maxBlock)
+        {
+            const std::string piece = bytes.substr(at, maxBlock);
+            block(0, static_cast<std::uint32_t>(piece.size()),
+                  last && at + maxBlock >= bytes.size());
+            frame += piece;
+        }
+    };
+    raw(front, false);
+    for (std::uint64_t left = zeroCount; left > 0;)
+    {
+        const auto size = static_cast<std::uint32_t>(std::min<std::uint64_t>(left, maxBlock));
+        left -= size;
+        block(1, size, back.empty() && left == 0);
+        frame += '\0';
+    }
+    raw(back, true);
+    return frame;
+}
+
+// Runs work in a child process; its peak resident memory in KiB, or -1 when
+// the work failed or the child did not end normally.
+long PeakKilobytesOf(const std::function<bool()>& work)
+{
+    std::fflush(nullptr);
+    const pid_t child = fork();
+    if (child == 0)
+        _exit(work() ? 0 : 1);
+    int status = 0;
+    rusage usage{};
+    if (wait4(child, &status, 0, &usage) != child || !WIFEXITED(status) || WEXITSTATUS(status) != 0)
+        return -1;
+    return usage.ru_maxrss;
 }
 
 // What "tar -tv" lists: name (a folder's without its final "/") and size, in
@@ -164,11 +233,19 @@ TEST_F(TalUnTarTest, ChoosesTheCompressionByTheFileName)
 {
     const std::string plain = Tar({{"a.txt", "a"}}, "source.tar", "--format=gnu");
     const std::string bytes = ReadFile(plain);
-    WriteFile(_m_Dir.File("gz.bin"), bytes);
-    ASSERT_EQ(Shell("gzip -c " + Quote(plain) + " > " + Quote(_m_Dir.File("gz.bin"))), 0);
-    ASSERT_EQ(Shell("bzip2 -c " + Quote(plain) + " > " + Quote(_m_Dir.File("bz.bin"))), 0);
-    const std::string gz = ReadFile(_m_Dir.File("gz.bin"));
-    const std::string bz = ReadFile(_m_Dir.File("bz.bin"));
+    const auto packed = [&](const std::string& command)
+    {
+        const std::string out = _m_Dir.File("packed.bin");
+        EXPECT_EQ(Shell(command + " < " + Quote(plain) + " > " + Quote(out)), 0) << command;
+        return ReadFile(out);
+    };
+    const std::string gz = packed("gzip -c");
+    const std::string bz = packed("bzip2 -c");
+    const std::string xz = packed("xz -c");
+    const std::string lzma = packed("lzma -c");
+    const std::string lzip = packed("lzip -c");
+    const std::string zst = packed("zstd -q -c");
+    const std::string lz4 = packed("lz4 -q -c");
     struct Case
     {
         const char* Name;
@@ -176,10 +253,19 @@ TEST_F(TalUnTarTest, ChoosesTheCompressionByTheFileName)
         bool Opened;
     };
     const Case cases[] = {
-        {"backup.tar.gz", &gz, true}, {"backup.TGZ", &gz, true},       {"x.tar.bz2", &bz, true},
-        {"x.tbz", &bz, true},         {"x.tbz2", &bz, true},           {"x.tb2", &bz, true},
-        {"x.tar", &bytes, true},      {"notes.tar.txt", &bytes, true}, {"x.gz", &gz, false},
-        {".tar", &bytes, false},      {"x.zip", &bytes, false},
+        {"backup.tar.gz", &gz, true}, {"backup.TGZ", &gz, true},
+        {"x.tar.bz2", &bz, true},     {"x.tbz", &bz, true},
+        {"x.tbz2", &bz, true},        {"x.tb2", &bz, true},
+        {"x.tar", &bytes, true},      {"notes.tar.txt", &bytes, true},
+        {"x.tar.xz", &xz, true},      {"X.TXZ", &xz, true},
+        {"x.tar.lzma", &lzma, true},  {"x.tlz", &lzma, true},
+        {"x.tlz", &lzip, true},       {"x.tar.lz", &lzip, true},
+        {"x.tar.zst", &zst, true},    {"x.tzst", &zst, true},
+        {"x.tar.lz4", &lz4, true},    {"x.tlz4", &lz4, true},
+        {"x.gz", &gz, false},         {"x.xz", &xz, false},
+        {"x.lzma", &lzma, false},     {"x.zst", &zst, false},
+        {"x.lz4", &lz4, false},       {".tar", &bytes, false},
+        {"x.zip", &bytes, false},
     };
     for (const Case& c : cases)
     {
@@ -198,6 +284,108 @@ TEST_F(TalUnTarTest, ChoosesTheCompressionByTheFileName)
     // A folder named like an archive does not make its files archives.
     std::filesystem::create_directories(_m_Dir.Path() / "old.tar.d");
     EXPECT_FALSE(_m_Reader.Open(_m_Dir.Write("old.tar.d/readme", "text").c_str()));
+}
+
+TEST_F(TalUnTarTest, ListsXzLzmaLzipZstdAndLz4ArchivesAsBsdtarDoes)
+{
+    // Folders, a name in UTF-8, data over several decompressor chunks, a
+    // link; one archive per compression, each made by tar through the tool.
+    const auto root = _m_Dir.Path() / "content";
+    Tar({{"src/", ""},
+         {"src/main.c", std::string(1000, 'x')},
+         {"src/caf\xc3\xa9.txt", "utf-8"},
+         {"src/big.bin", RandomText(700000)},
+         {"src/empty/", ""},
+         {"zlast.txt", "z"}},
+        "seed.tar", "--format=gnu");
+    std::filesystem::create_symlink("main.c", root / "src" / "link");
+    struct stat info;
+    ASSERT_EQ(stat((root / "src/main.c").c_str(), &info), 0);
+    const char* compressions[][2] = {{"tree.tar.xz", "xz"},
+                                     {"tree.tar.lzma", "lzma"},
+                                     {"tree.tar.lz", "lzip"},
+                                     {"tree.tar.zst", "zstd -q"},
+                                     {"tree.tar.lz4", "lz4 -q"}};
+    for (const auto& [name, tool] : compressions)
+    {
+        SCOPED_TRACE(name);
+        const std::string path = _m_Dir.File(name);
+        ASSERT_EQ(Shell("cd " + Quote(root.string()) +
+                        " && tar --format=posix -cf - src zlast.txt | " + tool + " -c > " +
+                        Quote(path)),
+                  0);
+        const std::vector<Listed> entries = List(path);
+        ASSERT_NO_FATAL_FAILURE(
+            ExpectSameListing(entries, BsdtarListing("bsdtar -tvf " + Quote(path))));
+        const Listed* src = Find(entries, "src");
+        const Listed* main = Find(entries, "src/main.c");
+        ASSERT_TRUE(src && main);
+        EXPECT_EQ(src->Attributes, 0x10u);
+        EXPECT_EQ(main->Attributes, 0x20u);
+        EXPECT_EQ(main->ParentId, src->Id);
+        EXPECT_EQ(main->DateTime, static_cast<std::uint32_t>(info.st_mtime));
+        EXPECT_EQ(Find(entries, "src/big.bin")->Size, 700000u);
+        EXPECT_NE(Find(entries, "zlast.txt"), nullptr);
+    }
+}
+
+TEST_F(TalUnTarTest, ACompressedFileThatIsNoTarGivesNoList)
+{
+    // Named without ".tar": not opened at all, as a plain .gz is not. Named
+    // as a TAR: opened, and the first block, which is no header, ends the list.
+    const std::string text = _m_Dir.Write("notes.txt", "just some notes, no archive\n");
+    for (const char* tool : {"gzip", "xz", "zstd -q", "lz4 -q"})
+    {
+        SCOPED_TRACE(tool);
+        const std::string packed = _m_Dir.File("packed");
+        ASSERT_EQ(Shell(std::string(tool) + " -c < " + Quote(text) + " > " + Quote(packed)), 0);
+        const std::string bytes = ReadFile(packed);
+        const std::string ending = tool == std::string("gzip")      ? "gz"
+                                   : tool == std::string("xz")      ? "xz"
+                                   : tool == std::string("zstd -q") ? "zst"
+                                                                    : "lz4";
+        EXPECT_FALSE(_m_Reader.Open(_m_Dir.Write("notes.txt." + ending, bytes).c_str()));
+        EXPECT_TRUE(List(_m_Dir.Write("fake.tar." + ending, bytes)).empty());
+    }
+}
+
+TEST_F(TalUnTarTest, ListsAZstdBombInBoundedMemory)
+{
+    // zstd's densest form, blocks of one repeated byte, makes 4 GiB of zeros
+    // from 128 KiB: one entry of that size before another entry, and an
+    // archive that is nothing but the zeros. The listing runs in a child
+    // process so that its peak memory can be read.
+    const std::uint64_t fourGiB = 4ull << 30;
+    const std::string archive =
+        ZstdOfZeros(Header("zeros.bin", '0', Octal(fourGiB)), fourGiB,
+                    Header("after.txt", '0', Octal(1)) + Padded("a") + std::string(1024, '\0'));
+    ASSERT_LT(archive.size(), 140u * 1024);
+    const std::string bomb = _m_Dir.Write("bomb.tar.zst", archive);
+    const std::string zeros = _m_Dir.Write("zeros.tar.zst", ZstdOfZeros("", fourGiB, ""));
+
+    const long baseline = PeakKilobytesOf([] { return true; });
+    const long listed = PeakKilobytesOf(
+        [&]
+        {
+            TalUnTar reader;
+            if (!reader.Open(bomb.c_str()))
+                return false;
+            const std::vector<Listed> entries = Walk(reader.GetFileList());
+            return entries.size() == 2 && Find(entries, "zeros.bin") != nullptr &&
+                   Find(entries, "zeros.bin")->Size == fourGiB &&
+                   Find(entries, "after.txt") != nullptr;
+        });
+    const long refused = PeakKilobytesOf(
+        [&]
+        {
+            TalUnTar reader;
+            return reader.Open(zeros.c_str()) && reader.GetFileList()->Next == nullptr;
+        });
+    ASSERT_GT(baseline, 0);
+    ASSERT_GT(listed, 0) << "the listing in the child failed";
+    ASSERT_GT(refused, 0) << "the listing in the child failed";
+    EXPECT_LT(listed - baseline, 32 * 1024) << "KiB above the baseline";
+    EXPECT_LT(refused - baseline, 32 * 1024) << "KiB above the baseline";
 }
 
 TEST_F(TalUnTarTest, ListsFoldersFilesAndTheirParentsInEveryCompression)

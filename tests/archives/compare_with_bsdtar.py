@@ -6,10 +6,11 @@ compares names, counts and sizes, entry for entry.
                            [--details N] [--verbose] [PATH ...]
 
 Without --no-make it first makes a corpus of archives with the tools in
-Debian (GNU tar in every format, Python's tarfile and zipfile, bsdtar, zip,
-git archive, xorriso) in DIR (default: a temporary folder). Without
---no-system it adds the real archives found on this machine: Java archives,
-Python wheels and test archives, libarchive's test archives in
+Debian (GNU tar in every format and compression, Python's tarfile and
+zipfile, bsdtar, zip, git archive, xorriso, 7-Zip, cpio) in DIR (default: a
+temporary folder). Without --no-system it adds the real archives found on
+this machine: Java archives, Python wheels and test archives, Debian packages
+in apt's cache, static libraries, libarchive's test archives in
 ../shared/fixtures and tests/fixtures. PATH adds files or folders of your own.
 
 Known differences are counted apart, not reported as faults:
@@ -20,6 +21,9 @@ Known differences are counted apart, not reported as faults:
 - ISO 9660: our reader reads primary or Joliet names and no Rock Ridge, so the
   images made with Rock Ridge differ by name wherever the two kinds of name
   do; the root (".") is not listed.
+- other: a Debian package is compared with bsdtar's listing of its data
+  archive, and the symbol and name tables of ar files ("/", "//") are not
+  members (ar t does not list them either).
 Everything else is listed per archive. Exit status 1 when anything differs.
 """
 
@@ -34,10 +38,12 @@ import tempfile
 
 ROOT = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
 KINDS = [
-    ("tar", (".tar", ".tar.gz", ".tgz", ".tar.bz2", ".tbz2", ".tbz", ".tb2")),
+    ("tar", (".tar", ".tar.gz", ".tgz", ".tar.bz2", ".tbz2", ".tbz", ".tb2", ".tar.xz", ".txz",
+             ".tar.lzma", ".tlz", ".tar.lz", ".tar.zst", ".tzst", ".tar.lz4", ".tlz4")),
     ("zip", (".zip", ".jar", ".whl", ".egg")),
     ("rar", (".rar",)),
     ("iso", (".iso",)),
+    ("other", (".7z", ".cpio", ".a", ".deb", ".udeb", ".rpm", ".cab", ".lzh", ".lha", ".xar")),
 ]
 ENV = dict(os.environ, LC_ALL="C.UTF-8", TZ="UTC")
 
@@ -118,6 +124,26 @@ def make_corpus(out):
     tar("gnutar-oldgnu-sparse.tar.bz2", "-j --sparse --format=oldgnu", edge)
     tar("real-gnu.tar.gz", "-z --format=gnu", real)
     tar("real-posix.tar.bz2", "-j --format=posix", real)
+    for name, compression in (("gnutar-posix.tar.xz", "-J"), ("gnutar-gnu.tar.zst", "--zstd"),
+                              ("gnutar-posix.tar.lz4", "-I lz4"), ("gnutar-gnu.tar.lzma", "--lzma"),
+                              ("gnutar-gnu.tar.lz", "--lzip"), ("real-posix.tar.xz", "-J")):
+        tar(name, "%s --format=%s" % (compression, "gnu" if "gnu" in name else "posix"),
+            real if name.startswith("real") else edge)
+
+    seven = shutil.which("7zz") or shutil.which("7z")
+    for name, folder in (("7zip-edge.7z", edge), ("7zip-real.7z", real)):
+        path = os.path.join(out, name)
+        if seven and run([seven, "a", "-bd", "-bso0", "-snl", path, "."], cwd=folder,
+                         check=False).returncode == 0:
+            made.append(path)
+    for fmt in ("newc", "odc"):
+        path = os.path.join(out, "cpio-%s.cpio" % fmt)
+        if run("find . | cpio --quiet -o -H %s > %s" % (fmt, quote(path)), cwd=edge,
+               check=False).returncode == 0:
+            made.append(path)
+    path = os.path.join(out, "bsdtar.xar")
+    if run("bsdtar --format=xar -cf %s ." % quote(path), cwd=edge, check=False).returncode == 0:
+        made.append(path)
 
     for fmt in ("pax", "ustar", "gnutar", "v7"):
         path = os.path.join(out, "bsdtar-%s.tar" % fmt)
@@ -209,6 +235,12 @@ def system_archives():
             for f in files:
                 if ("test" in folder or "ensurepip" in folder) and kind_of(f):
                     found.append(os.path.join(folder, f))
+    # Real packages and static libraries, a sample of each.
+    for folder, ending, count in (("/var/cache/apt/archives", ".deb", 60),
+                                  ("/usr/lib/x86_64-linux-gnu", ".a", 30)):
+        if os.path.isdir(folder):
+            found += sorted(os.path.join(folder, n) for n in os.listdir(folder)
+                            if n.endswith(ending))[:count]
     for folder in ("/usr/share/doc",):
         for dirpath, dirs, files in os.walk(folder):
             found += [os.path.join(dirpath, f) for f in files if kind_of(f)]
@@ -259,7 +291,13 @@ LINE = re.compile(rb"^(\S{10})\s+\d+\s+\S+\s+\S+\s+(\S+)\s+\w{3}\s+\d+\s+\S+ (.*
 
 
 def bsdtar(kind, path):
-    result = run(["bsdtar", "-tvf", path], check=False)
+    lower = path.lower()
+    if lower.endswith((".deb", ".udeb")):
+        # What we list of a Debian package: its data archive.
+        result = run("ar p %s $(ar t %s | grep '^data.tar') | bsdtar -tvf -" % (
+            quote(path), quote(path)), check=False)
+    else:
+        result = run(["bsdtar", "-tvf", path], check=False)
     entries = []
     for line in result.stdout.split(b"\n"):
         match = LINE.match(line)
@@ -274,6 +312,8 @@ def bsdtar(kind, path):
             link = True
         name = re.sub(rb"\\([0-7]{3})", lambda m: bytes([int(m.group(1), 8)]), name)
         name = name.replace(b"\\\\", b"\\")
+        if lower.endswith(".a") and name in (b"/", b"//", b"/SYM64/", b"__.SYMDEF"):
+            continue  # the symbol and name tables of an ar file
         folder = mode[:1] == b"d"
         if name.endswith(b"/"):
             name = name.rstrip(b"/")

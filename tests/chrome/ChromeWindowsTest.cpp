@@ -1,22 +1,159 @@
+#include "chrome/TAboutForm.h"
 #include "chrome/TOptionsRenameForm.h"
+#include "chrome/TTalHintWindow.h"
 #include "chrome/TWaitForm.h"
+#include "chrome/TalMenuTranslucency.h"
 #include "tests/support/MessageRecorder.h"
 
+#include <QApplication>
+#include <QCursor>
 #include <QElapsedTimer>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMainWindow>
+#include <QMenu>
+#include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTest>
 #include <QTimer>
+#include <QToolTip>
+
+namespace
+{
+QLabel* FrameworkHintLabel()
+{
+    for (QWidget* widget : QApplication::topLevelWidgets())
+        if (widget->inherits("QTipLabel") && widget->isVisible())
+            return static_cast<QLabel*>(widget);
+    return nullptr;
+}
+} // namespace
 
 class ChromeWindowsTest : public QObject
 {
     Q_OBJECT
 
   private slots:
+    // Before the bubble is installed hints keep the framework's window; the
+    // bubble tests come after this one.
+    void HintsKeepTheFrameworksWindowWithoutTranslucency()
+    {
+        QWidget owner;
+        owner.resize(300, 200);
+        owner.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&owner));
+        QVERIFY(!TTalHintWindow::IsInstalled());
+        QToolTip::showText(owner.mapToGlobal(QPoint(40, 40)), "Plain hint", &owner);
+        QTRY_VERIFY(FrameworkHintLabel() != nullptr);
+        QVERIFY(!FrameworkHintLabel()->testAttribute(Qt::WA_DontShowOnScreen));
+        QCOMPARE(TTalHintWindow::Instance(), nullptr);
+        QToolTip::hideText();
+        QTRY_VERIFY(FrameworkHintLabel() == nullptr);
+
+        QMenu menu;
+        menu.addAction("Item");
+        menu.popup(owner.mapToGlobal(QPoint(10, 10)));
+        QTRY_VERIFY(menu.isVisible());
+        QCOMPARE(menu.windowOpacity(), 1.0);
+        menu.close();
+    }
+
+    void HintBubbleFollowsTheFrameworksHints()
+    {
+        QWidget owner;
+        owner.setGeometry(100, 100, 500, 300);
+        owner.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&owner));
+        TTalHintWindow::Install();
+        TTalHintWindow::Install(); // a second time changes nothing
+        QVERIFY(TTalHintWindow::IsInstalled());
+        QCOMPARE(QToolTip::palette().color(QPalette::ToolTipBase), QColor(0xFF, 0xFF, 0xE5));
+
+        const QPoint cursor = owner.mapToGlobal(QPoint(60, 70));
+        QCursor::setPos(cursor);
+        const QString text = "Name: a.mp3\nSize: 300 bytes";
+        QToolTip::showText(cursor, text, &owner);
+        QTRY_VERIFY(TTalHintWindow::Instance() != nullptr &&
+                    TTalHintWindow::Instance()->isVisible());
+        TTalHintWindow* bubble = TTalHintWindow::Instance();
+        QCOMPARE(bubble->GetText(), text);
+        QCOMPARE(bubble->x(), QCursor::pos().x());
+        QVERIFY(bubble->y() > QCursor::pos().y());
+        QCOMPARE(bubble->size(), bubble->CalcHintRect(text));
+        QCOMPARE(bubble->windowOpacity(), TTalHintWindow::Alpha / 255.0);
+        // The framework's own label is up but never on the screen.
+        QVERIFY(FrameworkHintLabel() != nullptr);
+        QVERIFY(FrameworkHintLabel()->testAttribute(Qt::WA_DontShowOnScreen));
+
+        // The shape: the pointer's tip above the bubble at its left, nothing beside it.
+        const QRegion shape = bubble->mask();
+        QVERIFY(shape.contains(QPoint(20, 2)));
+        QVERIFY(!shape.contains(QPoint(5, 5)));
+        QVERIFY(!shape.contains(QPoint(bubble->width() - 5, 5)));
+        QVERIFY(shape.contains(QPoint(bubble->width() / 2, bubble->height() / 2)));
+        QVERIFY(!shape.contains(QPoint(1, bubble->height() - 1))); // a rounded corner
+
+        // A new text moves into the same bubble; hiding the hint hides it.
+        QToolTip::showText(cursor + QPoint(30, 0), "Other", &owner);
+        QTRY_COMPARE(bubble->GetText(), QString("Other"));
+        QToolTip::hideText();
+        QTRY_VERIFY(!bubble->isVisible());
+    }
+
+    void HintSizeGrowsByFiftyAndSixtyFourAndWrapsAtFourHundred()
+    {
+        TTalHintWindow bubble;
+        const QFontMetrics metrics(bubble.font());
+        const QSize shortHint = bubble.CalcHintRect("Info text");
+        QCOMPARE(shortHint.width(), metrics.horizontalAdvance("Info text") + 50);
+        QVERIFY(shortHint.height() >= metrics.height() + 64);
+        const QSize longHint = bubble.CalcHintRect(QString("word ").repeated(200));
+        QVERIFY(longHint.width() <= TTalHintWindow::MaxTextWidth + 50);
+        QVERIFY(longHint.height() > 5 * metrics.height() + 64);
+    }
+
+    void MenusTurnTranslucentOnceInstalled()
+    {
+        TalMenuTranslucency::Install();
+        QWidget owner;
+        owner.show();
+        QMenu menu;
+        menu.addAction("Item");
+        menu.popup(QPoint(20, 20));
+        QTRY_VERIFY(menu.isVisible());
+        QCOMPARE(menu.windowOpacity(), TalMenuTranslucency::Alpha / 255.0);
+        menu.close();
+    }
+
+    void AboutShowsTheProductAndTheLicences()
+    {
+        TAboutForm about;
+        QCOMPARE(about.windowTitle(), QString("About"));
+        QCOMPARE(about.LProductName->text(), QString("Quarnel v1.08"));
+        QCOMPARE(about.LProductDescription->text(), QString("Disk catalogue software"));
+        QVERIFY(about.MLicense->isReadOnly());
+        const QString licences = about.MLicense->toPlainText();
+        for (const char* part :
+             {"Qt 6", "SQLite", "zlib", "bzip2", "FreeImage", "libarchive", "FFmpeg", "MediaInfo",
+              "Adwaita", "/usr/share/doc/", "libmediainfo0v5"})
+            QVERIFY2(licences.contains(part), part);
+        for (const bool escape : {false, true})
+        {
+            QTimer::singleShot(0, &about,
+                               [&]
+                               {
+                                   if (escape)
+                                       QTest::keyClick(about.MLicense, Qt::Key_Escape);
+                                   else
+                                       QTest::mouseClick(about.BOK, Qt::LeftButton);
+                               });
+            about.exec();
+            QVERIFY(!about.isVisible());
+        }
+    }
+
     void WorkEndingWithinHalfASecondNeverShowsTheWaitWindow()
     {
         TWaitForm wait;

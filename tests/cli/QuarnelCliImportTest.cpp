@@ -217,6 +217,55 @@ TEST(QuarnelCliImport, SwitchesChangeTheStoredOptions)
     }
 }
 
+TEST(QuarnelCliImport, AnEarlierSettingsDatabaseGainsTheNewArchiveKindsAndTheirSwitch)
+{
+    ImportFixture fixture;
+    TempDir program;
+    const std::string master = CopyMasterDatabase(program);
+    // master.db3 as an earlier build wrote it: no list of ours, TAR only gzip and bzip2.
+    RunSQL(master, "delete from Configuration where Key in ('KnownOtherArchiveExt', "
+                   "'ImportOptionsExtra'); update Configuration set Value = "
+                   "'tar,tgz,gz,tbz,tbz2,tb2,bz2' where Key = 'KnownTarExt'");
+    {
+        std::ofstream(fixture.Tree() + "/notes.txt") << "one\n";
+    }
+    const std::string tree = Quoted(fixture.Tree());
+    ASSERT_EQ(Shell("cd " + tree +
+                    " && tar -cJf pack.tar.xz notes.txt && find notes.txt | cpio "
+                    "--quiet -o -H newc > pack.cpio")
+                  .status,
+              0);
+    const std::string common = "import " + Quoted(fixture.CatalogPath) + " " + tree +
+                               " --program-folder " + Quoted(program.Path().string()) + " --name ";
+    // Entries stored for the .tar.xz and for the .cpio.
+    const auto listed = [&](const std::string& id)
+    {
+        return fixture.Row("select count(*) from Archives" + id + " a join Files" + id +
+                           " f on f.Id = a.ArchiveId where f.Ext = 'xz'") +
+               "|" +
+               fixture.Row("select count(*) from Archives" + id + " a join Files" + id +
+                           " f on f.Id = a.ArchiveId where f.Ext = 'cpio'");
+    };
+    ASSERT_EQ(Cli(common + "V1").status, 0);
+    EXPECT_EQ(listed("1"), "1|1");
+    EXPECT_EQ(ReadRow(master, "select Value from Configuration where Key = 'ImportOptionsExtra'"),
+              "OtherArchive=1");
+    EXPECT_NE(
+        ReadRow(master, "select Value from Configuration where Key = 'KnownTarExt'").find(",xz,"),
+        std::string::npos);
+
+    ASSERT_EQ(Cli(common + "V2 --no-other-archives").status, 0);
+    EXPECT_EQ(listed("2"), "1|0");
+    RunSQL(master, "update Configuration set Value = 'OtherArchive=0' "
+                   "where Key = 'ImportOptionsExtra'");
+    ASSERT_EQ(Cli(common + "V3").status, 0);
+    EXPECT_EQ(listed("3"), "1|0");
+    ASSERT_EQ(Cli(common + "V4 --other-archives").status, 0);
+    EXPECT_EQ(listed("4"), "1|1");
+    ASSERT_EQ(Cli(common + "V5 --no-descriptions --archives --other-archives").status, 0);
+    EXPECT_EQ(listed("5"), "0|1");
+}
+
 TEST(QuarnelCliImport, WrongNumbersAreRefusedBeforeAnythingIsWritten)
 {
     ImportFixture fixture;
@@ -265,14 +314,19 @@ TEST(QuarnelCliImport, ListGoesIntoTheArchivesTheImportStored)
                     "mkdir -p " +
                     Quoted(fixture.Tree() + "/Archives") + " && zip -qr " +
                     Quoted(fixture.Tree() + "/Archives/pack.zip") + " docs && tar -cjf " +
-                    Quoted(fixture.Tree() + "/Archives/pack.tar.bz2") + " docs")
+                    Quoted(fixture.Tree() + "/Archives/pack.tar.bz2") + " docs && tar --zstd -cf " +
+                    Quoted(fixture.Tree() + "/Archives/pack.tar.zst") +
+                    " docs && (7zz a -bd -bso0 " + Quoted(fixture.Tree() + "/Archives/pack.7z") +
+                    " docs || 7z a -bd -bso0 " + Quoted(fixture.Tree() + "/Archives/pack.7z") +
+                    " docs) && find docs | cpio --quiet -o -H newc > " +
+                    Quoted(fixture.Tree() + "/Archives/pack.cpio"))
                   .status,
               0);
     ASSERT_EQ(
         Cli("import " + Quoted(fixture.CatalogPath) + " " + Quoted(fixture.Tree()) + " --name Disk")
             .status,
         0);
-    for (const char* archive : {"pack.zip", "pack.tar.bz2"})
+    for (const char* archive : {"pack.zip", "pack.tar.bz2", "pack.tar.zst", "pack.7z", "pack.cpio"})
     {
         SCOPED_TRACE(archive);
         const std::string list = "list " + Quoted(fixture.CatalogPath) + " Disk Archives/";

@@ -3,8 +3,11 @@
 #include "tests/fuzz/FuzzArchiveFile.h"
 
 #include <bzlib.h>
+#include <lz4frame.h>
+#include <lzma.h>
 #include <vector>
 #include <zlib.h>
+#include <zstd.h>
 
 namespace
 {
@@ -36,6 +39,34 @@ std::string Bzip2(const std::string& data)
     return std::string(out.data(), length);
 }
 
+std::string Xz(const std::string& data)
+{
+    std::string out(lzma_stream_buffer_bound(data.size()), '\0');
+    std::size_t length = 0;
+    lzma_easy_buffer_encode(0, LZMA_CHECK_CRC32, nullptr,
+                            reinterpret_cast<const std::uint8_t*>(data.data()), data.size(),
+                            reinterpret_cast<std::uint8_t*>(out.data()), &length, out.size());
+    out.resize(length);
+    return out;
+}
+
+std::string Zstd(const std::string& data)
+{
+    std::string out(ZSTD_compressBound(data.size()), '\0');
+    const std::size_t length = ZSTD_compress(out.data(), out.size(), data.data(), data.size(), 1);
+    out.resize(ZSTD_isError(length) ? 0 : length);
+    return out;
+}
+
+std::string Lz4(const std::string& data)
+{
+    std::string out(LZ4F_compressFrameBound(data.size(), nullptr), '\0');
+    const std::size_t length =
+        LZ4F_compressFrame(out.data(), out.size(), data.data(), data.size(), nullptr);
+    out.resize(LZ4F_isError(length) ? 0 : length);
+    return out;
+}
+
 // A GNU header for a file of the given size, its data left as zeros.
 std::string PaddingEntry(std::size_t dataSize)
 {
@@ -52,13 +83,13 @@ std::string PaddingEntry(std::size_t dataSize)
 } // namespace
 
 // The first byte chooses the form: the rest as a plain archive, as the
-// content of a gzip or bzip2 archive (behind padding that moves the chunk
-// boundaries), or as compressed bytes themselves.
+// content of a gzip, bzip2, xz, zstd or lz4 archive (gzip behind padding
+// that moves the chunk boundaries), or as compressed bytes themselves.
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
     if (size < 3)
         return 0;
-    const int form = data[0] % 5;
+    const int form = data[0] % 11;
     const std::size_t shift = ((std::size_t{data[1]} << 8) | data[2]) % 4096;
     const std::string archive(reinterpret_cast<const char*>(data + 3), size - 3);
     std::string path;
@@ -83,8 +114,35 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     case 3:
         path = FuzzFile(".tgz", archive.data(), archive.size());
         break;
-    default:
+    case 4:
         path = FuzzFile(".tbz2", archive.data(), archive.size());
+        break;
+    case 5:
+    {
+        const std::string packed = Xz(archive);
+        path = FuzzFile(".tar.xz", packed.data(), packed.size());
+        break;
+    }
+    case 6:
+    {
+        const std::string packed = Zstd(archive);
+        path = FuzzFile(".tar.zst", packed.data(), packed.size());
+        break;
+    }
+    case 7:
+    {
+        const std::string packed = Lz4(archive);
+        path = FuzzFile(".tar.lz4", packed.data(), packed.size());
+        break;
+    }
+    case 8:
+        path = FuzzFile(".txz", archive.data(), archive.size());
+        break;
+    case 9:
+        path = FuzzFile(".tzst", archive.data(), archive.size());
+        break;
+    default:
+        path = FuzzFile(".tlz4", archive.data(), archive.size());
         break;
     }
     TalUnTar reader;

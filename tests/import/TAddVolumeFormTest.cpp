@@ -127,8 +127,8 @@ class TAddVolumeFormTest : public QObject
         form.CBHtmlDescription->click();
         QVERIFY(!form.UDHtmlLines->isEnabled());
         form.CBArchiveComment->click();
-        for (QCheckBox* box :
-             {form.CBZipArchive, form.CBRarArchive, form.CBIsoArchive, form.CBTarArchive})
+        for (QCheckBox* box : {form.CBZipArchive, form.CBRarArchive, form.CBIsoArchive,
+                               form.CBTarArchive, form.CBOtherArchive})
             QVERIFY(!box->isEnabled() && box->isChecked());
         form.CBPdfDescription->click();
         QVERIFY(form.CBPdfDescription->isEnabled());
@@ -225,6 +225,33 @@ class TAddVolumeFormTest : public QObject
         form.CBTarArchive->setChecked(true);
         form.StoreImportOptions();
         QCOMPARE(master.Value("ImportOptions"), form.GetImportOptions().ToCommaText());
+    }
+
+    void otherArchivesBoxIsStoredApartFromTheEighteenItems()
+    {
+        Master master;
+        RunSQL(
+            master.Path,
+            "update Configuration set Value = 'OtherArchive=0' where Key = 'ImportOptionsExtra'");
+        TAddVolumeForm form;
+        form.SetMasterDatabase(&master.Database);
+        form.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&form));
+        form.LoadImportOptions();
+        QVERIFY(!form.CBOtherArchive->isChecked());
+        QVERIFY(form.CBTarArchive->isChecked());
+        QVERIFY(form.GetExtensionLists().Contains(TalExtensionLists::OtherArchive, ",7z,"));
+        // The open group shows the box whole, below the other kinds, and a click reaches it.
+        QTest::mouseClick(form.GroupArrows[7], Qt::LeftButton);
+        QVERIFY(form.CBOtherArchive->isVisible());
+        const QRect box = form.CBOtherArchive->geometry();
+        QVERIFY(form.CBOtherArchive->parentWidget()->rect().contains(box));
+        QVERIFY(box.top() > form.CBTarArchive->geometry().top());
+        QTest::mouseClick(form.CBOtherArchive, Qt::LeftButton, {}, QPoint(8, box.height() / 2));
+        QVERIFY(form.CBOtherArchive->isChecked());
+        form.StoreImportOptions();
+        QCOMPARE(master.Value("ImportOptionsExtra"), std::string("OtherArchive=1"));
+        QCOMPARE(master.Value("ImportOptions"), std::string(InitialText));
     }
 
     void initialOptionsAreStoredAsTheirText()

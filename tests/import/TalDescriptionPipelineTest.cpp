@@ -107,7 +107,8 @@ class TalDescriptionPipelineTest : public ::testing::Test
         lists.SetStored(TalExtensionLists::Rar, "rar");
         lists.SetStored(TalExtensionLists::Pdf, "pdf");
         lists.SetStored(TalExtensionLists::Iso, "iso");
-        lists.SetStored(TalExtensionLists::Tar, "tar,gz");
+        lists.SetStored(TalExtensionLists::Tar, "tar,gz,xz,zst");
+        lists.SetStored(TalExtensionLists::OtherArchive, "7z,cpio,deb");
     }
 
     TalVolumeScanner::Result Import(const std::string& name = "Volume")
@@ -151,8 +152,9 @@ TEST(TalDescriptionPipelineClasses, FirstCheckedClassWhoseListHoldsTheKeyWins)
     lists.SetStored(TalExtensionLists::Text, "txt");
     lists.SetStored(TalExtensionLists::Rar, "rar,zip");
     lists.SetStored(TalExtensionLists::Zip, "zip,JAR");
-    lists.SetStored(TalExtensionLists::Tar, "tar");
+    lists.SetStored(TalExtensionLists::Tar, "tar,cpio");
     lists.SetStored(TalExtensionLists::Iso, "iso");
+    lists.SetStored(TalExtensionLists::OtherArchive, "7z,deb,cpio");
 
     struct Case
     {
@@ -178,6 +180,12 @@ TEST(TalDescriptionPipelineClasses, FirstCheckedClassWhoseListHoldsTheKeyWins)
         {"a.tar", none, Class::Tar},
         {"a.tar", [](TalImportOptions& o) { o.TarArchive = false; }, Class::None},
         {"a.iso", none, Class::Iso},
+        {"a.7z", none, Class::OtherArchive},
+        {"a.deb", [](TalImportOptions& o) { o.OtherArchive = false; }, Class::None},
+        {"a.deb", [](TalImportOptions& o) { o.ArchiveComment = false; }, Class::None},
+        // Ours comes after the ten: a name in both lists goes to the TAR reader first.
+        {"a.cpio", none, Class::Tar},
+        {"a.cpio", [](TalImportOptions& o) { o.TarArchive = false; }, Class::OtherArchive},
         {"README", none, Class::None},
         {".txt", none, Class::None},
         {"a.unknown", none, Class::None},
@@ -193,6 +201,7 @@ TEST(TalDescriptionPipelineClasses, FirstCheckedClassWhoseListHoldsTheKeyWins)
     }
     EXPECT_EQ(TalDescriptionPipeline::FileTypeOf(Class::Pdf), 7);
     EXPECT_EQ(TalDescriptionPipeline::FileTypeOf(Class::Iso), 6);
+    EXPECT_EQ(TalDescriptionPipeline::FileTypeOf(Class::OtherArchive), 6);
     EXPECT_EQ(TalDescriptionPipeline::FileTypeOf(Class::Html), 4);
     EXPECT_EQ(TalDescriptionPipeline::FileTypeOf(Class::None), 0);
 }
@@ -332,6 +341,42 @@ TEST_F(TalDescriptionPipelineTest, TarEntriesKeepTheirUnixTimesInLocalTime)
                      ", FileTime = " + Decimal(FileTimeToLocalDateTime(1256389000)) +
                      " from Archives1 order by rowid"),
         (std::vector<std::string>{"1|0|0||Pictures|<null>|0|0|1", "2|1|1|<null>|a|jpg|3|1|0"}));
+}
+
+TEST_F(TalDescriptionPipelineTest, NewerTarCompressionsAnd7zAreStoredLikeTarEntries)
+{
+    // The same folder as a .tar.xz, a .tar.zst, a .7z and a .cpio: the same rows.
+    const std::string source = fixture.Dir.File("src");
+    WriteText(source + "/Pictures/a.jpg", "123");
+    SetWriteTime(source + "/Pictures/a.jpg", 1256389509);
+    SetWriteTime(source + "/Pictures", 1256389000);
+    const std::string tree = fixture.Tree();
+    Shell("tar -cJf " + Quoted(tree + "/p1.tar.xz") + " -C " + Quoted(source) + " Pictures");
+    Shell("tar --zstd -cf " + Quoted(tree + "/p2.tar.zst") + " -C " + Quoted(source) + " Pictures");
+    Shell("cd " + Quoted(source) + " && (7zz a -bd " + Quoted(tree + "/p3.7z") +
+          " Pictures || 7z a -bd " + Quoted(tree + "/p3.7z") + " Pictures)");
+    Shell("(cd " + Quoted(source) + " && find Pictures | cpio -o -H newc > " +
+          Quoted(tree + "/p4.cpio") + ")");
+    ASSERT_EQ(Import().outcome, Outcome::Created);
+    const std::string rows = "select a.Id, a.ParentId, a.Type, a.Path, a.Name, a.Ext, a.Size, "
+                             "a.Attributes, a.FileTime = " +
+                             Decimal(FileTimeToLocalDateTime(1256389509)) +
+                             ", a.FileTime = " + Decimal(FileTimeToLocalDateTime(1256389000)) +
+                             " from Archives1 a join Files1 f on f.Id = a.ArchiveId where f.Name "
+                             "like ";
+    const std::vector<std::string> expected = {"1|0|0||Pictures|<null>|0|10000|0|1",
+                                               "2|1|1|<null>|a|jpg|3|11000|1|0"};
+    for (const char* archive : {"'p1.tar'", "'p2.tar'", "'p3'", "'p4'"})
+    {
+        SCOPED_TRACE(archive);
+        EXPECT_EQ(fixture.Rows(rows + archive + " order by a.rowid"), expected);
+    }
+    EXPECT_EQ(fixture.Row("select count(*) from Files1 where FileType <> 0"), "0");
+
+    // With the box off, none of ours is opened; the TAR kinds still are.
+    options.OtherArchive = false;
+    ASSERT_EQ(Import("Second").outcome, Outcome::Created);
+    EXPECT_EQ(fixture.Row("select count(*) from Archives2"), "4");
 }
 
 TEST_F(TalDescriptionPipelineTest, UncheckedRarIsNotOpenedAndCheckedOneIsListed)

@@ -8,6 +8,7 @@
 
 #include <filesystem>
 #include <gtest/gtest.h>
+#include <optional>
 
 namespace
 {
@@ -157,6 +158,45 @@ TEST(TalImportOptions, StoreAndLoadThroughTheSettings)
     EXPECT_EQ(untouched, TalImportOptions());
 }
 
+TEST(TalImportOptions, OursAreStoredApartAndAMissingKeyReadsAsChecked)
+{
+    MasterCopy master;
+    TalImportOptions options;
+    options.OtherArchive = false;
+    options.Store(&master.Database);
+    EXPECT_EQ(master.ReadValue("ImportOptionsExtra"), "OtherArchive=0");
+    // The eighteen items stay eighteen.
+    EXPECT_EQ(master.ReadValue("ImportOptions"), TalImportOptions().ToCommaText());
+    TalImportOptions loaded;
+    ASSERT_TRUE(loaded.Load(&master.Database));
+    EXPECT_FALSE(loaded.OtherArchive);
+
+    struct Case
+    {
+        std::optional<std::string> stored;
+        bool checked;
+    };
+    const Case cases[] = {{std::nullopt, true},
+                          {std::string(""), true},
+                          {std::string("Other=0"), true},
+                          {std::string("OtherArchive=0"), false},
+                          {std::string("OtherArchive=x"), false},
+                          {std::string("OtherArchive=1"), true}};
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.stored.value_or("<no row>"));
+        TalImportOptions applied;
+        applied.OtherArchive = !c.checked;
+        applied.ApplyExtraCommaText(c.stored);
+        EXPECT_EQ(applied.OtherArchive, c.checked);
+    }
+    RunSQL(master.Path, "delete from Configuration where Key = 'ImportOptionsExtra'");
+    ASSERT_TRUE(loaded.Load(&master.Database));
+    EXPECT_TRUE(loaded.OtherArchive);
+    loaded.Store(&master.Database); // no row: nothing to update, no failure
+    EXPECT_EQ(master.ReadValue("ImportOptionsExtra"), "<no row>");
+}
+
 TEST(TalImportOptions, MissingOrEmptySettingUnchecksEverything)
 {
     MasterCopy master;
@@ -243,4 +283,6 @@ TEST(TalExtensionLists, LoadReadsTheTenKeys)
     EXPECT_EQ(lists.Get(TalExtensionLists::Pdf), "," + master.ReadValue("KnownPdfExt") + ",");
     EXPECT_TRUE(lists.Contains(TalExtensionLists::Image, ",jpg,"));
     EXPECT_STREQ(TalExtensionLists::Key(TalExtensionLists::Tar), "KnownTarExt");
+    EXPECT_STREQ(TalExtensionLists::Key(TalExtensionLists::OtherArchive), "KnownOtherArchiveExt");
+    EXPECT_TRUE(lists.Contains(TalExtensionLists::OtherArchive, ",7z,"));
 }

@@ -75,6 +75,29 @@ TEST(TalMemoryStream, GrowsInBlockStepsAndSetSizeOnlyCuts)
     EXPECT_EQ(stream.GetCapacity(), 8192u);
 }
 
+TEST(TalMemoryStream, TruncateCutsTheSizeAndKeepsTheRoom)
+{
+    TalMemoryStream stream;
+    const std::string data = PatternBytes(100000);
+    stream.Write(data.data(), 100000);
+    const void* block = stream.GetMemory();
+    const std::uint32_t capacity = stream.GetCapacity();
+    stream.Truncate(300);
+    EXPECT_EQ(stream.GetSize(), 300);
+    EXPECT_EQ(stream.GetPosition(), 300);
+    EXPECT_EQ(stream.GetCapacity(), capacity);
+    EXPECT_EQ(stream.GetMemory(), block);
+    EXPECT_EQ(MemoryContent(stream), data.substr(0, 300));
+    // Refilled within the room: the same block, nothing moved.
+    stream.Write(data.data(), 90000);
+    EXPECT_EQ(stream.GetMemory(), block);
+    EXPECT_TRUE(MemoryContent(stream) == data.substr(0, 300) + data.substr(0, 90000));
+    stream.SetPosition(10);
+    stream.Truncate(200000); // larger: nothing changes
+    EXPECT_EQ(stream.GetSize(), 90300);
+    EXPECT_EQ(stream.GetPosition(), 10);
+}
+
 TEST(TalMemoryStream, ManySmallWritesKeepEveryByte)
 {
     TalMemoryStream stream;

@@ -47,13 +47,15 @@ TEST_F(SettingsTest, GeneratedDatabaseHoldsEveryKey)
               "TextLines=10,PdfDescription=1,AppVersion=1,HtmlDescription=1,HtmlLines=15,"
               "ArchiveComment=1,ZipArchive=1,RarArchive=1,IsoArchive=1,TarArchive=1");
     EXPECT_NE(_m_Settings.ReadString("ExportOptions").find("ExportAs=Csv"), std::string::npos);
-    EXPECT_EQ(_m_Settings.ReadString("KnownTarExt"), "tar,tgz,gz,tbz,tbz2,tb2,bz2");
+    EXPECT_EQ(_m_Settings.ReadString("KnownTarExt"),
+              "tar,tgz,gz,tbz,tbz2,tb2,bz2,txz,xz,tlz,lzma,lz,tzst,zst,tlz4,lz4");
+    EXPECT_EQ(_m_Settings.ReadString("ImportOptionsExtra"), "OtherArchive=1");
     // An extension in two lists ("ts" was in the media and the text lists) only
     // ever reached the first describer.
     std::map<std::string, std::string> listOf;
-    for (const char* key :
-         {"KnownImageExt", "KnownMediaExt", "KnownAppExt", "KnownHtmlExt", "KnownTextExt",
-          "KnownZipExt", "KnownRarExt", "KnownPdfExt", "KnownIsoExt", "KnownTarExt"})
+    for (const char* key : {"KnownImageExt", "KnownMediaExt", "KnownAppExt", "KnownHtmlExt",
+                            "KnownTextExt", "KnownZipExt", "KnownRarExt", "KnownPdfExt",
+                            "KnownIsoExt", "KnownTarExt", "KnownOtherArchiveExt"})
     {
         const std::string list = _m_Settings.ReadString(key);
         SCOPED_TRACE(key);
@@ -67,7 +69,7 @@ TEST_F(SettingsTest, GeneratedDatabaseHoldsEveryKey)
         }
     }
     EXPECT_EQ(listOf["ts"], "KnownTextExt");
-    EXPECT_EQ(CountRows(_m_File, "Configuration"), 23);
+    EXPECT_EQ(CountRows(_m_File, "Configuration"), 25);
     EXPECT_EQ(CountRows(_m_File, "Catalogs"), 0);
 }
 
@@ -82,7 +84,7 @@ TEST_F(SettingsTest, MissingKeyReadsAsZeroFalseOrEmpty)
     // Writing a missing key is an update of nothing: no row appears, nothing is reported.
     EXPECT_TRUE(_m_Settings.WriteInteger("ViewStyle", 2));
     EXPECT_EQ(_m_Settings.FindInteger("ViewStyle"), std::nullopt);
-    EXPECT_EQ(CountRows(_m_File, "Configuration"), 20);
+    EXPECT_EQ(CountRows(_m_File, "Configuration"), 22);
     EXPECT_TRUE(_m_Messages.Messages.empty());
 }
 

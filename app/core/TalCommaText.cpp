@@ -1,4 +1,4 @@
-#include "import/TalCommaText.h"
+#include "app/core/TalCommaText.h"
 
 #include <cstddef>
 

@@ -1,0 +1,46 @@
+// "Update volume": the selected volume walked again, only what changed described.
+#include "app/TMainForm.h"
+#include "app/TalCatalogManager.h"
+#include "app/TalCatalogSelection.h"
+#include "app/core/TalBusyState.h"
+#include "import/TUpdateVolumeForm.h"
+#include "import/TalExtensionLists.h"
+#include "import/TalImportOptions.h"
+#include "platform/TalMessageSink.h"
+#include "storage/TalException.h"
+
+TUpdateVolumeForm* TMainForm::UpdateVolumeForm()
+{
+    if (_m_UpdateVolumeForm == nullptr)
+        _m_UpdateVolumeForm = new TUpdateVolumeForm(this);
+    return _m_UpdateVolumeForm;
+}
+
+void TMainForm::AUpdateVolumeExecute()
+{
+    const std::unique_ptr<TalCatalogManager> manager = MakeCatalogManager();
+    {
+        const TalBusyState busy(nullptr);
+        if (!SelectVolumeTarget(*manager, false) || !manager->CanUpdateVolume(CatalogSelection()))
+            return;
+    }
+    SyncCurrentCatalogPath();
+    // The catalog keeps no options per volume: the stored ones of the import serve.
+    TalImportOptions options;
+    TalExtensionLists lists;
+    try
+    {
+        lists.Load(_m_MasterDatabase.get());
+        options.Load(_m_MasterDatabase.get());
+    }
+    catch (const TalException& error)
+    {
+        TalMessageSink::ShowError(error.GetMessage());
+        return;
+    }
+    const TalVolumeUpdater::Result result = UpdateVolumeForm()->Execute(
+        _m_CatalogDatabase.get(), CatalogSelection().VolumeId, options, lists);
+    if (result.outcome == TalVolumeUpdater::Outcome::Updated)
+        RefreshCatalogView();
+    SyncCurrentCatalogPath();
+}

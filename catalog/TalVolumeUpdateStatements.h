@@ -1,0 +1,44 @@
+#pragma once
+
+#include "catalog/TalCatalogStatements.h"
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+// The statements that update a volume in place. The volume's four tables are
+// set aside under other names (their indexes dropped, so that the new tables
+// get them under their own names), the walk writes new tables exactly as an
+// import does, rows of unchanged files are copied from the set-aside ones, and
+// those are dropped before the commit.
+class TalVolumeUpdateStatements
+{
+  public:
+    using Lines = TalCatalogStatements::Lines;
+
+    // Drops the twelve indexes and renames the four tables, in that order.
+    static std::vector<Lines> SetAside(std::int32_t volumeId);
+    // An index on the set-aside entries by archive, for the copies.
+    static Lines IndexSetAsideArchives(std::int32_t volumeId);
+    static std::vector<Lines> DropSetAside(std::int32_t volumeId);
+
+    // Reads of the set-aside tables.
+    static Lines SetAsideFolders(std::int32_t volumeId);
+    static Lines SetAsideFiles(std::int32_t volumeId);
+    static Lines SetAsideThumbnailIds(std::int32_t volumeId);
+    static Lines SetAsideArchiveIds(std::int32_t volumeId);
+
+    // The row of an unchanged file: the walk's values bound as the import
+    // binds them, its FileType and description from the set-aside row :OldId.
+    static Lines CopyFile(std::int32_t volumeId);
+    // Bound with :FileId and :OldId.
+    static Lines CopyThumbnail(std::int32_t volumeId);
+    // Bound with :ArchiveId and :OldId; the entries keep their order.
+    static Lines CopyArchiveEntries(std::int32_t volumeId);
+
+    // What a new import would write into the Volumes row besides its name,
+    // comment and creation time, bound with :Type, :Serial and :Path.
+    static Lines UpdateVolume(std::int32_t volumeId);
+
+    static std::string SetAsideName(const std::string& table);
+};

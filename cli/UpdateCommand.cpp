@@ -1,0 +1,135 @@
+#include "cli/UpdateCommand.h"
+
+#include "catalog/TalCatalogReads.h"
+#include "cli/CommandHelp.h"
+#include "cli/ImportSwitches.h"
+#include "cli/TerminalProgress.h"
+#include "import/TalDescriptionPipeline.h"
+#include "import/TalExtensionLists.h"
+#include "import/TalImportOptions.h"
+#include "import/TalVolumeUpdater.h"
+#include "platform/TalMessageSink.h"
+#include "storage/TalException.h"
+#include "storage/TalSQLiteDatabase.h"
+#include "storage/TalSQLiteQuery.h"
+
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+
+namespace
+{
+int Fail(const std::string& message)
+{
+    std::fprintf(stderr, "quarnel-cli: %s\n", message.c_str());
+    return 1;
+}
+} // namespace
+
+std::string UpdateCommandUsage()
+{
+    return "usage: quarnel-cli update CATALOG VOLUME [--from FOLDER] [options]\n"
+           "  Walks the volume's folder again and rewrites the volume as a new import\n"
+           "  would, keeping its name, comment and the comments of its folders; only new\n"
+           "  and changed files (by path, size and last-write time) are described, with\n"
+           "  the stored \"ImportOptions\" of master.db3 and the switches below.\n"
+           "  --from FOLDER         walk FOLDER: where the drive is mounted now\n"
+           "  --program-folder DIR  the folder of master.db3 (default: beside the program)\n" +
+           ImportSwitches::Usage();
+}
+
+int RunUpdateCommand(int argc, char** argv)
+{
+    std::string catalogPath;
+    std::string volumeName;
+    std::string from;
+    std::string programFolder;
+    int positional = 0;
+    ImportSwitches changes;
+    for (int i = 2; i < argc; ++i)
+    {
+        const std::string argument = argv[i];
+        std::string switchError;
+        if ((argument == "--from" || argument == "--program-folder") && i + 1 < argc)
+            (argument == "--from" ? from : programFolder) = argv[++i];
+        else if (changes.Parse(argc, argv, i, switchError))
+        {
+            if (!switchError.empty())
+            {
+                std::fprintf(stderr, "quarnel-cli: %s\n", switchError.c_str());
+                return 2;
+            }
+        }
+        else if (argument.rfind("--", 0) == 0 || positional >= 2)
+            return PrintUsageError("update");
+        else
+            (positional++ == 0 ? catalogPath : volumeName) = argument;
+    }
+    if (positional != 2)
+        return PrintUsageError("update");
+
+    std::error_code error;
+    if (!std::filesystem::is_regular_file(catalogPath, error))
+        return Fail("catalog not found: " + catalogPath);
+    if (!from.empty())
+    {
+        from = std::filesystem::absolute(from, error).lexically_normal().string();
+        while (from.size() > 1 && from.back() == '/')
+            from.pop_back();
+    }
+    const std::string masterPath =
+        (programFolder.empty() ? CliProgramFolder() : programFolder) + "/master.db3";
+    if (!std::filesystem::is_regular_file(masterPath, error))
+        return Fail("settings database not found: " + masterPath);
+
+    try
+    {
+        TalSQLiteDatabase master(TalSQLiteDatabase::LeaveThreadingAsIs,
+                                 TalSQLiteDatabase::DefaultBusyTimeout);
+        master.Open(masterPath.c_str());
+        TalExtensionLists lists;
+        lists.Load(&master);
+        TalImportOptions options;
+        options.Load(&master);
+        changes.ApplyTo(options);
+
+        TalSQLiteDatabase catalog(TalSQLiteDatabase::LeaveThreadingAsIs,
+                                  TalSQLiteDatabase::DefaultBusyTimeout);
+        catalog.Open(catalogPath.c_str());
+        std::int32_t volumeId = 0;
+        {
+            TalSQLiteQuery volume(&catalog);
+            TalCatalogStatements::AddTo(volume, TalCatalogReads::VolumeNamed());
+            volume.Prepare();
+            volume.SetParamAsString("Name", volumeName);
+            volume.Open();
+            if (volume.GetRecNo() < 1)
+                return Fail("no volume " + volumeName + " in " + catalogPath);
+            volumeId = volume.GetFieldAsInteger("Id");
+        }
+
+        TalVolumeUpdater* running = nullptr;
+        TerminalProgress progress([&running] { running->RequestStop(); });
+        TalDescriptionPipeline pipeline(options, lists);
+        TalVolumeUpdater updater(&catalog, &progress, &pipeline);
+        running = &updater;
+        TerminalProgress::CatchInterrupts();
+        const auto started = std::chrono::steady_clock::now();
+        const TalVolumeUpdater::Result result = updater.Update({volumeId, from});
+        const double seconds =
+            std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+        TerminalProgress::ReleaseInterrupts();
+        if (result.outcome != TalVolumeUpdater::Outcome::Updated)
+            return 1;
+        std::printf("%s: %d added, %d removed, %d changed, %d unchanged files; %d folders, %d "
+                    "files, %lld bytes, %.2f seconds\n",
+                    result.Name.c_str(), result.Added, result.Removed, result.Changed,
+                    result.Unchanged, result.FoldersCount, result.FilesCount,
+                    static_cast<long long>(result.Size), seconds);
+        return 0;
+    }
+    catch (const TalException& exception)
+    {
+        return Fail(exception.GetMessage());
+    }
+}

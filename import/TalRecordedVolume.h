@@ -1,0 +1,68 @@
+#pragma once
+
+#include "import/TalScanReuse.h"
+
+#include <memory>
+#include <unordered_map>
+#include <unordered_set>
+
+class TalSQLiteQuery;
+
+// The stored state of a volume being updated: its old tables set aside, its
+// folders' comments by path below the root and its files by path, size and
+// last-write time, and the copies of what an unchanged file keeps. Paths are
+// matched below the walked root, byte for byte, so a volume walked from the
+// place its drive is mounted at now finds its old rows.
+class TalRecordedVolume : public TalScanReuse
+{
+  public:
+    explicit TalRecordedVolume(std::int32_t volumeId);
+    ~TalRecordedVolume() override;
+    TalRecordedVolume(const TalRecordedVolume&) = delete;
+    TalRecordedVolume& operator=(const TalRecordedVolume&) = delete;
+
+    std::int32_t GetVolumeId() const override { return _m_VolumeId; }
+    void BeginVolume(TalSQLiteDatabase* catalog, const std::string& path, std::int32_t type,
+                     std::uint32_t serial) override;
+    std::optional<std::string> FolderComment(const std::string& fullPath) const override;
+    std::optional<std::int32_t> UnchangedFile(const std::string& fullPath, std::int64_t size,
+                                              double lastWriteTime) override;
+    TalSQLiteQuery& FileCopy() override;
+    void FileCopied(std::int32_t oldId, std::int32_t newId) override;
+    void FinishVolume() override;
+    void EndVolume() override;
+
+    // Files of the walk by what became of them; removed ones are known
+    // once the walk has finished.
+    std::int32_t GetAdded() const { return _m_Added; }
+    std::int32_t GetChanged() const { return _m_Changed; }
+    std::int32_t GetUnchanged() const { return _m_Unchanged; }
+    std::int32_t GetRemoved() const;
+
+  private:
+    struct OldFile
+    {
+        std::int32_t Id = 0;
+        std::int64_t Size = 0;
+        double LastWriteTime = 0;
+        bool Seen = false;
+    };
+
+    // Folder paths are built from the names, below the old root wherever it was.
+    void Load();
+    std::string Below(const std::string& fullPath) const;
+
+    std::int32_t _m_VolumeId;
+    TalSQLiteDatabase* _m_Catalog = nullptr;
+    std::string _m_Root; // ends in the separator
+    std::unordered_map<std::string, std::optional<std::string>> _m_FolderComments;
+    std::unordered_map<std::string, OldFile> _m_Files;
+    std::unordered_set<std::int32_t> _m_WithThumbnail;
+    std::unordered_set<std::int32_t> _m_WithEntries;
+    std::unique_ptr<TalSQLiteQuery> _m_FileCopy;
+    std::unique_ptr<TalSQLiteQuery> _m_ThumbnailCopy;
+    std::unique_ptr<TalSQLiteQuery> _m_EntriesCopy;
+    std::int32_t _m_Added = 0;
+    std::int32_t _m_Changed = 0;
+    std::int32_t _m_Unchanged = 0;
+};

@@ -1,0 +1,102 @@
+#include "import/TalVolumeUpdater.h"
+
+#include "catalog/TalCatalogReads.h"
+#include "import/TalRecordedVolume.h"
+#include "import/TalVolumeScanner.h"
+#include "platform/TalMessageSink.h"
+#include "platform/TalPathDelimiter.h"
+#include "platform/TalVolumeInformation.h"
+#include "storage/TalException.h"
+#include "storage/TalSQLiteDatabase.h"
+#include "storage/TalSQLiteQuery.h"
+
+#include <filesystem>
+
+TalVolumeUpdater::TalVolumeUpdater(TalSQLiteDatabase* catalog, TalScanObserver* observer,
+                                   TalFileDescriber* describer)
+    : _m_Catalog(catalog), _m_Observer(observer), _m_Describer(describer)
+{
+}
+
+void TalVolumeUpdater::RequestStop()
+{
+    _m_StopRequested = true;
+    if (_m_Running != nullptr)
+        _m_Running->RequestStop();
+}
+
+std::string TalVolumeUpdater::Summary(const Result& result)
+{
+    return "Volume updated: " + std::to_string(result.Added) + " files added, " +
+           std::to_string(result.Removed) + " removed, " + std::to_string(result.Changed) +
+           " changed, " + std::to_string(result.Unchanged) + " unchanged.";
+}
+
+TalVolumeUpdater::Result TalVolumeUpdater::Update(const Request& request)
+{
+    Result result;
+    _m_StopRequested = false;
+    std::string recorded;
+    try
+    {
+        TalSQLiteQuery volume(_m_Catalog);
+        TalCatalogStatements::AddTo(volume, TalCatalogReads::Volume(request.VolumeId));
+        volume.Prepare();
+        volume.Open();
+        if (volume.GetRecNo() < 1)
+        {
+            TalMessageSink::ShowError("Volume not found!");
+            return result;
+        }
+        const char* name = volume.GetFieldAsString("Name");
+        const char* path = volume.GetFieldAsString("Path");
+        result.Name = name != nullptr ? name : "";
+        recorded = path != nullptr ? path : "";
+    }
+    catch (const TalException& error)
+    {
+        TalMessageSink::ShowError(error.GetMessage());
+        return result;
+    }
+
+    std::string root = request.From.empty() ? recorded : request.From;
+    while (root.size() > 1 && root.back() == TalPathDelimiter)
+        root.pop_back();
+    std::error_code error;
+    if (root.empty() || !std::filesystem::is_directory(root, error))
+    {
+        TalMessageSink::ShowError("The folder of volume \"" + result.Name +
+                                  "\" is not there: " + (root.empty() ? recorded : root) +
+                                  "\nConnect its drive, or update it from the folder where the "
+                                  "drive is mounted now.");
+        return result;
+    }
+
+    TalRecordedVolume recordedVolume(request.VolumeId);
+    TalVolumeScanner scanner(_m_Catalog, _m_Observer, _m_Describer);
+    scanner.SetReuse(&recordedVolume);
+    _m_Running = &scanner;
+    if (_m_StopRequested)
+        scanner.RequestStop();
+    const TalVolumeInformation information = TalVolumeInformation::ForPath(root);
+    const TalVolumeScanner::Result scanned =
+        scanner.Import({root, result.Name, "", information.Serial});
+    _m_Running = nullptr;
+
+    if (scanned.outcome != TalVolumeScanner::Outcome::Created)
+    {
+        result.outcome = Outcome::NotUpdated;
+        TalMessageSink::ShowInfo("Volume not updated!");
+        return result;
+    }
+    result.outcome = Outcome::Updated;
+    result.Added = recordedVolume.GetAdded();
+    result.Removed = recordedVolume.GetRemoved();
+    result.Changed = recordedVolume.GetChanged();
+    result.Unchanged = recordedVolume.GetUnchanged();
+    result.FoldersCount = scanned.FoldersCount;
+    result.FilesCount = scanned.FilesCount;
+    result.Size = scanned.Size;
+    TalMessageSink::ShowInfo(Summary(result));
+    return result;
+}

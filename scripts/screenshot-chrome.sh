@@ -1,0 +1,34 @@
+#!/bin/sh
+# Photographs the properties, options, available-files, MIME-type, about and
+# wait windows, the splash, the hint bubble and a translucent menu over a folder
+# of real mixed files that quarnel-cli imports (scripts/make_mixed_folder.sh),
+# on a virtual X display (Xvfb) with a compositor (xcompmgr) running, so that
+# the translucency of the menus, the hint and the splash shows as a desktop
+# shows it. Usage: scripts/screenshot-chrome.sh [output folder]
+#   (default: build/screenshots/chrome)
+set -eu
+cd "$(dirname "$0")/.."
+scripts/setup.sh
+BUILD_DIR=${QUARNEL_BUILD_DIR:-build}
+OUT=$(realpath -m "${1:-$BUILD_DIR/screenshots/chrome}")
+mkdir -p "$OUT"
+
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+program="$work/program"
+mkdir -p "$program"
+cp "$BUILD_DIR/generated/master.db3" "$program/"
+scripts/make_mixed_folder.sh "$work/Mixed" >/dev/null
+"$BUILD_DIR/bin/quarnel-cli" new "$program/Samples.qnc" "Samples" \
+    --comment "Catalog for the screenshots" --program-folder "$program"
+"$BUILD_DIR/bin/quarnel-cli" import "$program/Samples.qnc" "$work/Mixed" --name Mixed \
+    --comment "Real files of every kind" --program-folder "$program"
+
+# xcompmgr paints the bare desktop grey: what shows through the windows is visible.
+xvfb-run -a -s "-screen 0 1280x960x24" sh -c "
+    xcompmgr & compositor=\$!
+    sleep 1
+    QT_QPA_PLATFORM=xcb '$BUILD_DIR/bin/chrome_screenshots' '$program' '$OUT'
+    status=\$?
+    kill \$compositor
+    exit \$status"
