@@ -255,6 +255,14 @@ def main():
         result = cli_run("list", catalog, "Tree", "docs")
         check(result.stdout.startswith("notes\ttxt\t11\t"), f"list of a folder: {result}")
 
+        # The other commands that read the settings find the same folder.
+        result = cli_run("update", catalog, "Tree")
+        check(result.returncode == 0, f"update: {result}")
+        exported = os.path.join(data, "quarnel", "Tree.csv")
+        result = cli_run("export", catalog, "Tree", "--format", "csv", "--output", exported)
+        check(result.returncode == 0 and "notes" in open(exported, encoding="utf-8").read(),
+              f"export: {result}")
+
         # A second start keeps the settings it finds.
         check(not filecmp.cmp(settings, os.path.join(root, "usr/share/quarnel/master.db3"),
                               shallow=False), "the register holds the new catalog")
