@@ -20,8 +20,8 @@ struct Command
 };
 
 const Command Commands[] = {
-    {"new", RunNewCommand},   {"catalogs", RunCatalogsCommand}, {"import", RunImportCommand},
-    {"list", RunListCommand}, {"search", RunSearchCommand},     {"update", RunUpdateCommand},
+    {"new", RunNewCommand},       {"catalogs", RunCatalogsCommand}, {"import", RunImportCommand},
+    {"list", RunListCommand},     {"search", RunSearchCommand},     {"update", RunUpdateCommand},
     {"export", RunExportCommand},
 };
 } // namespace
