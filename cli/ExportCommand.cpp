@@ -2,6 +2,7 @@
 
 #include "app/core/DateTimeValue.h"
 #include "app/core/TalSettings.h"
+#include "app/core/TalSettingsFolder.h"
 #include "browse/TalCatalogTreeLoader.h"
 #include "cli/CatalogPath.h"
 #include "cli/CommandHelp.h"
@@ -36,13 +37,6 @@ int Fail(const std::string& message)
 {
     std::fprintf(stderr, "quarnel-cli: %s\n", message.c_str());
     return 1;
-}
-
-std::string ProgramFolder()
-{
-    std::error_code error;
-    const std::filesystem::path program = std::filesystem::read_symlink("/proc/self/exe", error);
-    return error ? std::string(".") : program.parent_path().string();
 }
 
 // One character typed in UTF-8 with a code up to 0xFF.
@@ -220,7 +214,15 @@ int RunExportCommand(int argc, char** argv)
     if (positional.size() < 2 || positional.size() > 3)
         return Usage();
 
-    const std::string masterPath = ProgramFolder() + "/master.db3";
+    std::string masterPath;
+    try
+    {
+        masterPath = TalSettingsFolder::ForThisProgram() + "master.db3";
+    }
+    catch (const TalException& failure)
+    {
+        return Fail(failure.what());
+    }
     std::error_code error;
     if (!std::filesystem::is_regular_file(masterPath, error))
         return Fail("settings database not found: " + masterPath);
@@ -278,8 +280,8 @@ std::string ExportCommandUsage()
     return "usage: quarnel-cli export CATALOG VOLUME [FOLDER/PATH] [--format csv|text|html|xml]\n"
            "                          [--output FILE] [switches]\n"
            "  Writes a volume, or a folder of it with everything below, as the export window\n"
-           "  does. Defaults come from the export options stored in master.db3 beside the\n"
-           "  program; each switch changes one of them:\n"
+           "  does. Defaults come from the export options stored in master.db3 of the\n"
+           "  settings folder; each switch changes one of them:\n"
            "  columns       --file-path --creation-time --last-write-time --last-access-time\n"
            "                --size --attributes --comment (each also as --no-...)\n"
            "  folders       --folders-only, --no-folders-only\n"

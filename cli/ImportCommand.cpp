@@ -161,13 +161,6 @@ std::string ImportSwitches::Usage()
     return text;
 }
 
-std::string CliProgramFolder()
-{
-    std::error_code error;
-    const std::filesystem::path program = std::filesystem::read_symlink("/proc/self/exe", error);
-    return error ? std::string(".") : program.parent_path().string();
-}
-
 std::string ImportCommandUsage()
 {
     std::string text =
@@ -177,7 +170,7 @@ std::string ImportCommandUsage()
         "  \"ImportOptions\" of master.db3; the switches below change single options.\n"
         "  --name NAME           the volume's name (default: the folder's name and label)\n"
         "  --comment TEXT        the volume's description\n"
-        "  --program-folder DIR  the folder of master.db3 (default: beside the program)\n";
+        "  --program-folder DIR  the folder of master.db3 (default: the settings folder)\n";
     return text + ImportSwitches::Usage();
 }
 

@@ -22,6 +22,3 @@ struct ImportSwitches
     // The usage lines of every switch.
     static std::string Usage();
 };
-
-// The folder of the running program, where master.db3 lives.
-std::string CliProgramFolder();

@@ -1,5 +1,6 @@
 #include "cli/UpdateCommand.h"
 
+#include "app/core/TalSettingsFolder.h"
 #include "catalog/TalCatalogReads.h"
 #include "cli/CommandHelp.h"
 #include "cli/ImportSwitches.h"
@@ -34,7 +35,7 @@ std::string UpdateCommandUsage()
            "  and changed files (by path, size and last-write time) are described, with\n"
            "  the stored \"ImportOptions\" of master.db3 and the switches below.\n"
            "  --from FOLDER         walk FOLDER: where the drive is mounted now\n"
-           "  --program-folder DIR  the folder of master.db3 (default: beside the program)\n" +
+           "  --program-folder DIR  the folder of master.db3 (default: the settings folder)\n" +
            ImportSwitches::Usage();
 }
 
@@ -77,8 +78,15 @@ int RunUpdateCommand(int argc, char** argv)
         while (from.size() > 1 && from.back() == '/')
             from.pop_back();
     }
-    const std::string masterPath =
-        (programFolder.empty() ? CliProgramFolder() : programFolder) + "/master.db3";
+    std::string masterPath;
+    try
+    {
+        masterPath = TalSettingsFolder::ForThisProgram(programFolder) + "master.db3";
+    }
+    catch (const TalException& failure)
+    {
+        return Fail(failure.what());
+    }
     if (!std::filesystem::is_regular_file(masterPath, error))
         return Fail("settings database not found: " + masterPath);
 

@@ -8,8 +8,13 @@ scripts/install-deps.sh
 BUILD_DIR=${QUARNEL_PACKAGE_DIR:-build-package}
 export CCACHE_BASEDIR="${CCACHE_BASEDIR:-$(pwd)}"
 if [ ! -f "$BUILD_DIR/build.ninja" ]; then
+    # Debian's own compiler and linker flags, hardening included, as a Debian build uses them.
+    export DEB_BUILD_MAINT_OPTIONS=hardening=+all
     cmake -S . -B "$BUILD_DIR" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-        -DQUARNEL_TESTS=OFF -DQUARNEL_BENCH=OFF
+        -DQUARNEL_TESTS=OFF -DQUARNEL_BENCH=OFF \
+        -DCMAKE_C_FLAGS="$(dpkg-buildflags --get CFLAGS) $(dpkg-buildflags --get CPPFLAGS)" \
+        -DCMAKE_CXX_FLAGS="$(dpkg-buildflags --get CXXFLAGS) $(dpkg-buildflags --get CPPFLAGS)" \
+        -DCMAKE_EXE_LINKER_FLAGS="$(dpkg-buildflags --get LDFLAGS)"
 fi
 cmake --build "$BUILD_DIR" -j "${QUARNEL_JOBS:-2}"
 rm -f "$BUILD_DIR"/package/*.deb

@@ -106,7 +106,13 @@ std::string TalSettingsFolder::Locate(const Environment& environment,
     const std::string folder = UserFolder(environment);
     MakeFolders(folder);
     if (!fs::exists(fs::symlink_status(folder + Master, error)))
+    {
         CopyPristine(environment.PristinePath, folder + Master);
+        // The shipped NewCatalogDefaultPath, "./Catalogs/", names a folder beside
+        // master.db3; the build makes it beside its copy, the first start here.
+        if (::mkdir((folder + "Catalogs").c_str(), 0700) != 0 && errno != EEXIST)
+            throw TalException(Fail("Can't create the catalog folder", folder + "Catalogs", errno));
+    }
     return folder;
 }
 

@@ -7,7 +7,8 @@
 // A program whose own folder is writable and holds master.db3 (a build folder,
 // a portable copy) keeps everything beside itself. An installed program keeps
 // the settings in $XDG_DATA_HOME/quarnel/ (default ~/.local/share/quarnel/),
-// where the first start copies the pristine master.db3 installed with it.
+// where the first start copies the pristine master.db3 installed with it and
+// makes the Catalogs folder that its default catalog path names.
 class TalSettingsFolder
 {
   public:

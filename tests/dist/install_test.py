@@ -228,6 +228,8 @@ def main():
         check(os.path.isfile(settings) and filecmp.cmp(
             settings, os.path.join(root, "usr/share/quarnel/master.db3"), shallow=False),
             "first start copies the pristine settings into XDG_DATA_HOME/quarnel")
+        check(os.path.isdir(os.path.join(data, "quarnel", "Catalogs")),
+              "first start makes the default catalog folder")
 
         result = cli_run("new", "./Disks.qnc", "Disks", "--comment", "test")
         check(result.returncode == 0, f"new: {result}")
@@ -252,6 +254,14 @@ def main():
         check(described == 1, "the picture is described by the installed helper")
         result = cli_run("list", catalog, "Tree", "docs")
         check(result.stdout.startswith("notes\ttxt\t11\t"), f"list of a folder: {result}")
+
+        # The other commands that read the settings find the same folder.
+        result = cli_run("update", catalog, "Tree")
+        check(result.returncode == 0, f"update: {result}")
+        exported = os.path.join(data, "quarnel", "Tree.csv")
+        result = cli_run("export", catalog, "Tree", "--format", "csv", "--output", exported)
+        check(result.returncode == 0 and "notes" in open(exported, encoding="utf-8").read(),
+              f"export: {result}")
 
         # A second start keeps the settings it finds.
         check(not filecmp.cmp(settings, os.path.join(root, "usr/share/quarnel/master.db3"),

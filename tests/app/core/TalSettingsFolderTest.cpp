@@ -61,7 +61,8 @@ TEST_F(TalSettingsFolderTest, InstalledProgramCopiesThePristineSettingsOnceIntoD
     const std::string folder = _m_Dir.File("data") + "/quarnel/";
     EXPECT_EQ(TalSettingsFolder::Locate(_m_Environment), folder);
     EXPECT_EQ(Bytes(folder + "master.db3"), "pristine settings");
-    EXPECT_EQ(Names(folder), std::vector<std::string>{"master.db3"}) << "no temporary copy left";
+    EXPECT_EQ(Names(folder), (std::vector<std::string>{"Catalogs", "master.db3"}))
+        << "the default catalog folder is made, and no temporary copy left";
     struct stat info
     {
     };
