@@ -1,5 +1,7 @@
 #include "archives/TalUnZipName.h"
 
+#include "app/core/Utf8Text.h"
+
 namespace
 {
 
@@ -29,40 +31,6 @@ std::uint32_t Le32(const unsigned char* p)
            (std::uint32_t{p[3]} << 24);
 }
 
-// The length of the well-formed UTF-8 sequence at p (no overlong forms,
-// surrogates or values past U+10FFFF); 0 when there is none.
-std::size_t SequenceLength(const unsigned char* p, std::size_t left)
-{
-    const unsigned char lead = p[0];
-    if (lead < 0x80)
-        return 1;
-    std::size_t length = 0;
-    unsigned char low = 0x80;
-    unsigned char high = 0xBF;
-    if (lead >= 0xC2 && lead <= 0xDF)
-        length = 2;
-    else if (lead >= 0xE0 && lead <= 0xEF)
-    {
-        length = 3;
-        low = lead == 0xE0 ? 0xA0 : 0x80;
-        high = lead == 0xED ? 0x9F : 0xBF;
-    }
-    else if (lead >= 0xF0 && lead <= 0xF4)
-    {
-        length = 4;
-        low = lead == 0xF0 ? 0x90 : 0x80;
-        high = lead == 0xF4 ? 0x8F : 0xBF;
-    }
-    else
-        return 0;
-    if (length > left || p[1] < low || p[1] > high)
-        return 0;
-    for (std::size_t i = 2; i < length; ++i)
-        if ((p[i] & 0xC0) != 0x80)
-            return 0;
-    return length;
-}
-
 } // namespace
 
 std::string TalUnZipName::Name(const std::string& raw, std::uint16_t flags,
@@ -84,12 +52,12 @@ std::string TalUnZipName::Name(const std::string& raw, std::uint16_t flags,
             return std::string(reinterpret_cast<const char*>(extra + at + 5), size - 5u);
         at += size;
     }
-    return IsUtf8(raw) ? raw : FromCodePage437(raw);
+    return IsValidUtf8(raw) ? raw : FromCodePage437(raw);
 }
 
 std::string TalUnZipName::Comment(const std::string& raw)
 {
-    return IsUtf8(raw) ? raw : FromCodePage437(raw);
+    return IsValidUtf8(raw) ? raw : FromCodePage437(raw);
 }
 
 std::string TalUnZipName::FromCodePage437(const std::string& raw)
@@ -118,19 +86,6 @@ std::string TalUnZipName::FromCodePage437(const std::string& raw)
         }
     }
     return out;
-}
-
-bool TalUnZipName::IsUtf8(const std::string& text)
-{
-    const auto* p = reinterpret_cast<const unsigned char*>(text.data());
-    for (std::size_t at = 0; at < text.size();)
-    {
-        const std::size_t length = SequenceLength(p + at, text.size() - at);
-        if (length == 0)
-            return false;
-        at += length;
-    }
-    return true;
 }
 
 std::uint32_t TalUnZipName::Crc32(const std::string& bytes)

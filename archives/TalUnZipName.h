@@ -22,6 +22,5 @@ class TalUnZipName
     static std::string Comment(const std::string& raw);
 
     static std::string FromCodePage437(const std::string& raw);
-    static bool IsUtf8(const std::string& text);
     static std::uint32_t Crc32(const std::string& bytes);
 };

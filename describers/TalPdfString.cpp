@@ -1,5 +1,6 @@
 #include "describers/TalPdfString.h"
 
+#include "app/core/Utf8Text.h"
 #include "describers/TalUtf8.h"
 
 #include <cstdint>
@@ -173,7 +174,7 @@ std::string TalPdfString::TextToUtf8(const std::string& bytes)
     std::size_t first = 0;
     if (bytes.compare(0, 3, "\xEF\xBB\xBF") == 0)
     {
-        if (TALUTF8::IsValid(std::string_view(bytes).substr(3)))
+        if (IsValidUtf8(std::string_view(bytes).substr(3)))
             return bytes.substr(3);
         first = 3; // a broken UTF-8 string is read byte by byte, without its mark
     }

@@ -1,5 +1,7 @@
 #include "describers/TalUtf8.h"
 
+#include "app/core/Utf8Text.h"
+
 namespace TALUTF8
 {
 
@@ -44,60 +46,12 @@ char32_t CombineSurrogates(char32_t high, char32_t low)
     return 0x10000 + ((high - 0xD800) << 10) + (low - 0xDC00);
 }
 
-std::size_t SequenceLength(std::string_view text, std::size_t at)
-{
-    if (at >= text.size())
-        return 0;
-    const auto byte = [&](std::size_t i) { return static_cast<unsigned char>(text[i]); };
-    const unsigned char lead = byte(at);
-    if (lead < 0x80)
-        return 1;
-    std::size_t length = 0;
-    // The second byte's range excludes overlong forms, surrogates and values past U+10FFFF.
-    unsigned char low = 0x80;
-    unsigned char high = 0xBF;
-    if (lead >= 0xC2 && lead <= 0xDF)
-        length = 2;
-    else if (lead >= 0xE0 && lead <= 0xEF)
-    {
-        length = 3;
-        low = lead == 0xE0 ? 0xA0 : 0x80;
-        high = lead == 0xED ? 0x9F : 0xBF;
-    }
-    else if (lead >= 0xF0 && lead <= 0xF4)
-    {
-        length = 4;
-        low = lead == 0xF0 ? 0x90 : 0x80;
-        high = lead == 0xF4 ? 0x8F : 0xBF;
-    }
-    else
-        return 0;
-    if (at + length > text.size() || byte(at + 1) < low || byte(at + 1) > high)
-        return 0;
-    for (std::size_t i = 2; i < length; ++i)
-        if ((byte(at + i) & 0xC0) != 0x80)
-            return 0;
-    return length;
-}
-
-bool IsValid(std::string_view text)
-{
-    for (std::size_t at = 0; at < text.size();)
-    {
-        const std::size_t length = SequenceLength(text, at);
-        if (length == 0)
-            return false;
-        at += length;
-    }
-    return true;
-}
-
 std::size_t CompleteLength(std::string_view text, std::string_view following)
 {
     std::size_t at = 0;
     while (at < text.size())
     {
-        const std::size_t length = SequenceLength(text, at);
+        const std::size_t length = Utf8SequenceLength(text, at);
         if (length == 0)
             break;
         at += length;
@@ -107,7 +61,7 @@ std::size_t CompleteLength(std::string_view text, std::string_view following)
     const std::size_t tail = text.size() - at;
     std::string joined(text.substr(at));
     joined += following.substr(0, 3);
-    return SequenceLength(joined, 0) > tail ? at : text.size();
+    return Utf8SequenceLength(joined, 0) > tail ? at : text.size();
 }
 
 std::string FromUtf16(std::string_view bytes, bool bigEndian)

@@ -20,11 +20,6 @@ bool IsHighSurrogate(char32_t unit);
 bool IsLowSurrogate(char32_t unit);
 char32_t CombineSurrogates(char32_t high, char32_t low);
 
-// The length of the well-formed UTF-8 sequence at text[at]; 0 when the bytes
-// there are no complete, well-formed sequence.
-std::size_t SequenceLength(std::string_view text, std::size_t at);
-bool IsValid(std::string_view text);
-
 // The length text keeps when a limit cut it right before following: a last
 // character that following would complete is left out when everything
 // before it is valid UTF-8. Text in another encoding (Latin-1) keeps its

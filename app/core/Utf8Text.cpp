@@ -1,49 +1,49 @@
 #include "app/core/Utf8Text.h"
 
-namespace
+std::size_t Utf8SequenceLength(std::string_view text, std::size_t at)
 {
-bool IsContinuation(unsigned char c)
-{
-    return (c & 0xC0) == 0x80;
+    if (at >= text.size())
+        return 0;
+    const auto byte = [&](std::size_t i) { return static_cast<unsigned char>(text[i]); };
+    const unsigned char lead = byte(at);
+    if (lead < 0x80)
+        return 1;
+    std::size_t length = 0;
+    // The second byte's range excludes overlong forms, surrogates and values past U+10FFFF.
+    unsigned char low = 0x80;
+    unsigned char high = 0xBF;
+    if (lead >= 0xC2 && lead <= 0xDF)
+        length = 2;
+    else if (lead >= 0xE0 && lead <= 0xEF)
+    {
+        length = 3;
+        low = lead == 0xE0 ? 0xA0 : 0x80;
+        high = lead == 0xED ? 0x9F : 0xBF;
+    }
+    else if (lead >= 0xF0 && lead <= 0xF4)
+    {
+        length = 4;
+        low = lead == 0xF0 ? 0x90 : 0x80;
+        high = lead == 0xF4 ? 0x8F : 0xBF;
+    }
+    else
+        return 0;
+    if (at + length > text.size() || byte(at + 1) < low || byte(at + 1) > high)
+        return 0;
+    for (std::size_t i = 2; i < length; ++i)
+        if ((byte(at + i) & 0xC0) != 0x80)
+            return 0;
+    return length;
 }
-} // namespace
 
 bool IsValidUtf8(std::string_view bytes)
 {
-    const std::size_t size = bytes.size();
-    std::size_t i = 0;
-    while (i < size)
+    for (std::size_t at = 0; at < bytes.size();)
     {
-        const auto c = static_cast<unsigned char>(bytes[i]);
-        if (c < 0x80)
-        {
-            ++i;
-            continue;
-        }
-        std::size_t length = 0;
-        char32_t code = 0;
-        if (c >= 0xC2 && c <= 0xDF)
-            length = 2, code = c & 0x1F;
-        else if (c >= 0xE0 && c <= 0xEF)
-            length = 3, code = c & 0x0F;
-        else if (c >= 0xF0 && c <= 0xF4)
-            length = 4, code = c & 0x07;
-        else
+        const std::size_t length = Utf8SequenceLength(bytes, at);
+        if (length == 0)
             return false;
-        if (i + length > size)
-            return false;
-        for (std::size_t k = 1; k < length; ++k)
-        {
-            const auto next = static_cast<unsigned char>(bytes[i + k]);
-            if (!IsContinuation(next))
-                return false;
-            code = (code << 6) | (next & 0x3F);
-        }
-        // Overlong forms, surrogates and codes beyond U+10FFFF are not UTF-8.
-        if ((length == 3 && code < 0x800) || (length == 4 && code < 0x10000) ||
-            (code >= 0xD800 && code <= 0xDFFF) || code > 0x10FFFF)
-            return false;
-        i += length;
+        at += length;
     }
     return true;
 }
