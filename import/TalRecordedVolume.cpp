@@ -50,17 +50,28 @@ std::string TalRecordedVolume::Below(const std::string& fullPath) const
                                                              : fullPath;
 }
 
+void TalRecordedVolume::EndPhase(const char* name)
+{
+    const auto now = std::chrono::steady_clock::now();
+    _m_Phases.emplace_back(name, std::chrono::duration<double>(now - _m_PhaseStart).count());
+    _m_PhaseStart = now;
+}
+
 void TalRecordedVolume::BeginVolume(TalSQLiteDatabase* catalog, const std::string& path,
                                     std::int32_t type, std::uint32_t serial)
 {
     _m_Catalog = catalog;
     _m_Root = path;
     _m_Added = _m_Changed = _m_Unchanged = 0;
+    _m_Phases.clear();
+    _m_PhaseStart = std::chrono::steady_clock::now();
 
     for (const auto& lines : Statements::SetAside(_m_VolumeId))
         Run(catalog, lines);
     Run(catalog, Statements::IndexSetAsideArchives(_m_VolumeId));
+    EndPhase("set aside");
     Load();
+    EndPhase("load");
 
     TalSQLiteQuery update(catalog);
     TalCatalogStatements::AddTo(update, Statements::UpdateVolume(_m_VolumeId));
@@ -203,9 +214,11 @@ std::int32_t TalRecordedVolume::GetRemoved() const
 
 void TalRecordedVolume::FinishVolume()
 {
+    EndPhase("walk");
     EndVolume();
     for (const auto& lines : Statements::DropSetAside(_m_VolumeId))
         Run(_m_Catalog, lines);
+    EndPhase("drop");
 }
 
 void TalRecordedVolume::EndVolume()

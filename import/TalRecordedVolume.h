@@ -2,9 +2,12 @@
 
 #include "import/TalScanReuse.h"
 
+#include <chrono>
 #include <memory>
 #include <unordered_map>
 #include <unordered_set>
+#include <utility>
+#include <vector>
 
 class TalSQLiteQuery;
 
@@ -39,6 +42,12 @@ class TalRecordedVolume : public TalScanReuse
     std::int32_t GetUnchanged() const { return _m_Unchanged; }
     std::int32_t GetRemoved() const;
 
+    // Seconds spent in each phase so far, in order ("set aside", "load", ...).
+    using Phases = std::vector<std::pair<std::string, double>>;
+    const Phases& GetPhases() const { return _m_Phases; }
+    // When the last phase ended.
+    std::chrono::steady_clock::time_point GetPhaseEnd() const { return _m_PhaseStart; }
+
   private:
     struct OldFile
     {
@@ -51,6 +60,7 @@ class TalRecordedVolume : public TalScanReuse
     // Folder paths are built from the names, below the old root wherever it was.
     void Load();
     std::string Below(const std::string& fullPath) const;
+    void EndPhase(const char* name);
 
     std::int32_t _m_VolumeId;
     TalSQLiteDatabase* _m_Catalog = nullptr;
@@ -65,4 +75,6 @@ class TalRecordedVolume : public TalScanReuse
     std::int32_t _m_Added = 0;
     std::int32_t _m_Changed = 0;
     std::int32_t _m_Unchanged = 0;
+    Phases _m_Phases;
+    std::chrono::steady_clock::time_point _m_PhaseStart;
 };
