@@ -7,6 +7,7 @@
 #include "storage/TalSQLiteQuery.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <sqlite3.h>
 
 namespace
@@ -71,6 +72,7 @@ void TalRecordedVolume::BeginVolume(TalSQLiteDatabase* catalog, const std::strin
     _m_Added = _m_Changed = _m_Unchanged = 0;
     _m_Phases.clear();
     _m_PhaseStart = std::chrono::steady_clock::now();
+    _m_TimeFiles = std::getenv("QUARNEL_UPDATE_TIMES") != nullptr;
 
     for (const auto& lines : Statements::SetAside(_m_VolumeId))
         Run(catalog, lines);
@@ -242,6 +244,8 @@ std::optional<std::int32_t> TalRecordedVolume::UnchangedFile(const std::string& 
                                                              std::int64_t size,
                                                              double lastWriteTime)
 {
+    if (_m_TimeFiles)
+        _m_LastFileAt = std::chrono::steady_clock::now();
     const std::string_view below = Below(fullPath);
     const std::size_t cut = below.rfind(TalPathDelimiter);
     const std::string_view name = cut == std::string_view::npos ? below : below.substr(cut + 1);
@@ -294,7 +298,16 @@ std::int32_t TalRecordedVolume::GetRemoved() const
 
 void TalRecordedVolume::FinishVolume()
 {
-    EndPhase("walk");
+    if (_m_TimeFiles && _m_LastFileAt > _m_PhaseStart)
+    {
+        // Up to the last file met; what follows is the wait for the describers.
+        _m_Phases.emplace_back(
+            "walk", std::chrono::duration<double>(_m_LastFileAt - _m_PhaseStart).count());
+        _m_PhaseStart = _m_LastFileAt;
+        EndPhase("describe");
+    }
+    else
+        EndPhase("walk");
     EndVolume();
     for (const auto& lines : Statements::DropSetAside(_m_VolumeId))
         Run(_m_Catalog, lines);

@@ -109,4 +109,6 @@ class TalRecordedVolume : public TalScanReuse
     std::int32_t _m_Unchanged = 0;
     Phases _m_Phases;
     std::chrono::steady_clock::time_point _m_PhaseStart;
+    bool _m_TimeFiles = false;
+    std::chrono::steady_clock::time_point _m_LastFileAt;
 };
