@@ -113,3 +113,18 @@ Lines TalVolumeUpdateStatements::UpdateVolume(std::int32_t volumeId)
                 ", Os = " + Decimal(Statements::WrittenOs) + ", Path = :Path, Compression = 1",
             "where Id = " + Decimal(volumeId)};
 }
+
+Lines TalVolumeUpdateStatements::CacheSize()
+{
+    return {"pragma cache_size"};
+}
+
+Lines TalVolumeUpdateStatements::SetCacheSize(std::int64_t kibibytes)
+{
+    return {"pragma cache_size = -" + std::to_string(kibibytes)};
+}
+
+Lines TalVolumeUpdateStatements::RestoreCacheSize(std::int64_t value)
+{
+    return {"pragma cache_size = " + std::to_string(value)};
+}

@@ -74,6 +74,18 @@ void TalRecordedVolume::BeginVolume(TalSQLiteDatabase* catalog, const std::strin
     _m_PhaseStart = std::chrono::steady_clock::now();
     _m_TimeFiles = std::getenv("QUARNEL_UPDATE_TIMES") != nullptr;
 
+    {
+        auto cache = Prepared(catalog, Statements::CacheSize());
+        cache->Open();
+        const std::int64_t size = cache->GetFieldAsInteger64(0);
+        cache.reset();
+        // Only ever larger: a connection given a big cache keeps it.
+        if (size > 0 || -size < Statements::UpdateCacheKibibytes)
+        {
+            Run(catalog, Statements::SetCacheSize(Statements::UpdateCacheKibibytes));
+            _m_CacheSize = size;
+        }
+    }
     for (const auto& lines : Statements::SetAside(_m_VolumeId))
         Run(catalog, lines);
     Run(catalog, Statements::IndexSetAsideArchives(_m_VolumeId));
@@ -308,15 +320,33 @@ void TalRecordedVolume::FinishVolume()
     }
     else
         EndPhase("walk");
-    EndVolume();
+    FreeCopies();
     for (const auto& lines : Statements::DropSetAside(_m_VolumeId))
         Run(_m_Catalog, lines);
     EndPhase("drop");
 }
 
-void TalRecordedVolume::EndVolume()
+void TalRecordedVolume::FreeCopies()
 {
     _m_FileCopy.reset();
     _m_ThumbnailCopy.reset();
     _m_EntriesCopy.reset();
+}
+
+void TalRecordedVolume::EndVolume()
+{
+    FreeCopies();
+    if (_m_CacheSize && _m_Catalog != nullptr)
+    {
+        try
+        {
+            Run(_m_Catalog, Statements::RestoreCacheSize(*_m_CacheSize));
+        }
+        catch (const TalException&)
+        {
+            // Runs after the commit or the rollback, also from a destructor: a
+            // cache left larger costs memory only, never data.
+        }
+        _m_CacheSize.reset();
+    }
 }

@@ -83,6 +83,7 @@ class TalRecordedVolume : public TalScanReuse
     std::string_view Below(std::string_view fullPath) const;
     std::string_view NameOf(const OldFile& file) const;
     void EndPhase(const char* name);
+    void FreeCopies();
     // The old files of the folder at that path below the root; empty when it is new.
     std::pair<OldFile*, OldFile*> FilesIn(std::string_view folder);
 
@@ -101,6 +102,7 @@ class TalRecordedVolume : public TalScanReuse
     bool _m_LastKnown = false;
     std::unordered_set<std::int32_t> _m_WithThumbnail;
     std::unordered_set<std::int32_t> _m_WithEntries;
+    std::optional<std::int64_t> _m_CacheSize; // the connection's own, while ours is set
     std::unique_ptr<TalSQLiteQuery> _m_FileCopy;
     std::unique_ptr<TalSQLiteQuery> _m_ThumbnailCopy;
     std::unique_ptr<TalSQLiteQuery> _m_EntriesCopy;

@@ -6,6 +6,7 @@
 #include "import/TalDescriptionPipeline.h"
 #include "import/TalVolumeScanner.h"
 #include "platform/TalVolumeInformation.h"
+#include "storage/TalSQLiteQuery.h"
 #include "tests/import/ImportFixture.h"
 #include "tests/import/RecordingObserver.h"
 #include "tests/support/MessageRecorder.h"
@@ -411,8 +412,18 @@ TEST_F(TalVolumeUpdaterTest, SameNamesInOtherFoldersAreToldApart)
     fs::remove(fixture.Tree() + "/xy/n.txt");
     fixture.MakeFile("xy/m.txt", 4);
     FreezeAccessTimes(fixture.Tree());
+    // The update enlarges the connection's page cache for its time only.
+    const auto cacheSize = [&]
+    {
+        TalSQLiteQuery query(&fixture.Catalog);
+        query.AddSQL("pragma cache_size");
+        query.Open();
+        return query.GetFieldAsInteger64(0);
+    };
+    const std::int64_t cache = cacheSize();
 
     const TalVolumeUpdater::Result result = Update();
+    EXPECT_EQ(cacheSize(), cache);
     ASSERT_EQ(result.outcome, Outcome::Updated);
     EXPECT_EQ(
         std::vector<std::int32_t>({result.Added, result.Removed, result.Changed, result.Unchanged}),
