@@ -79,8 +79,9 @@ void TalRecordedVolume::BeginVolume(TalSQLiteDatabase* catalog, const std::strin
         cache->Open();
         const std::int64_t size = cache->GetFieldAsInteger64(0);
         cache.reset();
-        // Only ever larger: a connection given a big cache keeps it.
-        if (size > 0 || -size < Statements::UpdateCacheKibibytes)
+        // Only ever larger: a connection given a bigger cache, or one counted
+        // in pages (set on purpose), keeps its own.
+        if (size < 0 && -size < Statements::UpdateCacheKibibytes)
         {
             Run(catalog, Statements::SetCacheSize(Statements::UpdateCacheKibibytes));
             _m_CacheSize = size;
