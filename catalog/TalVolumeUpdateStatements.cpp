@@ -74,20 +74,27 @@ Lines TalVolumeUpdateStatements::SetAsideArchiveIds(std::int32_t volumeId)
 
 Lines TalVolumeUpdateStatements::CopyFile(std::int32_t volumeId)
 {
+    // One row of values, not "insert ... select": a statement that may write
+    // several rows keeps a statement journal of every page it touches, which
+    // per file cost more than the insert itself.
+    const std::string old = "[" + SetAsideName(Statements::FilesTable(volumeId)) + "]";
     return {"insert into " + Statements::FilesTable(volumeId),
             "(ParentId, Name, Ext, CreationTime, LastAccessTime, LastWriteTime, Attributes, "
             "Size, FileType, Comment)",
-            "select :ParentId, :Name, :Ext, :CreationTime, :LastAccessTime, :LastWriteTime, "
-            ":Attributes, :Size, FileType, Comment",
-            "from [" + SetAsideName(Statements::FilesTable(volumeId)) + "] where Id = :OldId;"};
+            "values",
+            "(:ParentId, :Name, :Ext, :CreationTime, :LastAccessTime, :LastWriteTime, "
+            ":Attributes, :Size,",
+            "(select FileType from " + old + " where Id = :OldId),",
+            "(select Comment from " + old + " where Id = :OldId));"};
 }
 
 Lines TalVolumeUpdateStatements::CopyThumbnail(std::int32_t volumeId)
 {
+    // A file has at most one row here (FileId is the key): one row of values, as above.
+    const std::string old = "[" + SetAsideName(Statements::FilesDataTable(volumeId)) + "]";
     return {"insert into " + Statements::FilesDataTable(volumeId), "(FileId, DataType, Data)",
-            "select :FileId, DataType, Data",
-            "from [" + SetAsideName(Statements::FilesDataTable(volumeId)) +
-                "] where FileId = :OldId;"};
+            "values", "(:FileId, (select DataType from " + old + " where FileId = :OldId),",
+            "(select Data from " + old + " where FileId = :OldId));"};
 }
 
 Lines TalVolumeUpdateStatements::CopyArchiveEntries(std::int32_t volumeId)
@@ -105,4 +112,19 @@ Lines TalVolumeUpdateStatements::UpdateVolume(std::int32_t volumeId)
             "set Type = :Type, Serial = :Serial, Version = " + Decimal(Statements::Version) +
                 ", Os = " + Decimal(Statements::WrittenOs) + ", Path = :Path, Compression = 1",
             "where Id = " + Decimal(volumeId)};
+}
+
+Lines TalVolumeUpdateStatements::CacheSize()
+{
+    return {"pragma cache_size"};
+}
+
+Lines TalVolumeUpdateStatements::SetCacheSize(std::int64_t kibibytes)
+{
+    return {"pragma cache_size = -" + std::to_string(kibibytes)};
+}
+
+Lines TalVolumeUpdateStatements::RestoreCacheSize(std::int64_t value)
+{
+    return {"pragma cache_size = " + std::to_string(value)};
 }

@@ -40,5 +40,15 @@ class TalVolumeUpdateStatements
     // comment and creation time, bound with :Type, :Serial and :Path.
     static Lines UpdateVolume(std::int32_t volumeId);
 
+    // The connection's page cache: read, and set in KiB. The update reads the
+    // old tables while it writes the new ones; a cache that holds both spares
+    // reading their pages again and again from the file.
+    static Lines CacheSize();
+    static Lines SetCacheSize(std::int64_t kibibytes);
+    // What the cache holds during an update, at most.
+    static constexpr std::int64_t UpdateCacheKibibytes = 65536;
+    // Back to what was read; a negative value is in KiB, a positive one in pages.
+    static Lines RestoreCacheSize(std::int64_t value);
+
     static std::string SetAsideName(const std::string& table);
 };

@@ -2,9 +2,15 @@
 
 #include "import/TalScanReuse.h"
 
+#include <chrono>
 #include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
 #include <unordered_map>
 #include <unordered_set>
+#include <utility>
+#include <vector>
 
 class TalSQLiteQuery;
 
@@ -39,30 +45,72 @@ class TalRecordedVolume : public TalScanReuse
     std::int32_t GetUnchanged() const { return _m_Unchanged; }
     std::int32_t GetRemoved() const;
 
+    // Seconds spent in each phase so far, in order ("set aside", "load", ...).
+    using Phases = std::vector<std::pair<std::string, double>>;
+    const Phases& GetPhases() const { return _m_Phases; }
+    // When the last phase ended.
+    std::chrono::steady_clock::time_point GetPhaseEnd() const { return _m_PhaseStart; }
+
   private:
+    // A file of the old tables; its name (with the extension) is in _m_Names.
     struct OldFile
     {
+        std::int32_t FolderId = 0; // 0 for the root
+        std::uint32_t NameStart = 0;
+        std::uint32_t NameSize = 0;
         std::int32_t Id = 0;
         std::int64_t Size = 0;
         double LastWriteTime = 0;
         bool Seen = false;
     };
+    struct OldFolder
+    {
+        std::int32_t Id = 0; // the first folder of that path
+        std::optional<std::string> Comment;
+    };
+    // Hashes a string_view as its string, so that paths are looked up without a copy.
+    struct PathHash
+    {
+        using is_transparent = void;
+        std::size_t operator()(std::string_view path) const
+        {
+            return std::hash<std::string_view>()(path);
+        }
+    };
 
     // Folder paths are built from the names, below the old root wherever it was.
     void Load();
-    std::string Below(const std::string& fullPath) const;
+    std::string_view Below(std::string_view fullPath) const;
+    std::string_view NameOf(const OldFile& file) const;
+    void EndPhase(const char* name);
+    void FreeCopies();
+    // The old files of the folder at that path below the root; empty when it is new.
+    std::pair<OldFile*, OldFile*> FilesIn(std::string_view folder);
 
     std::int32_t _m_VolumeId;
     TalSQLiteDatabase* _m_Catalog = nullptr;
     std::string _m_Root; // ends in the separator
-    std::unordered_map<std::string, std::optional<std::string>> _m_FolderComments;
-    std::unordered_map<std::string, OldFile> _m_Files;
+    std::unordered_map<std::string, OldFolder, PathHash, std::equal_to<>> _m_Folders;
+    // Sorted by folder, then name: a folder's files are one run, searched by name.
+    std::vector<OldFile> _m_Files;
+    std::string _m_Names;
+    // Runs of _m_Files by folder id.
+    std::unordered_map<std::int32_t, std::pair<std::size_t, std::size_t>> _m_Runs;
+    // The folder the walk is in, which its next file most likely shares.
+    std::string _m_LastFolder;
+    std::pair<OldFile*, OldFile*> _m_LastRun{nullptr, nullptr};
+    bool _m_LastKnown = false;
     std::unordered_set<std::int32_t> _m_WithThumbnail;
     std::unordered_set<std::int32_t> _m_WithEntries;
+    std::optional<std::int64_t> _m_CacheSize; // the connection's own, while ours is set
     std::unique_ptr<TalSQLiteQuery> _m_FileCopy;
     std::unique_ptr<TalSQLiteQuery> _m_ThumbnailCopy;
     std::unique_ptr<TalSQLiteQuery> _m_EntriesCopy;
     std::int32_t _m_Added = 0;
     std::int32_t _m_Changed = 0;
     std::int32_t _m_Unchanged = 0;
+    Phases _m_Phases;
+    std::chrono::steady_clock::time_point _m_PhaseStart;
+    bool _m_TimeFiles = false;
+    std::chrono::steady_clock::time_point _m_LastFileAt;
 };

@@ -10,7 +10,29 @@
 #include "storage/TalSQLiteDatabase.h"
 #include "storage/TalSQLiteQuery.h"
 
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
 #include <filesystem>
+
+namespace
+{
+// QUARNEL_UPDATE_TIMES set: the seconds of each phase go to the standard
+// error, for the benchmarks.
+void ShowPhases(const TalRecordedVolume& recorded, std::chrono::steady_clock::time_point started)
+{
+    if (std::getenv("QUARNEL_UPDATE_TIMES") == nullptr)
+        return;
+    const auto now = std::chrono::steady_clock::now();
+    for (const auto& [name, seconds] : recorded.GetPhases())
+        std::fprintf(stderr, "update phase %s: %.3f s\n", name.c_str(), seconds);
+    if (!recorded.GetPhases().empty())
+        std::fprintf(stderr, "update phase commit: %.3f s\n",
+                     std::chrono::duration<double>(now - recorded.GetPhaseEnd()).count());
+    std::fprintf(stderr, "update total: %.3f s\n",
+                 std::chrono::duration<double>(now - started).count());
+}
+} // namespace
 
 TalVolumeUpdater::TalVolumeUpdater(TalSQLiteDatabase* catalog, TalScanObserver* observer,
                                    TalFileDescriber* describer)
@@ -78,10 +100,12 @@ TalVolumeUpdater::Result TalVolumeUpdater::Update(const Request& request)
     _m_Running = &scanner;
     if (_m_StopRequested)
         scanner.RequestStop();
+    const auto started = std::chrono::steady_clock::now();
     const TalVolumeInformation information = TalVolumeInformation::ForPath(root);
     const TalVolumeScanner::Result scanned =
         scanner.Import({root, result.Name, "", information.Serial});
     _m_Running = nullptr;
+    ShowPhases(recordedVolume, started);
 
     if (scanned.outcome != TalVolumeScanner::Outcome::Created)
     {

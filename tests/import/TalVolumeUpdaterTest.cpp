@@ -2,9 +2,11 @@
 // into a catalog of its own (the oracle).
 #include "import/TalVolumeUpdater.h"
 
+#include "import/TalDescribeQueue.h"
 #include "import/TalDescriptionPipeline.h"
 #include "import/TalVolumeScanner.h"
 #include "platform/TalVolumeInformation.h"
+#include "storage/TalSQLiteQuery.h"
 #include "tests/import/ImportFixture.h"
 #include "tests/import/RecordingObserver.h"
 #include "tests/support/MessageRecorder.h"
@@ -396,5 +398,65 @@ TEST_F(TalVolumeUpdaterTest, StopDuringTheCountOrTheWritesLeavesTheFileAsItWas)
         fixture.Catalog.Close();
         EXPECT_EQ(ReadBytes(fixture.CatalogPath), bytes);
     }
+}
+TEST_F(TalVolumeUpdaterTest, SameNamesInOtherFoldersAreToldApart)
+{
+    // One name in five places, names that sort around it, and folders that
+    // share a beginning: only the one file changed is described again.
+    for (const char* path : {"n.txt", "x/n.txt", "x/y/n.txt", "xy/n.txt", "x/n.txt.txt", "x/m.txt",
+                             "x/o.txt", "y/n.txt"})
+        fixture.MakeFile(path, 4);
+    FreezeAccessTimes(fixture.Tree());
+    ImportInto(fixture.Catalog, fixture.Tree());
+    fixture.MakeFile("x/y/n.txt", 5);
+    fs::remove(fixture.Tree() + "/xy/n.txt");
+    fixture.MakeFile("xy/m.txt", 4);
+    FreezeAccessTimes(fixture.Tree());
+    // The update enlarges the connection's page cache for its time only.
+    const auto cacheSize = [&]
+    {
+        TalSQLiteQuery query(&fixture.Catalog);
+        query.AddSQL("pragma cache_size");
+        query.Open();
+        return query.GetFieldAsInteger64(0);
+    };
+    const std::int64_t cache = cacheSize();
+
+    const TalVolumeUpdater::Result result = Update();
+    EXPECT_EQ(cacheSize(), cache);
+    ASSERT_EQ(result.outcome, Outcome::Updated);
+    EXPECT_EQ(
+        std::vector<std::int32_t>({result.Added, result.Removed, result.Changed, result.Unchanged}),
+        std::vector<std::int32_t>({1, 1, 1, 12}));
+    std::sort(described.begin(), described.end());
+    EXPECT_EQ(described, std::vector<std::string>({"m.txt", "n.txt"}));
+    EXPECT_EQ(VolumeRows(fixture.CatalogPath), Oracle(fixture.Tree()));
+}
+
+TEST_F(TalVolumeUpdaterTest, HelpersStartOnlyWhenAPictureIsDescribedAgain)
+{
+    ImportInto(fixture.Catalog, fixture.Tree());
+    TalDescribeQueue helpers({}, 2);
+    const auto update = [&]
+    {
+        TalDescriptionPipeline pipeline(options, lists);
+        pipeline.SetDescribeJobs(&helpers);
+        TalVolumeUpdater updater(&fixture.Catalog, &observer, &pipeline);
+        return updater.Update({1, ""});
+    };
+
+    fixture.MakeFile("sub/more.txt", 3);
+    FreezeAccessTimes(fixture.Tree());
+    ASSERT_EQ(update().outcome, Outcome::Updated);
+    EXPECT_EQ(helpers.GetStartCount(), 0);
+
+    Shell("convert -size 20x10 xc:green " + fixture.Tree() + "/sub/red.png");
+    FreezeAccessTimes(fixture.Tree());
+    const TalVolumeUpdater::Result result = update();
+    ASSERT_EQ(result.outcome, Outcome::Updated);
+    EXPECT_EQ(result.Changed, 1);
+    // One picture, one helper of the two.
+    EXPECT_EQ(helpers.GetStartCount(), 1);
+    EXPECT_EQ(fixture.Row("select count(*) from FilesData1"), "1");
 }
 } // namespace
