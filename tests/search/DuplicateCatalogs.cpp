@@ -86,17 +86,17 @@ DuplicateCatalogs::DuplicateCatalogs(const TempDir& dir)
                                  homeDiskA);
         holidayOnHomeDiskA = a[0];
         const auto b = AddVolume(catalog, "Disk B", "/media/b/", true,
-                  {{"", "holiday", "jpg", 5000, Sum('1')},
-                   {"", "renamed", "jpg", 5000, Sum('1')},
-                   {"", "NOTES", "TXT", 100, Sum('2')},
-                   {"", "big", "iso", 1000000, Sum('9')},
-                   {"", "empty", "txt", 0, Sum('0')},
-                   {"", "README", "", 50, Sum('6')}},
-                  homeDiskB);
+                                 {{"", "holiday", "jpg", 5000, Sum('1')},
+                                  {"", "renamed", "jpg", 5000, Sum('1')},
+                                  {"", "NOTES", "TXT", 100, Sum('2')},
+                                  {"", "big", "iso", 1000000, Sum('9')},
+                                  {"", "empty", "txt", 0, Sum('0')},
+                                  {"", "README", "", 50, Sum('6')}},
+                                 homeDiskB);
         bigIsoOnHomeDiskB = b[3];
-        bigIsoOnHomeOld = AddVolume(catalog, "Old", "/media/old/", false,
-                                    {{"", "big", "iso", 1000000, ""}, {"", "holiday", "jpg", 5000, ""}},
-                                    homeOld)[0];
+        bigIsoOnHomeOld = AddVolume(
+            catalog, "Old", "/media/old/", false,
+            {{"", "big", "iso", 1000000, ""}, {"", "holiday", "jpg", 5000, ""}}, homeOld)[0];
         catalog.Commit();
     }
     {

@@ -1,6 +1,6 @@
 #include "search/TalDuplicateFinder.h"
-#include "search/TalSingleCopies.h"
 
+#include "search/TalSingleCopies.h"
 #include "storage/TalException.h"
 #include "storage/TalSQLiteDatabase.h"
 #include "storage/TalSQLiteQuery.h"
@@ -178,14 +178,14 @@ TEST_F(DuplicatesTest, SingleCopiesByChecksumWhereBothHaveThemElseByNameAndSize)
         for (const std::string& name : test.volumes)
             chosen.push_back(&set.Find(name));
         std::set<std::string> files;
-        const std::int64_t count = TalSingleCopies(set).Find(
-            chosen,
-            [&](const TalSingleCopies::File& file)
-            {
-                files.insert(set.Label(*file.volume) + "|" + file.path + "|" +
-                             std::to_string(file.size));
-                return true;
-            });
+        const std::int64_t count =
+            TalSingleCopies(set).Find(chosen,
+                                      [&](const TalSingleCopies::File& file)
+                                      {
+                                          files.insert(set.Label(*file.volume) + "|" + file.path +
+                                                       "|" + std::to_string(file.size));
+                                          return true;
+                                      });
         EXPECT_EQ(files, test.files);
         EXPECT_EQ(count, static_cast<std::int64_t>(test.files.size()));
     }
@@ -197,8 +197,8 @@ TEST_F(DuplicatesTest, SingleCopiesByChecksumWhereBothHaveThemElseByNameAndSize)
 TEST(DuplicateNameOrder, CompareNoCaseOrdersAsSqlite)
 {
     const std::vector<std::string> names = {
-        "b",  "B",   "a",     "_x",   "[x",    "Zed",  "zed", "ä",       "Ä",
-        "ab", "aB",  "a b",   "a~",   "A^",    "",     "10",  "9",       "\xff",
+        "b",  "B",     "a",     "_x",  "[x",     "Zed",    "zed",     "ä",     "Ä",
+        "ab", "aB",    "a b",   "a~",  "A^",     "",       "10",      "9",     "\xff",
         "é",  "ÉCOLE", "école", "a.b", "README", "readme", "Readme.", "x\x01", "x"};
     TempDir dir;
     const std::string file = dir.Write("order.db", "");

@@ -22,7 +22,8 @@ TEST(TalSameContentTest, FilesOfTheCatalogWithTheFilesChecksum)
         std::vector<std::string> found; // volume|Path column|name
     };
     const Case cases[] = {
-        {catalogs.homeDiskA, catalogs.holidayOnHomeDiskA,
+        {catalogs.homeDiskA,
+         catalogs.holidayOnHomeDiskA,
          {"Disk A|/media/a/photos/|holiday.jpg", "Disk B|/media/b/|holiday.jpg",
           "Disk B|/media/b/|renamed.jpg"}},
         // Same name and size, other content: only itself.
