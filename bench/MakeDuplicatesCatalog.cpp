@@ -2,7 +2,8 @@
 // each in 2,000 folders, where about a third of every volume's files are
 // copies out of a shared pool (same name, size and content), as backups of one
 // another are. Every volume but the last gets a checksum table, so the last
-// one shows what "by checksum" leaves out.
+// one shows what "by checksum" leaves out. File names are random, as a walk
+// meets them.
 // usage: bench_make_duplicates_catalog FILE [VOLUMES FILES]
 #include "catalog/TalCatalogSchema.h"
 #include "catalog/TalCatalogStatements.h"
@@ -104,7 +105,11 @@ int main(int argc, char** argv)
             const bool shared = random() % 3 == 0;
             const std::uint64_t key = shared ? random() % Pool : 1000000000ull * (v + 1) + f;
             std::mt19937 keyed(static_cast<std::uint32_t>(key * 2654435761u));
-            const std::string name = (shared ? "shared" : "file") + std::to_string(key);
+            // A walk meets names in directory order, unrelated to their sorted
+            // order: names that sort in insertion order would make every
+            // name-ordered read sequential, as no real catalog is.
+            const std::string name =
+                shared ? "shared" + std::to_string(key) : "file" + Hex128(key).substr(0, 12);
             file.SetParamAsInteger("ParentId", static_cast<int>(random() % (Folders + 1)));
             file.SetParamAsString("Name", name);
             file.SetParamAsString("Ext", exts[keyed() % 10]);

@@ -17,10 +17,14 @@ namespace
 {
 constexpr std::int32_t NullType = 5; // SQLite's type code of NULL
 
-std::string Text(TalSQLiteQuery& query, std::int32_t column)
+// Reuses the target's buffer: a million rows should not mean a million allocations.
+void AssignText(std::string& target, TalSQLiteQuery& query, std::int32_t column)
 {
     const char* text = query.GetFieldAsString(column);
-    return text == nullptr ? std::string() : std::string(text);
+    if (text == nullptr)
+        target.clear();
+    else
+        target.assign(text);
 }
 
 // One volume's files, read in key order.
@@ -32,33 +36,41 @@ struct Stream
     std::string key; // checksum, or the name without extension
     std::string ext; // name and size only
     bool extNull = false;
-    std::string name; // the name shown: name and extension
+    std::string name; // checksum only: the name without extension
     std::int32_t id = 0;
     std::int32_t parentId = 0;
 
     void Load(TalDuplicateFinder::Match match)
     {
         TalSQLiteQuery& q = *query;
-        std::string own;
         if (match == TalDuplicateFinder::Match::NameAndSize)
         {
             size = q.GetFieldAsInteger64(0);
-            key = Text(q, 1);
+            AssignText(key, q, 1);
             extNull = q.GetFieldType(2) == NullType;
-            ext = Text(q, 2);
+            AssignText(ext, q, 2);
             id = q.GetFieldAsInteger(3);
             parentId = q.GetFieldAsInteger(4);
-            name = ext.empty() ? key : key + "." + ext;
         }
         else
         {
-            key = Text(q, 0);
+            AssignText(key, q, 0);
             size = q.GetFieldAsInteger64(1);
-            own = Text(q, 2);
-            ext = Text(q, 3);
+            AssignText(name, q, 2);
+            AssignText(ext, q, 3);
             id = q.GetFieldAsInteger(4);
             parentId = q.GetFieldAsInteger(5);
-            name = ext.empty() ? own : own + "." + ext;
+        }
+    }
+
+    // The name shown: name and extension.
+    void AppendShownName(TalDuplicateFinder::Match match, std::string& target) const
+    {
+        target += match == TalDuplicateFinder::Match::NameAndSize ? key : name;
+        if (!ext.empty())
+        {
+            target += '.';
+            target += ext;
         }
     }
 };
@@ -166,9 +178,11 @@ TalDuplicateFinder::Find(Match match, const std::vector<const TalCatalogSet::Vol
         std::uint32_t volume;
         std::int32_t id;
         std::int32_t parentId;
-        std::string name;
+        std::size_t nameOffset; // into pendingNames
+        std::uint32_t nameLength;
     };
     std::vector<Pending> pending;
+    std::string pendingNames;
     Stream groupKey;
     std::int64_t groupSize = 0;
     const auto flush = [&]
@@ -185,17 +199,16 @@ TalDuplicateFinder::Find(Match match, const std::vector<const TalCatalogSet::Vol
                 stored.keyLength = static_cast<std::uint32_t>(groupKey.key.size());
                 result._m_Names += groupKey.key;
             }
+            const std::size_t base = result._m_Names.size();
+            result._m_Names += pendingNames;
             for (const Pending& copy : pending)
-            {
-                result._m_Members.push_back({copy.volume, copy.id, copy.parentId,
-                                             result._m_Names.size(),
-                                             static_cast<std::uint32_t>(copy.name.size())});
-                result._m_Names += copy.name;
-            }
+                result._m_Members.push_back(
+                    {copy.volume, copy.id, copy.parentId, base + copy.nameOffset, copy.nameLength});
             result._m_Wasted += static_cast<std::int64_t>(pending.size() - 1) * groupSize;
             result._m_Groups.push_back(stored);
         }
         pending.clear();
+        pendingNames.clear();
     };
 
     std::size_t rows = 0;
@@ -220,7 +233,10 @@ TalDuplicateFinder::Find(Match match, const std::vector<const TalCatalogSet::Vol
             groupKey.extNull = stream.extNull;
             groupSize = stream.size;
         }
-        pending.push_back({stream.volume, stream.id, stream.parentId, stream.name});
+        const std::size_t nameOffset = pendingNames.size();
+        stream.AppendShownName(match, pendingNames);
+        pending.push_back({stream.volume, stream.id, stream.parentId, nameOffset,
+                           static_cast<std::uint32_t>(pendingNames.size() - nameOffset)});
         stream.query->Next();
         if (!stream.query->Eof())
         {
@@ -275,6 +291,12 @@ std::string TalDuplicateFinder::Result::FolderPath(std::uint32_t volume, std::in
                                          TalPathDelimiterText;
     cache.emplace(parentId, path);
     return path;
+}
+
+std::string TalDuplicateFinder::Result::FirstName(std::size_t index) const
+{
+    const Member& member = _m_Members[_m_Groups.at(index).first];
+    return _m_Names.substr(member.nameOffset, member.nameLength);
 }
 
 TalDuplicateFinder::Group TalDuplicateFinder::Result::GetGroup(std::size_t index)

@@ -52,6 +52,11 @@ class TalDuplicateFinder
         const std::vector<const TalCatalogSet::Volume*>& LeftOut() const { return _m_LeftOut; }
         // Copies ordered by catalog, volume and path.
         Group GetGroup(std::size_t index);
+        // What a list of groups shows before a group's paths are read: the
+        // number of copies, their size and the first copy's name.
+        std::size_t CopyCount(std::size_t index) const { return _m_Groups.at(index).count; }
+        std::int64_t Size(std::size_t index) const { return _m_Groups.at(index).size; }
+        std::string FirstName(std::size_t index) const;
 
       private:
         friend class TalDuplicateFinder;
