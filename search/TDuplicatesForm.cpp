@@ -207,9 +207,8 @@ void TDuplicatesForm::Find()
     for (std::size_t g = 0; g < _m_Result->GroupCount(); ++g)
     {
         auto* item = new QTreeWidgetItem;
-        item->setText(FileColumn, match == TalDuplicateFinder::Match::Checksum
-                                      ? DisplayText(_m_Result->FirstName(g)) + " ..."
-                                      : DisplayText(_m_Result->FirstName(g)));
+        // By checksum the copies may have other names: the first stands for them.
+        item->setText(FileColumn, DisplayText(_m_Result->FirstName(g)));
         item->setText(CopiesColumn, QString::number(_m_Result->CopyCount(g)));
         item->setText(SizeColumn, SizeText(_m_Result->Size(g)));
         item->setText(

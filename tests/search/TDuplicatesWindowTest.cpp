@@ -52,6 +52,8 @@ class DuplicatesWindowTest : public testing::Test
     {
         auto form = std::make_unique<TMainForm>(program);
         EXPECT_FALSE(form->GetTerminated());
+        form->show();
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(form.get()));
         return form;
     }
 
@@ -189,9 +191,10 @@ TEST_F(DuplicatesWindowTest, DuplicatesWindowFindsGroupsByNameAndSizeOrChecksum)
     std::vector<std::string> volumes;
     for (int row = 0; row < window->LBVolumes->count(); ++row)
         volumes.push_back(window->LBVolumes->item(row)->text().toStdString());
-    EXPECT_EQ(volumes,
-              (std::vector<std::string>{"Home:Disk A", "Home:Disk B", "Home:Old  (no checksums)",
-                                        "Backup:Disk A", "Plain:Plain  (no checksums)"}));
+    // Catalogs in the tree's order.
+    EXPECT_EQ(volumes, (std::vector<std::string>{"Backup:Disk A", "Home:Disk A", "Home:Disk B",
+                                                 "Home:Old  (no checksums)",
+                                                 "Plain:Plain  (no checksums)"}));
 
     QTest::mouseClick(window->BFind, Qt::LeftButton);
     EXPECT_EQ(Rows(window->TVDuplicates, {0, 2}),
@@ -199,12 +202,13 @@ TEST_F(DuplicatesWindowTest, DuplicatesWindowFindsGroupsByNameAndSizeOrChecksum)
     QTreeWidgetItem* big = window->TVDuplicates->topLevelItem(0);
     window->TVDuplicates->expandItem(big);
     ASSERT_EQ(big->childCount(), 4);
-    EXPECT_EQ(big->child(3)->text(0), "/mnt/backup/big.iso");
-    EXPECT_EQ(big->child(3)->text(1), "Backup:Disk A");
+    EXPECT_EQ(big->child(0)->text(0), "/mnt/backup/big.iso");
+    EXPECT_EQ(big->child(0)->text(1), "Backup:Disk A");
+    EXPECT_EQ(big->child(3)->text(0), "/media/old/big.iso");
     EXPECT_EQ(window->SBDuplicates->currentMessage().left(22), "4 groups, 12 files, 30");
 
     window->CBMatch->setCurrentIndex(1);
-    window->LBVolumes->item(3)->setCheckState(Qt::Unchecked); // Backup:Disk A
+    window->LBVolumes->item(0)->setCheckState(Qt::Unchecked); // Backup:Disk A
     QTest::mouseClick(window->BFind, Qt::LeftButton);
     EXPECT_EQ(Rows(window->TVDuplicates, {0, 2}),
               (std::vector<std::string>{"holiday.jpg|3", "notes.txt|2"}));
