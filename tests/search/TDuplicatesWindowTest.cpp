@@ -184,10 +184,13 @@ TEST_F(DuplicatesWindowTest, DuplicatesWindowFindsGroupsByNameAndSizeOrChecksum)
 {
     auto form = Start();
     ASSERT_TRUE(form->MMTools->actions().contains(form->ADuplicates));
-    form->ADuplicates->trigger();
+    form->MMTools->popup(form->mapToGlobal(QPoint(40, 40)));
+    ASSERT_TRUE(form->MMTools->isVisible());
+    QTest::mouseClick(form->MMTools, Qt::LeftButton, {},
+                      form->MMTools->actionGeometry(form->ADuplicates).center());
     auto* window = form->findChild<TDuplicatesForm*>();
     ASSERT_NE(window, nullptr);
-    EXPECT_TRUE(window->isVisible());
+    EXPECT_TRUE(QTest::qWaitForWindowExposed(window));
     std::vector<std::string> volumes;
     for (int row = 0; row < window->LBVolumes->count(); ++row)
         volumes.push_back(window->LBVolumes->item(row)->text().toStdString());
@@ -200,15 +203,24 @@ TEST_F(DuplicatesWindowTest, DuplicatesWindowFindsGroupsByNameAndSizeOrChecksum)
     EXPECT_EQ(Rows(window->TVDuplicates, {0, 2}),
               (std::vector<std::string>{"big.iso|4", "holiday.jpg|3", "notes.txt|3", "a.bin|2"}));
     QTreeWidgetItem* big = window->TVDuplicates->topLevelItem(0);
-    window->TVDuplicates->expandItem(big);
+    EXPECT_EQ(big->childCount(), 0); // paths are read when the group opens
+    QTest::mouseClick(window->TVDuplicates->viewport(), Qt::LeftButton, {},
+                      window->TVDuplicates->visualItemRect(big).center());
+    QTest::keyClick(window->TVDuplicates, Qt::Key_Right);
+    EXPECT_TRUE(big->isExpanded());
     ASSERT_EQ(big->childCount(), 4);
     EXPECT_EQ(big->child(0)->text(0), "/mnt/backup/big.iso");
     EXPECT_EQ(big->child(0)->text(1), "Backup:Disk A");
     EXPECT_EQ(big->child(3)->text(0), "/media/old/big.iso");
     EXPECT_EQ(window->SBDuplicates->currentMessage().left(22), "4 groups, 12 files, 30");
 
-    window->CBMatch->setCurrentIndex(1);
-    window->LBVolumes->item(0)->setCheckState(Qt::Unchecked); // Backup:Disk A
+    QTest::keyClick(window->CBMatch, Qt::Key_Down); // "Checksum"
+    EXPECT_EQ(window->CBMatch->currentText(), "Checksum");
+    QListWidgetItem* backup = window->LBVolumes->item(0);
+    QTest::mouseClick(window->LBVolumes->viewport(), Qt::LeftButton, {},
+                      window->LBVolumes->visualItemRect(backup).center());
+    QTest::keyClick(window->LBVolumes, Qt::Key_Space);
+    EXPECT_EQ(backup->checkState(), Qt::Unchecked);
     QTest::mouseClick(window->BFind, Qt::LeftButton);
     EXPECT_EQ(Rows(window->TVDuplicates, {0, 2}),
               (std::vector<std::string>{"holiday.jpg|3", "notes.txt|2"}));
