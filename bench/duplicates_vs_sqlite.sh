@@ -39,4 +39,14 @@ printf 'duplicates by name-size  %6ss  (peak %s KB, file pages mapped included)\
 printf 'sqlite3 group by         %6ss  (peak %s KB)\n' "$theirs" "$(cut -d' ' -f2 "$TIMES.sqlite" | median)"
 printf 'duplicates by checksum   %6ss\n' "$sums"
 echo "$ours $theirs" | awk '{ printf "ratio %.2f (target: at most 2.00)\n", $1 / $2 }'
+# The peak above counts the mapped catalog pages; the private (anonymous) part:
+"$BUILD/bin/quarnel-cli" duplicates "$CATALOG" >/dev/null 2>&1 &
+pid=$!
+peak=0
+while kill -0 $pid 2>/dev/null; do
+    a=$(awk '/^Anonymous:/ { print $2 }' /proc/$pid/smaps_rollup 2>/dev/null || true)
+    [ -n "$a" ] && [ "$a" -gt "$peak" ] && peak=$a
+    sleep 0.05
+done
+echo "duplicates by name-size: peak private memory about $peak KB (sampled)"
 rm -f "$TIMES.ours" "$TIMES.sqlite" "$TIMES.sums" "$TIMES.err"

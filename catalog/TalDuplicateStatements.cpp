@@ -26,9 +26,12 @@ std::string SameChecksum(const TalDuplicateStatements::VolumeTable& other)
 
 TalDuplicateStatements::Lines TalDuplicateStatements::FilesByNameAndSize(std::int32_t volumeId)
 {
+    // No condition on Size: with one SQLite would walk the Size index and
+    // sort everything; this way it walks the Name index and sorts only the
+    // rows of equal names.
     return {"select Size, Name, Ext, Id, ParentId from [" +
                 TalCatalogStatements::FilesTable(volumeId) + "]",
-            "where Size > 0", "order by Size, Name, Ext;"};
+            "order by Name, Ext, Size;"};
 }
 
 TalDuplicateStatements::Lines TalDuplicateStatements::FilesByChecksum(std::int32_t volumeId)

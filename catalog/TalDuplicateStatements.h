@@ -14,9 +14,9 @@ class TalDuplicateStatements
   public:
     using Lines = TalCatalogStatements::Lines;
 
-    // Every volume's files that hold bytes, ordered so that equal
-    // Size, Name, Ext (compared as the columns compare: without ASCII case)
-    // come one after the other.
+    // A volume's files ordered by Name, Ext, Size (names compared as the
+    // columns compare: without ASCII case), so that equal ones come one after
+    // the other.
     static Lines FilesByNameAndSize(std::int32_t volumeId);
     // Files with a checksum, ordered by Value, then Size.
     static Lines FilesByChecksum(std::int32_t volumeId);

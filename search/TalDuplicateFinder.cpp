@@ -75,6 +75,18 @@ struct Stream
     }
 };
 
+// Loads the stream's row, skipping files of 0 bytes; false at its end.
+bool LoadFilled(Stream& stream, TalDuplicateFinder::Match match)
+{
+    for (; !stream.query->Eof(); stream.query->Next())
+    {
+        stream.Load(match);
+        if (stream.size > 0)
+            return true;
+    }
+    return false;
+}
+
 int Compare(TalDuplicateFinder::Match match, const Stream& a, const Stream& b)
 {
     if (match == TalDuplicateFinder::Match::Checksum)
@@ -83,16 +95,18 @@ int Compare(TalDuplicateFinder::Match match, const Stream& a, const Stream& b)
             return order;
         return a.size < b.size ? -1 : a.size > b.size ? 1 : 0;
     }
-    if (a.size != b.size)
-        return a.size < b.size ? -1 : 1;
+    // The order of FilesByNameAndSize: Name, Ext (NULL first), Size.
     if (const int order = TalDuplicateFinder::CompareNoCase(a.key.data(), a.key.size(),
                                                             b.key.data(), b.key.size());
         order != 0)
         return order;
     if (a.extNull != b.extNull)
         return a.extNull ? -1 : 1;
-    return TalDuplicateFinder::CompareNoCase(a.ext.data(), a.ext.size(), b.ext.data(),
-                                             b.ext.size());
+    if (const int order = TalDuplicateFinder::CompareNoCase(a.ext.data(), a.ext.size(),
+                                                            b.ext.data(), b.ext.size());
+        order != 0)
+        return order;
+    return a.size < b.size ? -1 : a.size > b.size ? 1 : 0;
 }
 } // namespace
 
@@ -159,11 +173,8 @@ TalDuplicateFinder::Find(Match match, const std::vector<const TalCatalogSet::Vol
                 ? TalDuplicateStatements::FilesByChecksum(result._m_Volumes[v]->id)
                 : TalDuplicateStatements::FilesByNameAndSize(result._m_Volumes[v]->id));
         stream.query->Open();
-        if (!stream.query->Eof())
-        {
-            stream.Load(match);
+        if (LoadFilled(stream, match))
             heap.push_back(v);
-        }
     }
     // A min-heap of the streams by their current key.
     const auto later = [&](std::size_t a, std::size_t b)
@@ -238,9 +249,8 @@ TalDuplicateFinder::Find(Match match, const std::vector<const TalCatalogSet::Vol
         pending.push_back({stream.volume, stream.id, stream.parentId, nameOffset,
                            static_cast<std::uint32_t>(pendingNames.size() - nameOffset)});
         stream.query->Next();
-        if (!stream.query->Eof())
+        if (LoadFilled(stream, match))
         {
-            stream.Load(match);
             heap.push_back(v);
             std::push_heap(heap.begin(), heap.end(), later);
         }
