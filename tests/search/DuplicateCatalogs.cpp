@@ -7,24 +7,16 @@
 
 namespace
 {
-struct Row
-{
-    std::string folder; // empty: top of the volume
-    std::string name;
-    std::optional<std::string> ext;
-    std::int64_t size;
-    std::string checksum; // empty: no checksum row
-};
-
 std::string Sum(char digit)
 {
     return std::string(32, digit);
 }
 
-// Writes a volume; returns the Ids of its files in the order given.
-std::vector<std::int32_t> AddVolume(TestCatalog& catalog, const std::string& name,
-                                    const std::string& path, bool checksums,
-                                    const std::vector<Row>& rows, std::int32_t& volumeId)
+} // namespace
+
+std::vector<std::int32_t>
+DuplicateCatalogs::AddVolume(TestCatalog& catalog, const std::string& name, const std::string& path,
+                             bool checksums, const std::vector<Row>& rows, std::int32_t& volumeId)
 {
     volumeId = catalog.AddVolume(name, 1, path);
     if (checksums)
@@ -69,7 +61,6 @@ std::vector<std::int32_t> AddVolume(TestCatalog& catalog, const std::string& nam
     }
     return ids;
 }
-} // namespace
 
 DuplicateCatalogs::DuplicateCatalogs(const TempDir& dir)
     : home(dir.File("home.qnc")), backup(dir.File("backup.qnc")), plain(dir.File("plain.qnc"))

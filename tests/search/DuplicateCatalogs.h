@@ -5,6 +5,9 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <vector>
+
+class TestCatalog;
 
 // Two catalogs that hold copies of each other's files:
 //   home.qnc "Home": "Disk A" and "Disk B" with checksums, "Old" without;
@@ -15,6 +18,21 @@
 struct DuplicateCatalogs
 {
     explicit DuplicateCatalogs(const TempDir& dir);
+
+    struct Row
+    {
+        std::string folder; // empty: top of the volume
+        std::string name;
+        std::optional<std::string> ext;
+        std::int64_t size;
+        std::string checksum; // empty: no checksum row
+    };
+    // Writes a volume (with a checksum table when asked); the Ids of its files
+    // in the order given.
+    static std::vector<std::int32_t> AddVolume(TestCatalog& catalog, const std::string& name,
+                                               const std::string& path, bool checksums,
+                                               const std::vector<Row>& rows,
+                                               std::int32_t& volumeId);
 
     std::string home;
     std::string backup;

@@ -5,6 +5,7 @@
 #include "storage/TalSQLiteDatabase.h"
 #include "storage/TalSQLiteQuery.h"
 #include "tests/search/DuplicateCatalogs.h"
+#include "tests/support/TestCatalog.h"
 
 #include <algorithm>
 #include <gtest/gtest.h>
@@ -230,4 +231,32 @@ TEST(DuplicateNameOrder, CompareNoCaseOrdersAsSqlite)
                   return order != 0 ? order < 0 : a < b;
               });
     EXPECT_EQ(ours, sqlite);
+}
+
+// A file without a checksum row on a volume with checksums falls back to name
+// and size for single copies, and takes no part in duplicates by checksum.
+TEST(SingleCopiesFallback, FileWithoutChecksumIsMatchedByNameAndSize)
+{
+    TempDir dir;
+    const std::string file = dir.File("mixed.qnc");
+    {
+        TestCatalog catalog(file, "Mixed");
+        std::int32_t id = 0;
+        DuplicateCatalogs::AddVolume(catalog, "One", "/one/", true,
+                                     {{"", "x", "bin", 7, ""}, {"", "y", "bin", 8, "a"}}, id);
+        DuplicateCatalogs::AddVolume(catalog, "Two", "/two/", true,
+                                     {{"", "x", "bin", 7, "b"}, {"", "z", "bin", 8, "a"}}, id);
+        catalog.Commit();
+    }
+    TalCatalogSet set({file});
+    std::vector<std::string> single;
+    TalSingleCopies(set).Find({&set.Find("One"), &set.Find("Two")},
+                              [&](const TalSingleCopies::File& found)
+                              {
+                                  single.push_back(set.Label(*found.volume) + "|" + found.path);
+                                  return true;
+                              });
+    EXPECT_EQ(single, std::vector<std::string>{"Mixed:Two|/two/x.bin"});
+    EXPECT_EQ(Groups(set, Match::Checksum, {}),
+              std::vector<std::string>{"8: Mixed:One|/one/y.bin Mixed:Two|/two/z.bin"});
 }
