@@ -125,6 +125,7 @@ TMainForm::TMainForm(std::string programPath, TApplicationForms* forms, QWidget*
     ConnectAction(AAddVolume, &TMainForm::AAddVolumeExecute);
     ConnectAction(AExport, &TMainForm::AExportExecute);
     ConnectSearch();
+    ConnectDuplicates();
     ConnectDialogs();
     FormCreate();
 }

@@ -47,6 +47,7 @@ class TAddVolumeForm;
 class TUpdateVolumeForm;
 class TExportForm;
 class TSearchForm;
+class TDuplicatesForm;
 struct VolumeItemInfo;
 
 // The main window. Creating it runs the start-up: it opens master.db3 in the
@@ -140,6 +141,10 @@ class TMainForm : public QMainWindow
     QAction* AOptions;
     QAction* AAbout;
     QAction* AExit;
+    // Beyond the specified actions, outside TalActionStates: Tools > Duplicates
+    // and "Find same content" in the folder list's pop-up menu.
+    QAction* ADuplicates = nullptr;
+    QAction* AFindSameContent = nullptr;
 
     // Menus and their own items.
     QMenu* MMFile;
@@ -281,6 +286,14 @@ class TMainForm : public QMainWindow
     // Walks the tree down to a result of the search window and selects it.
     void LocateSearchResult(const TalSearchResult& result, const std::string& catalogPath);
 
+    // TMainFormDuplicates.cpp: the duplicates window and "Find same content".
+    void ConnectDuplicates();
+    TDuplicatesForm* DuplicatesForm();
+    void ADuplicatesExecute();
+    void AFindSameContentExecute();
+    // Whether the selected item of the folder list is a file with a checksum.
+    bool SelectedFileHasChecksum() const;
+
     // TMainFormDialogs.cpp: the properties, options and about windows.
     void ConnectDialogs();
     TPropertiesForm* PropertiesForm();
@@ -328,6 +341,7 @@ class TMainForm : public QMainWindow
     TExportForm* _m_OwnExportForm = nullptr;
     TSearchForm* _m_OwnSearchForm = nullptr;
     TSearchForm* _m_ConnectedSearchForm = nullptr;
+    TDuplicatesForm* _m_DuplicatesForm = nullptr;
     TPropertiesForm* _m_OwnPropertiesForm = nullptr;
     TOptionsForm* _m_OwnOptionsForm = nullptr;
     TAboutForm* _m_OwnAboutForm = nullptr;

@@ -1,7 +1,9 @@
 #include "cli/CommandHelp.h"
 
+#include "cli/DuplicatesCommand.h"
 #include "cli/ExportCommand.h"
 #include "cli/ImportCommand.h"
+#include "cli/SingleCopiesCommand.h"
 #include "cli/UpdateCommand.h"
 
 #include <cstdio>
@@ -36,6 +38,10 @@ std::string CommandUsage(const std::string& command)
                "  FROM and TO are YYYY-MM-DD[THH:MM:SS]\n";
     if (command == "export")
         return ExportCommandUsage();
+    if (command == "duplicates")
+        return DuplicatesCommandUsage();
+    if (command == "single-copies")
+        return SingleCopiesCommandUsage();
     return "usage: quarnel-cli --version\n"
            "       quarnel-cli new FILE NAME [--comment TEXT] [--program-folder DIR]\n"
            "       quarnel-cli catalogs [--program-folder DIR]\n"
@@ -45,6 +51,8 @@ std::string CommandUsage(const std::string& command)
            "       quarnel-cli search CATALOG PATTERN [options]\n"
            "       quarnel-cli export CATALOG VOLUME [FOLDER/PATH] --format csv|text|html|xml\n"
            "                          --output FILE [switches]\n"
+           "       quarnel-cli duplicates CATALOG... [--by name-size|checksum] [--volumes A,B]\n"
+           "       quarnel-cli single-copies CATALOG... --volumes A,B\n"
            "  quarnel-cli COMMAND --help describes a command and its options.\n"
            "  The settings folder, where master.db3 lives and relative catalog paths\n"
            "  start: the program's own folder when it is writable and holds master.db3,\n"

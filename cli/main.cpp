@@ -1,9 +1,11 @@
 #include "cli/CatalogCommands.h"
 #include "cli/CommandHelp.h"
+#include "cli/DuplicatesCommand.h"
 #include "cli/ExportCommand.h"
 #include "cli/ImportCommand.h"
 #include "cli/ListCommand.h"
 #include "cli/SearchCommand.h"
+#include "cli/SingleCopiesCommand.h"
 #include "cli/UpdateCommand.h"
 
 #include <clocale>
@@ -20,9 +22,16 @@ struct Command
 };
 
 const Command Commands[] = {
-    {"new", RunNewCommand},       {"catalogs", RunCatalogsCommand}, {"import", RunImportCommand},
-    {"list", RunListCommand},     {"search", RunSearchCommand},     {"update", RunUpdateCommand},
+    {"new", RunNewCommand},
+    {"catalogs", RunCatalogsCommand},
+    {"import", RunImportCommand},
+    {"list", RunListCommand},
+    {"search", RunSearchCommand},
+    {"update", RunUpdateCommand},
     {"export", RunExportCommand},
+    // Duplicates and single copies over several catalogs.
+    {"duplicates", RunDuplicatesCommand},
+    {"single-copies", RunSingleCopiesCommand},
 };
 } // namespace
 

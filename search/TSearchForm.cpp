@@ -354,6 +354,32 @@ bool TSearchForm::ShowLastSearchResults()
     return true;
 }
 
+bool TSearchForm::ShowResults(const Context& context, const std::string& catalogPath,
+                              const std::vector<TalSearchResult>& results,
+                              const std::string& status)
+{
+    if (_m_Searching)
+        return false;
+    _m_Context = context;
+    _m_SearchCatalogPath = catalogPath; // where a double click locates a result
+    _m_Tips = std::make_unique<TalInfoTips>(context.dateTimeFormat, context.showItemsHint);
+    LVSearch->setUpdatesEnabled(false);
+    LVSearch->clear();
+    _m_Results.clear();
+    for (const TalSearchResult& result : results)
+        AddResultRow(result);
+    LVSearch->setUpdatesEnabled(true);
+    SBSearch->showMessage(QString::fromStdString(status));
+    BSearch->setEnabled(false);
+    PCriteria->setEnabled(false);
+    PSizeAndSort->setEnabled(false);
+    BClose->setEnabled(true);
+    BStop->setEnabled(false);
+    show();
+    raise();
+    return true;
+}
+
 TalSearchCriteria TSearchForm::GetCriteria() const
 {
     TalSearchCriteria criteria;

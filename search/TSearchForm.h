@@ -54,6 +54,11 @@ class TSearchForm : public QDialog
                     std::int32_t scopeVolumeId, const std::string& catalogPath);
     // False (message shown) when the last search found nothing to show.
     bool ShowLastSearchResults();
+    // Shows results found elsewhere ("Find same content") in the result list,
+    // as the last search results are shown: the criteria stay as they are.
+    // Refused (false) while a search runs.
+    bool ShowResults(const Context& context, const std::string& catalogPath,
+                     const std::vector<TalSearchResult>& results, const std::string& status);
     void RunSearch();
 
     TalSearchCriteria GetCriteria() const;

@@ -375,7 +375,7 @@ TEST_F(TMainFormTest, MenusToolBarAndPopUpsPointToTheActions)
                  "Delete volume", "Update volume", "-", "Export", "Properties", "-", "Exit"}));
     EXPECT_EQ(ActionTexts(form->MMSearch->actions()), (V{"Search", "Show last search results"}));
     EXPECT_EQ(form->MMShowLastSearchResults->statusTip(), "Show last search results");
-    EXPECT_EQ(ActionTexts(form->MMTools->actions()), (V{" Options"}));
+    EXPECT_EQ(ActionTexts(form->MMTools->actions()), (V{" Options", "Duplicates..."}));
     EXPECT_EQ(ActionTexts(form->MMView->actions()), (V{"List", "Details"}));
     EXPECT_EQ(form->MMList->statusTip(), "View as list");
     EXPECT_EQ(form->MMDetails->statusTip(), "Detailed view");
@@ -384,9 +384,10 @@ TEST_F(TMainFormTest, MenusToolBarAndPopUpsPointToTheActions)
               (V{"&New catalog", "&Open catalog", "Rename catalog", "Close catalog",
                  "Delete catalog", "Compact catalog", "-", "&Add volume", "Rename volume",
                  "Delete volume", "Update volume", "-", "Search", "Export", "Properties"}));
-    EXPECT_EQ(ActionTexts(form->PMFiles->actions()),
-              (V{"Open from original location", "-", "Rename volume", "Delete volume",
-                 "Update volume", "-", "Export", "Search", "Properties"}));
+    EXPECT_EQ(
+        ActionTexts(form->PMFiles->actions()),
+        (V{"Open from original location", "-", "Rename volume", "Delete volume", "Update volume",
+           "-", "Export", "Search", "Properties", "-", "Find same content"}));
     EXPECT_EQ(ActionTexts(form->TBMain->actions()), (V{"&New catalog",
                                                        "&Open catalog",
                                                        "Rename catalog",
