@@ -1,6 +1,7 @@
 #include "import/TalRecordedVolume.h"
 
 #include "catalog/TalVolumeUpdateStatements.h"
+#include "import/TalVolumeChecksums.h"
 #include "platform/TalPathDelimiter.h"
 #include "storage/TalException.h"
 #include "storage/TalSQLiteDatabase.h"
@@ -60,6 +61,7 @@ void TalRecordedVolume::BeginVolume(TalSQLiteDatabase* catalog, const std::strin
     for (const auto& lines : Statements::SetAside(_m_VolumeId))
         Run(catalog, lines);
     Run(catalog, Statements::IndexSetAsideArchives(_m_VolumeId));
+    TalVolumeChecksums::SetAside(catalog, _m_VolumeId);
     Load();
 
     TalSQLiteQuery update(catalog);
@@ -206,6 +208,7 @@ void TalRecordedVolume::FinishVolume()
     EndVolume();
     for (const auto& lines : Statements::DropSetAside(_m_VolumeId))
         Run(_m_Catalog, lines);
+    TalVolumeChecksums::DropSetAside(_m_Catalog, _m_VolumeId);
 }
 
 void TalRecordedVolume::EndVolume()
