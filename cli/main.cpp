@@ -5,6 +5,7 @@
 #include "cli/ListCommand.h"
 #include "cli/SearchCommand.h"
 #include "cli/UpdateCommand.h"
+#include "cli/VerifyCommand.h"
 
 #include <clocale>
 #include <cstdio>
@@ -22,7 +23,7 @@ struct Command
 const Command Commands[] = {
     {"new", RunNewCommand},       {"catalogs", RunCatalogsCommand}, {"import", RunImportCommand},
     {"list", RunListCommand},     {"search", RunSearchCommand},     {"update", RunUpdateCommand},
-    {"export", RunExportCommand},
+    {"export", RunExportCommand}, {"verify", RunVerifyCommand},
 };
 } // namespace
 
