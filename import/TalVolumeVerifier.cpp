@@ -201,6 +201,7 @@ TalVolumeVerifier::Result TalVolumeVerifier::Verify(const Request& request)
     TalChecksumReader reader;
     std::vector<const std::string*> hashed; // by reader key
     std::uint64_t bytesToRead = 0;
+    std::int64_t walked = 0;
 
     std::function<void(const std::string&)> walk = [&](const std::string& below)
     {
@@ -211,6 +212,8 @@ TalVolumeVerifier::Result TalVolumeVerifier::Verify(const Request& request)
         {
             if (entry.Name == ".")
                 continue;
+            if (++walked % 100 == 0)
+                _m_Observer->ProcessEvents();
             const std::string path =
                 below.empty() ? entry.Name : below + TalPathDelimiter + entry.Name;
             if (entry.IsFolder())
@@ -236,8 +239,6 @@ TalVolumeVerifier::Result TalVolumeVerifier::Verify(const Request& request)
                 hashed.push_back(&found->first);
                 bytesToRead += static_cast<std::uint64_t>(entry.Size);
             }
-            if (result.FilesCompared % 100 == 0)
-                _m_Observer->ProcessEvents();
         }
     };
 
