@@ -102,4 +102,6 @@ void TMainForm::UpdateActionStates(QObject* sender)
     // Whatever a volume can be deleted from, it can be updated from.
     AUpdateVolume->setEnabled(ADeleteVolume->isEnabled() &&
                               _m_HandledActions.count(AUpdateVolume) != 0);
+    AVerifyVolume->setEnabled(ADeleteVolume->isEnabled() &&
+                              _m_HandledActions.count(AVerifyVolume) != 0);
 }

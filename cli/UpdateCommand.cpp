@@ -2,7 +2,6 @@
 
 #include "app/core/TalSettingsFolder.h"
 #include "catalog/TalCatalogReads.h"
-#include "catalog/TalChecksumTable.h"
 #include "cli/CommandHelp.h"
 #include "cli/ImportSwitches.h"
 #include "cli/TerminalProgress.h"
@@ -125,8 +124,8 @@ int RunUpdateCommand(int argc, char** argv)
         TalVolumeUpdater updater(&catalog, &progress, &pipeline);
         // A volume with checksums keeps them whole unless --no-checksums says otherwise.
         TalVolumeChecksums checksums;
-        if (changes.Checksums.value_or(options.Checksums ||
-                                       TalChecksumTable::Exists(&catalog, volumeId)))
+        if (changes.Checksums.value_or(
+                TalVolumeChecksums::ForUpdate(&catalog, volumeId, options.Checksums)))
             updater.SetChecksums(&checksums);
         running = &updater;
         TerminalProgress::CatchInterrupts();

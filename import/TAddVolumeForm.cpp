@@ -173,6 +173,10 @@ void TAddVolumeForm::CreateControls()
         MVolumeComment->setToolTip("Enter volume description");
         MVolumeComment->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
         layout->addWidget(MVolumeComment);
+        CBChecksums = CreateCheckBox(
+            content, "CBChecksums", "Checksums",
+            "When checked the XXH3-128 checksum of every file is stored (every byte is read)");
+        layout->addWidget(CBChecksums);
     }
     groups->addWidget(PDescription);
 

@@ -63,6 +63,11 @@ void TalVolumeChecksums::DropSetAside(TalSQLiteDatabase* catalog, std::int32_t v
     Run(catalog, "drop table if exists [" + SetAsideName(volumeId) + "]");
 }
 
+bool TalVolumeChecksums::ForUpdate(TalSQLiteDatabase* catalog, std::int32_t volumeId, bool chosen)
+{
+    return chosen || TalChecksumTable::Exists(catalog, volumeId);
+}
+
 std::string TalVolumeChecksums::StatusText(std::uint64_t done, std::uint64_t total, double seconds)
 {
     const double rate = seconds > 0 ? static_cast<double>(done) / seconds : 0;

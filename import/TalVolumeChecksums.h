@@ -36,6 +36,10 @@ class TalVolumeChecksums : public TalScanChecksums
     static void SetAside(TalSQLiteDatabase* catalog, std::int32_t volumeId);
     static void DropSetAside(TalSQLiteDatabase* catalog, std::int32_t volumeId);
 
+    // Whether an update writes checksums: when chosen, and always for a volume
+    // that has them, so that they stay whole.
+    static bool ForUpdate(TalSQLiteDatabase* catalog, std::int32_t volumeId, bool chosen);
+
     // "Checksums: 1.2 GB of 2.0 GB read, 480 MB/s"
     static std::string StatusText(std::uint64_t done, std::uint64_t total, double seconds);
 
