@@ -258,6 +258,8 @@ TalVolumeVerifier::Result TalVolumeVerifier::Verify(const Request& request)
     };
     try
     {
+        // A stop asked for before the walk is heard even on a small tree.
+        _m_Observer->ProcessEvents();
         walk("");
         while (!_m_StopRequested && reader.Outstanding() > 0)
         {
