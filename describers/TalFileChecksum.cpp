@@ -8,6 +8,11 @@
 #include <sys/stat.h>
 #include <unistd.h>
 #include <xxhash.h>
+#if defined(__x86_64__) || defined(__i386__)
+// The library picks the widest vector unit of the processor at run time (AVX2
+// where there is one), as xxhsum does; the plain functions use SSE2 only.
+#include <xxh_x86dispatch.h>
+#endif
 
 namespace
 {
