@@ -134,7 +134,8 @@ std::string TalVolumeVerifier::Summary(const Result& result)
         ++counts[static_cast<int>(difference.kind)];
     std::string text = result.Differences.empty()
                            ? std::string("No differences")
-                           : std::to_string(result.Differences.size()) + " differences";
+                           : std::to_string(result.Differences.size()) +
+                                 (result.Differences.size() == 1 ? " difference" : " differences");
     text += ": " + std::to_string(counts[0]) + " missing, " + std::to_string(counts[1]) +
             " added, " + std::to_string(counts[2]) + " changed, " + std::to_string(counts[3]) +
             " content changed, " + std::to_string(counts[4]) + " unreadable; " +

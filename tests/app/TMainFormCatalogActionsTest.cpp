@@ -441,7 +441,7 @@ TEST_F(TMainFormCatalogActionsTest, VerifyVolumeListsTheDifferencesAndSavesThem)
     EXPECT_FALSE(window->BStop->isVisible());
     const std::string report = window->MReport->toPlainText().toStdString();
     EXPECT_NE(report.find("missing\tdocs/gone.txt\n"), std::string::npos) << report;
-    EXPECT_NE(report.find("1 differences: 1 missing, 0 added"), std::string::npos) << report;
+    EXPECT_NE(report.find("1 difference: 1 missing, 0 added"), std::string::npos) << report;
 
     const std::string saved = (_m_Dir.Path() / "report.txt").string();
     window->AskFileName = [&saved] { return QString::fromStdString(saved); };

@@ -277,6 +277,8 @@ class TAddVolumeFormTest : public QObject
 
         const QRect box = form.CBChecksums->geometry();
         QVERIFY(form.CBChecksums->parentWidget()->rect().contains(box));
+        // The open group ends above the next header, so the box under the comment shows whole.
+        QVERIFY(form.PImage->geometry().top() > form.PDescription->geometry().bottom());
         QTest::mouseClick(form.CBChecksums, Qt::LeftButton, {}, QPoint(8, box.height() / 2));
         QVERIFY(form.CBChecksums->isChecked());
         form.EVolumeName->setText("Summed");
