@@ -2,9 +2,11 @@
 
 #include "storage/TalException.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
+#include <limits>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <xxhash.h>
@@ -104,20 +106,58 @@ std::optional<std::string> TalFileChecksum::Compute(const std::string& path,
     ::posix_fadvise(handle.Get(), 0, 0, POSIX_FADV_SEQUENTIAL);
 
     XXH3_128bits_reset(_m_State->Hash);
+    const auto hash = [this, &blockRead](const unsigned char* bytes, std::size_t size)
+    {
+        XXH3_128bits_update(_m_State->Hash, bytes, size);
+        return !blockRead || blockRead(size);
+    };
+    // The holes of a sparse file are hashed as the zeros they read as, unread;
+    // where the file system tells no holes, everything is data.
+    static const unsigned char Zeros[BlockSize] = {};
+    const int file = handle.Get();
+    off_t position = 0;
     for (;;)
     {
-        const ssize_t got = ::read(handle.Get(), _m_Buffer.data(), _m_Buffer.size());
-        if (got < 0)
+        off_t data = ::lseek(file, position, SEEK_DATA);
+        bool atEnd = false;
+        if (data < 0 && errno == ENXIO)
         {
-            if (errno == EINTR)
-                continue;
+            if (::fstat(file, &status) != 0)
+                Fail("examine", path);
+            data = std::max<off_t>(position, status.st_size);
+            atEnd = true;
+        }
+        else if (data < 0)
+            data = position;
+        for (; position < data; position += static_cast<off_t>(BlockSize))
+            if (!hash(Zeros, static_cast<std::size_t>(std::min<off_t>(data - position, BlockSize))))
+                return std::nullopt;
+        position = data;
+        if (atEnd)
+            break;
+        off_t hole = ::lseek(file, data, SEEK_HOLE);
+        if (hole < 0 || hole <= data)
+            hole = std::numeric_limits<off_t>::max();
+        if (::lseek(file, data, SEEK_SET) != data)
             Fail("read", path);
+        ssize_t got = 1;
+        while (position < hole)
+        {
+            got = ::read(file, _m_Buffer.data(),
+                         static_cast<std::size_t>(
+                             std::min<off_t>(hole - position, static_cast<off_t>(BlockSize))));
+            if (got < 0 && errno == EINTR)
+                continue;
+            if (got < 0)
+                Fail("read", path);
+            if (got == 0)
+                break;
+            position += got;
+            if (!hash(_m_Buffer.data(), static_cast<std::size_t>(got)))
+                return std::nullopt;
         }
         if (got == 0)
-            break;
-        XXH3_128bits_update(_m_State->Hash, _m_Buffer.data(), static_cast<std::size_t>(got));
-        if (blockRead && !blockRead(static_cast<std::size_t>(got)))
-            return std::nullopt;
+            break; // the end came before the hole: the file is shorter than it was
     }
     return Hex(XXH3_128bits_digest(_m_State->Hash));
 }

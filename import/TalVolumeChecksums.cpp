@@ -81,7 +81,9 @@ void TalVolumeChecksums::BeginVolume(const Context& context)
     _m_Context = context;
     _m_BytesQueued = _m_BytesRead = 0;
     _m_Unreadable = 0;
-    _m_Started = _m_Shown = std::chrono::steady_clock::now();
+    _m_Started = std::chrono::steady_clock::now();
+    // The first wait for the reader says so at once.
+    _m_Shown = _m_Started - StatusInterval;
     TalSQLiteDatabase* catalog = context.Catalog;
     const std::string table = TalChecksumTable::Name(context.VolumeId);
 

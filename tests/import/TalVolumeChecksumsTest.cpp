@@ -159,7 +159,7 @@ TEST_F(TalVolumeChecksumsTest, UpdateKeepsUnchangedFilesUnreadAndHashesTheOthers
 
 TEST_F(TalVolumeChecksumsTest, StopWhileReadingRollsEverythingBack)
 {
-    // Large enough that the rate is shown before the reading ends.
+    // Large enough that the walk waits for the reader, which shows it at once.
     Shell("truncate -s 6G '" + fixture.Tree() + "/sub/large'");
     observer.OnEvents = [this]
     {
@@ -175,6 +175,6 @@ TEST_F(TalVolumeChecksumsTest, StopWhileReadingRollsEverythingBack)
                      [](const std::string& text) { return text.rfind("Checksums: ", 0) == 0; });
     ASSERT_NE(shown, observer.Statuses.rend());
     EXPECT_NE(shown->find(" GB read, "), std::string::npos) << *shown;
-    EXPECT_NE(shown->find(" MB/s"), std::string::npos) << *shown;
+    EXPECT_EQ(shown->substr(shown->size() - 2), "/s") << *shown;
 }
 } // namespace
