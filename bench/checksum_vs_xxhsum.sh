@@ -74,14 +74,26 @@ for i in $(seq "$PAIRS"); do
     echo "pair $i: import --checksums ${t} s, xxhsum -H2 ${x} s"
 done
 echo "load average after: $(cut -d' ' -f1-3 /proc/loadavg)"
+# What every import costs before it reads a file: the program's start (it
+# links the describers' libraries) and an empty catalog transaction.
+mkdir "$WORK/empty"
+"$CLI" new "$WORK/empty.qnc" "Empty" $PROGRAM >/dev/null
+starts=""
+for i in 1 2 3; do
+    starts="$starts $(seconds "$CLI" import "$WORK/empty.qnc" "$WORK/empty" --name "Empty$i" --checksums $PROGRAM)"
+done
+ms=$(echo "$starts" | median)
 mi=$(echo "$imports" | median)
 mx=$(echo "$hashes" | median)
 bytes=$((COUNT * SIZE_MB * 1048576))
-python3 - "$mi" "$mx" "$bytes" "$CACHE" <<'PY'
+python3 - "$mi" "$mx" "$bytes" "$CACHE" "$ms" <<'PY'
 import sys
 ours, theirs, size, cache = float(sys.argv[1]), float(sys.argv[2]), int(sys.argv[3]), sys.argv[4]
+start = float(sys.argv[5])
 print(f"{size / 2**30:.2f} GiB, {cache}")
 print(f"median import --checksums {ours:.3f} s ({size / ours / 1e6:.0f} MB/s), "
       f"xxhsum -H2 {theirs:.3f} s ({size / theirs / 1e6:.0f} MB/s): "
       f"{ours / theirs:.2f} x (target at most 1.1 x)")
+print(f"an import of an empty folder takes {start:.3f} s; without it: "
+      f"{(ours - start) / theirs:.2f} x")
 PY

@@ -14,7 +14,10 @@
 class TalFileChecksum
 {
   public:
-    static constexpr std::size_t BlockSize = std::size_t{1} << 20;
+    // Large enough for sequential reading, small enough that a block read is
+    // still in the processor's cache when it is hashed (2 GiB from the page
+    // cache: 1 MiB blocks took 1.3 times as long as xxhsum, 128 KiB 1.0 times).
+    static constexpr std::size_t BlockSize = std::size_t{1} << 17;
 
     TalFileChecksum();
     ~TalFileChecksum();

@@ -36,8 +36,9 @@ struct Case
 const Case Cases[] = {
     {"empty", ": > \"$F\""},
     {"one byte", "printf x > \"$F\""},
-    {"one block", "head -c 1048576 /dev/urandom > \"$F\""},
-    {"one block and a byte", "head -c 1048577 /dev/urandom > \"$F\""},
+    {"one block", "head -c 131072 /dev/urandom > \"$F\""},
+    {"one block and a byte", "head -c 131073 /dev/urandom > \"$F\""},
+    {"eight blocks and a byte", "head -c 1048577 /dev/urandom > \"$F\""},
     {"text", "seq 1 200000 > \"$F\""},
     {"sparse with data inside",
      "truncate -s 20M \"$F\" && printf abc | dd of=\"$F\" bs=1 seek=7340033 conv=notrunc "
@@ -49,6 +50,7 @@ const Case Cases[] = {
 
 TEST(TalFileChecksum, AgreesWithXxhsumOnRealFiles)
 {
+    static_assert(TalFileChecksum::BlockSize == 131072, "the block edges below");
     TempDir dir;
     TalFileChecksum checksum;
     for (const Case& test : Cases)
