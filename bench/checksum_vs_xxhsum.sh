@@ -75,11 +75,13 @@ for i in $(seq "$PAIRS"); do
 done
 echo "load average after: $(cut -d' ' -f1-3 /proc/loadavg)"
 # What every import costs before it reads a file: the program's start (it
-# links the describers' libraries) and an empty catalog transaction.
+# links the describers' libraries, which a dropped cache reads from disk
+# again) and an empty catalog transaction; measured as the runs above.
 mkdir "$WORK/empty"
 "$CLI" new "$WORK/empty.qnc" "Empty" $PROGRAM >/dev/null
 starts=""
 for i in 1 2 3; do
+    settle
     starts="$starts $(seconds "$CLI" import "$WORK/empty.qnc" "$WORK/empty" --name "Empty$i" --checksums $PROGRAM)"
 done
 ms=$(echo "$starts" | median)
