@@ -193,6 +193,9 @@ void TMainForm::CreateActions()
     AUpdateVolume = CreateAction("AUpdateVolume", "Update volume",
                                  "Update selected volume from its folder, describing what changed",
                                  {}, "add-volume");
+    AVerifyVolume =
+        CreateAction("AVerifyVolume", "Verify volume",
+                     "Compare selected volume's drive with the catalog", {}, "properties");
     ASearch = CreateAction("ASearch", "Search", "Search in selected catalog/volume/folder",
                            QKeySequence("Ctrl+F"), "search");
     AExport = CreateAction("AExport", "Export", "Export selected volume/folder content",
@@ -228,7 +231,7 @@ void TMainForm::CreateMenus()
     MMFile->addActions({ANewCatalog, AOpenCatalog, ARenameCatalog, ACloseCatalog, ADeleteCatalog,
                         ACompactCatalog});
     MMFile->addSeparator();
-    MMFile->addActions({AAddVolume, ARenameVolume, ADeleteVolume, AUpdateVolume});
+    MMFile->addActions({AAddVolume, ARenameVolume, ADeleteVolume, AUpdateVolume, AVerifyVolume});
     MMFile->addSeparator();
     MMFile->addActions({AExport, AProperties});
     MMFile->addSeparator();
@@ -275,7 +278,8 @@ void TMainForm::CreateMenus()
     PMCatalogs->addActions({ANewCatalog, AOpenCatalog, ARenameCatalog, ACloseCatalog,
                             ADeleteCatalog, ACompactCatalog});
     PMCatalogs->addSeparator();
-    PMCatalogs->addActions({AAddVolume, ARenameVolume, ADeleteVolume, AUpdateVolume});
+    PMCatalogs->addActions(
+        {AAddVolume, ARenameVolume, ADeleteVolume, AUpdateVolume, AVerifyVolume});
     PMCatalogs->addSeparator();
     PMCatalogs->addActions({ASearch, AExport, AProperties});
     connect(PMCatalogs, &QMenu::aboutToShow, this, [this] { UpdateActionStates(TVCatalogs); });
@@ -284,7 +288,7 @@ void TMainForm::CreateMenus()
     PMFiles->setObjectName("PMFiles");
     PMFiles->addAction(AOpenFromOriginalLocation);
     PMFiles->addSeparator();
-    PMFiles->addActions({ARenameVolume, ADeleteVolume, AUpdateVolume});
+    PMFiles->addActions({ARenameVolume, ADeleteVolume, AUpdateVolume, AVerifyVolume});
     PMFiles->addSeparator();
     PMFiles->addActions({AExport, ASearch, AProperties});
 }

@@ -45,6 +45,7 @@ struct TApplicationForms;
 struct TalSearchResult;
 class TAddVolumeForm;
 class TUpdateVolumeForm;
+class TVerifyVolumeForm;
 class TExportForm;
 class TSearchForm;
 class TDuplicatesForm;
@@ -134,6 +135,7 @@ class TMainForm : public QMainWindow
     QAction* ARenameVolume;
     QAction* ADeleteVolume;
     QAction* AUpdateVolume;
+    QAction* AVerifyVolume;
     QAction* ASearch;
     QAction* AExport;
     QAction* AProperties;
@@ -273,6 +275,9 @@ class TMainForm : public QMainWindow
     // TMainFormUpdateVolume.cpp: the progress window of "Update volume".
     TUpdateVolumeForm* UpdateVolumeForm();
     void AUpdateVolumeExecute();
+    // TMainFormVerifyVolume.cpp: the selected volume's drive compared with the catalog.
+    TVerifyVolumeForm* VerifyVolumeForm();
+    void AVerifyVolumeExecute();
 
     // TMainFormExport.cpp.
     TExportForm* ExportForm();
@@ -338,6 +343,7 @@ class TMainForm : public QMainWindow
     TOptionsRenameForm* _m_OwnOptionsRenameForm = nullptr;
     TAddVolumeForm* _m_OwnAddVolumeForm = nullptr;
     TUpdateVolumeForm* _m_UpdateVolumeForm = nullptr;
+    TVerifyVolumeForm* _m_VerifyVolumeForm = nullptr;
     TExportForm* _m_OwnExportForm = nullptr;
     TSearchForm* _m_OwnSearchForm = nullptr;
     TSearchForm* _m_ConnectedSearchForm = nullptr;

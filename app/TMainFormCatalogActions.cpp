@@ -60,6 +60,7 @@ void TMainForm::ConnectCatalogActions()
     ConnectAction(ARenameVolume, &TMainForm::ARenameVolumeExecute);
     ConnectAction(ADeleteVolume, &TMainForm::ADeleteVolumeExecute);
     ConnectAction(AUpdateVolume, &TMainForm::AUpdateVolumeExecute);
+    ConnectAction(AVerifyVolume, &TMainForm::AVerifyVolumeExecute);
 }
 
 TalCatalogSelection TMainForm::CatalogSelection() const

@@ -104,4 +104,6 @@ void TMainForm::UpdateActionStates(QObject* sender)
                               _m_HandledActions.count(AUpdateVolume) != 0);
     if (AFindSameContent != nullptr)
         AFindSameContent->setEnabled(sender == LVFiles && SelectedFileHasChecksum());
+    AVerifyVolume->setEnabled(ADeleteVolume->isEnabled() &&
+                              _m_HandledActions.count(AVerifyVolume) != 0);
 }

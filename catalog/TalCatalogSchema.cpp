@@ -1,6 +1,7 @@
 #include "catalog/TalCatalogSchema.h"
 
 #include "catalog/TalCatalogStatements.h"
+#include "catalog/TalChecksumTable.h"
 #include "storage/TalSQLiteQuery.h"
 
 #include <vector>
@@ -45,4 +46,6 @@ void TalCatalogSchema::CreateVolumeTables(TalSQLiteDatabase* database, std::int3
 void TalCatalogSchema::DeleteVolume(TalSQLiteDatabase* database, std::int32_t volumeId)
 {
     ExecuteEach(database, TalCatalogStatements::DeleteVolume(volumeId));
+    // Our own table goes with the volume, so a catalog keeps no orphan checksums.
+    TalChecksumTable::Drop(database, volumeId);
 }

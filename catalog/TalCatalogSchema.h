@@ -16,7 +16,8 @@ class TalCatalogSchema
                               double creationTime, const std::string& comment);
     // The four tables of volume N with their indexes.
     static void CreateVolumeTables(TalSQLiteDatabase* database, std::int32_t volumeId);
-    // Drops the four tables of volume N and removes its Volumes row; the
+    // Drops the four tables of volume N (and its checksums, where it has
+    // them) and removes its Volumes row; the
     // catalog totals are the caller's to recompute.
     static void DeleteVolume(TalSQLiteDatabase* database, std::int32_t volumeId);
 };

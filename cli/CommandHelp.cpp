@@ -5,6 +5,7 @@
 #include "cli/ImportCommand.h"
 #include "cli/SingleCopiesCommand.h"
 #include "cli/UpdateCommand.h"
+#include "cli/VerifyCommand.h"
 
 #include <cstdio>
 #include <cstring>
@@ -24,6 +25,8 @@ std::string CommandUsage(const std::string& command)
         return ImportCommandUsage();
     if (command == "update")
         return UpdateCommandUsage();
+    if (command == "verify")
+        return VerifyCommandUsage();
     if (command == "list")
         return "usage: quarnel-cli list CATALOG [VOLUME [FOLDER/PATH]]\n"
                "  Lists the volumes of a catalog, or the folders and files of a volume's\n"
@@ -47,6 +50,7 @@ std::string CommandUsage(const std::string& command)
            "       quarnel-cli catalogs [--program-folder DIR]\n"
            "       quarnel-cli import CATALOG FOLDER [--name NAME] [--comment TEXT] [options]\n"
            "       quarnel-cli update CATALOG VOLUME [--from FOLDER] [options]\n"
+           "       quarnel-cli verify CATALOG VOLUME [--from FOLDER]\n"
            "       quarnel-cli list CATALOG [VOLUME [FOLDER/PATH]]\n"
            "       quarnel-cli search CATALOG PATTERN [options]\n"
            "       quarnel-cli export CATALOG VOLUME [FOLDER/PATH] --format csv|text|html|xml\n"

@@ -9,6 +9,7 @@
 #include "import/TalExtensionLists.h"
 #include "import/TalImportOptions.h"
 #include "import/TalScanObserver.h"
+#include "import/TalVolumeChecksums.h"
 #include "import/TalVolumeName.h"
 #include "import/TalVolumeScanner.h"
 #include "platform/TalMessageSink.h"
@@ -101,6 +102,8 @@ void ImportSwitches::ApplyTo(TalImportOptions& options) const
         options.*box = value;
     for (const auto& [edit, value] : Numbers)
         options.*edit = value;
+    if (Checksums)
+        options.Checksums = *Checksums;
 }
 
 bool ImportSwitches::Parse(int argc, char** argv, int& i, std::string& error)
@@ -110,6 +113,11 @@ bool ImportSwitches::Parse(int argc, char** argv, int& i, std::string& error)
     if (word == "--no-descriptions")
     {
         changes.NoDescriptions = true;
+        return true;
+    }
+    if (word == "--checksums" || word == "--no-checksums")
+    {
+        changes.Checksums = word == "--checksums";
         return true;
     }
     for (const BoxSwitch& box : BoxSwitches)
@@ -142,6 +150,8 @@ bool ImportSwitches::Parse(int argc, char** argv, int& i, std::string& error)
 std::string ImportSwitches::Usage()
 {
     std::string text =
+        "  --checksums           store the XXH3-128 checksum of every file (reads every\n"
+        "                        byte; --no-checksums: none)\n"
         "  --no-descriptions     every description off; the switches below turn some on\n"
         "  Each --no-X below leaves X out; --X takes it in again:\n";
     for (const BoxSwitch& box : BoxSwitches)
@@ -270,6 +280,9 @@ int RunImportCommand(int argc, char** argv)
         TerminalProgress progress([&running] { running->RequestStop(); });
         TalDescriptionPipeline pipeline(options, lists);
         TalVolumeScanner scanner(&catalog, &progress, &pipeline);
+        TalVolumeChecksums checksums;
+        if (options.Checksums)
+            scanner.SetChecksums(&checksums);
         running = &scanner;
         TerminalProgress::CatchInterrupts();
 
@@ -281,6 +294,9 @@ int RunImportCommand(int argc, char** argv)
         TerminalProgress::ReleaseInterrupts();
         if (result.outcome != TalVolumeScanner::Outcome::Created)
             return 1;
+        if (checksums.GetUnreadable() > 0)
+            std::fprintf(stderr, "quarnel-cli: %d files could not be read for their checksums\n",
+                         checksums.GetUnreadable());
         std::printf("%s: %d folders, %d files, %lld bytes, %.2f seconds\n", name.c_str(),
                     result.FoldersCount, result.FilesCount, static_cast<long long>(result.Size),
                     seconds);

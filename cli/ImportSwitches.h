@@ -2,6 +2,7 @@
 
 #include "import/TalImportOptions.h"
 
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -12,6 +13,8 @@
 struct ImportSwitches
 {
     bool NoDescriptions = false;
+    // --checksums / --no-checksums; unset keeps the stored option.
+    std::optional<bool> Checksums;
     std::vector<std::pair<bool TalImportOptions::*, bool>> Boxes;
     std::vector<std::pair<std::string TalImportOptions::*, std::string>> Numbers;
 

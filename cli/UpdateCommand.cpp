@@ -8,6 +8,7 @@
 #include "import/TalDescriptionPipeline.h"
 #include "import/TalExtensionLists.h"
 #include "import/TalImportOptions.h"
+#include "import/TalVolumeChecksums.h"
 #include "import/TalVolumeUpdater.h"
 #include "platform/TalMessageSink.h"
 #include "storage/TalException.h"
@@ -33,7 +34,8 @@ std::string UpdateCommandUsage()
            "  Walks the volume's folder again and rewrites the volume as a new import\n"
            "  would, keeping its name, comment and the comments of its folders; only new\n"
            "  and changed files (by path, size and last-write time) are described, with\n"
-           "  the stored \"ImportOptions\" of master.db3 and the switches below.\n"
+           "  the stored \"ImportOptions\" of master.db3 and the switches below. A volume\n"
+           "  with checksums keeps them (unchanged files unread) unless --no-checksums.\n"
            "  --from FOLDER         walk FOLDER: where the drive is mounted now\n"
            "  --program-folder DIR  the folder of master.db3 (default: the settings folder)\n" +
            ImportSwitches::Usage();
@@ -120,6 +122,11 @@ int RunUpdateCommand(int argc, char** argv)
         TerminalProgress progress([&running] { running->RequestStop(); });
         TalDescriptionPipeline pipeline(options, lists);
         TalVolumeUpdater updater(&catalog, &progress, &pipeline);
+        // A volume with checksums keeps them whole unless --no-checksums says otherwise.
+        TalVolumeChecksums checksums;
+        if (changes.Checksums.value_or(
+                TalVolumeChecksums::ForUpdate(&catalog, volumeId, options.Checksums)))
+            updater.SetChecksums(&checksums);
         running = &updater;
         TerminalProgress::CatchInterrupts();
         const auto started = std::chrono::steady_clock::now();
@@ -129,6 +136,9 @@ int RunUpdateCommand(int argc, char** argv)
         TerminalProgress::ReleaseInterrupts();
         if (result.outcome != TalVolumeUpdater::Outcome::Updated)
             return 1;
+        if (checksums.GetUnreadable() > 0)
+            std::fprintf(stderr, "quarnel-cli: %d files could not be read for their checksums\n",
+                         checksums.GetUnreadable());
         std::printf("%s: %d added, %d removed, %d changed, %d unchanged files; %d folders, %d "
                     "files, %lld bytes, %.2f seconds\n",
                     result.Name.c_str(), result.Added, result.Removed, result.Changed,

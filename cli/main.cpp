@@ -7,6 +7,7 @@
 #include "cli/SearchCommand.h"
 #include "cli/SingleCopiesCommand.h"
 #include "cli/UpdateCommand.h"
+#include "cli/VerifyCommand.h"
 
 #include <clocale>
 #include <cstdio>
@@ -28,6 +29,7 @@ const Command Commands[] = {
     {"list", RunListCommand},
     {"search", RunSearchCommand},
     {"update", RunUpdateCommand},
+    {"verify", RunVerifyCommand},
     {"export", RunExportCommand},
     // Duplicates and single copies over several catalogs.
     {"duplicates", RunDuplicatesCommand},

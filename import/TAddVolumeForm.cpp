@@ -172,7 +172,13 @@ void TAddVolumeForm::CreateControls()
         MVolumeComment->setObjectName("MVolumeComment");
         MVolumeComment->setToolTip("Enter volume description");
         MVolumeComment->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-        layout->addWidget(MVolumeComment);
+        // The comment gives up height so that the box below it shows whole.
+        MVolumeComment->setMinimumHeight(40);
+        layout->addWidget(MVolumeComment, 1);
+        CBChecksums = CreateCheckBox(
+            content, "CBChecksums", "Checksums",
+            "When checked the XXH3-128 checksum of every file is stored (every byte is read)");
+        layout->addWidget(CBChecksums);
     }
     groups->addWidget(PDescription);
 
@@ -326,7 +332,10 @@ void TAddVolumeForm::CreateControls()
     }
     groups->addWidget(PArchive);
     groups->addStretch(1);
-    GBImportOptions->setFixedHeight(7 * HeaderHeight + OpenGroupHeight + 6);
+    // The frame's own insets count too, or the open group's last line hides under the next header.
+    const QMargins frame = GBImportOptions->contentsMargins();
+    GBImportOptions->setFixedHeight(7 * HeaderHeight + OpenGroupHeight + 4 + frame.top() +
+                                    frame.bottom());
     right->addWidget(GBImportOptions);
 
     auto* buttons = new QHBoxLayout;

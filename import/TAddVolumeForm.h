@@ -121,6 +121,7 @@ class TAddVolumeForm : public QDialog, private TalScanObserver
     QCheckBox* CBTarArchive;
     // Ours: the archive kinds of TalUnArchive, stored in "ImportOptionsExtra".
     QCheckBox* CBOtherArchive;
+    QCheckBox* CBChecksums;
 
   protected:
     void reject() override;

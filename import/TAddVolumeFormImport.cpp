@@ -2,6 +2,7 @@
 #include "import/TAddVolumeForm.h"
 #include "import/TalDescriptionPipeline.h"
 #include "import/TalFolderList.h"
+#include "import/TalVolumeChecksums.h"
 #include "import/TalVolumeName.h"
 #include "import/TalVolumeScanner.h"
 #include "platform/TalVolumeInformation.h"
@@ -79,6 +80,9 @@ void TAddVolumeForm::BStartClick()
         describer = pipeline.get();
     }
     TalVolumeScanner scanner(_m_CatalogDatabase, this, describer);
+    TalVolumeChecksums checksums;
+    if (GetImportOptions().Checksums)
+        scanner.SetChecksums(&checksums);
     _m_Scanner = &scanner;
     const TalVolumeScanner::Result result = scanner.Import(
         {DLB->GetDirectory(), EVolumeName->text().toStdString(), comment, _m_VolumeSerial});

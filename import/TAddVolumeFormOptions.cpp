@@ -61,6 +61,7 @@ TalImportOptions TAddVolumeForm::GetImportOptions() const
     options.IsoArchive = CBIsoArchive->isChecked();
     options.TarArchive = CBTarArchive->isChecked();
     options.OtherArchive = CBOtherArchive->isChecked();
+    options.Checksums = CBChecksums->isChecked();
     return options;
 }
 
@@ -89,6 +90,7 @@ void TAddVolumeForm::SetImportOptions(const TalImportOptions& options)
     CBIsoArchive->setChecked(options.IsoArchive);
     CBTarArchive->setChecked(options.TarArchive);
     CBOtherArchive->setChecked(options.OtherArchive);
+    CBChecksums->setChecked(options.Checksums);
 }
 
 // The size of a thumbnail matters only while both boxes above it are checked,

@@ -2,6 +2,7 @@
 
 #include "app/core/TalBusyState.h"
 #include "import/TalDescriptionPipeline.h"
+#include "import/TalVolumeChecksums.h"
 
 #include <QCloseEvent>
 #include <QCoreApplication>
@@ -46,6 +47,9 @@ TalVolumeUpdater::Result TUpdateVolumeForm::Execute(TalSQLiteDatabase* catalog,
         describer = pipeline.get();
     }
     TalVolumeUpdater updater(catalog, this, describer);
+    TalVolumeChecksums checksums;
+    if (TalVolumeChecksums::ForUpdate(catalog, volumeId, options.Checksums))
+        updater.SetChecksums(&checksums);
     _m_Updater = &updater;
     const TalVolumeUpdater::Result result = updater.Update({volumeId, ""});
     _m_Updater = nullptr;

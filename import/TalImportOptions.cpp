@@ -81,21 +81,24 @@ void TalImportOptions::ApplyCommaText(const std::string& text)
 
 std::string TalImportOptions::ExtraToCommaText() const
 {
-    return TalCommaText::Join({"OtherArchive=" + Flag(OtherArchive)});
+    return TalCommaText::Join(
+        {"OtherArchive=" + Flag(OtherArchive), "Checksums=" + Flag(Checksums)});
 }
 
 void TalImportOptions::ApplyExtraCommaText(const std::optional<std::string>& text)
 {
-    // Options added after a master.db3 was written are on until the user says otherwise.
+    // Options added after a master.db3 was written keep their initial value
+    // until the user says otherwise.
     const std::vector<std::string> items = TalCommaText::Split(text.value_or(""));
-    const auto checked = [&items](const char* name)
+    const auto checked = [&items](const char* name, bool initial)
     {
         for (const std::string& item : items)
             if (item.rfind(std::string(name) + "=", 0) == 0)
                 return TalCommaText::Value(items, name) == "1";
-        return true;
+        return initial;
     };
-    OtherArchive = checked("OtherArchive");
+    OtherArchive = checked("OtherArchive", true);
+    Checksums = checked("Checksums", false);
 }
 
 bool TalImportOptions::ParseNumber(const std::string& text, std::int32_t& value)

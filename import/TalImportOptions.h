@@ -45,6 +45,9 @@ struct TalImportOptions
     bool TarArchive = true;
     // Ours, stored apart in "ImportOptionsExtra": the archive kinds of TalUnArchive.
     bool OtherArchive = true;
+    // Ours too: the content checksum of every file (TalVolumeChecksums), off
+    // unless chosen, since it reads every byte of the drive.
+    bool Checksums = false;
 
     // The eighteen name=value items in their fixed order, as comma-text.
     std::string ToCommaText() const;
@@ -52,8 +55,9 @@ struct TalImportOptions
     // value of exactly "1"; a number that is not a decimal integer keeps the
     // present one, one outside its range is brought into it.
     void ApplyCommaText(const std::string& text);
-    // The options of ours as comma-text ("OtherArchive=1"), and their reading:
-    // a missing key or item reads as checked, a stored item is checked by "1".
+    // The options of ours as comma-text ("OtherArchive=1,Checksums=0"), and
+    // their reading: a missing key or item reads as its initial value (checked,
+    // but Checksums unchecked), a stored item is checked by "1".
     std::string ExtraToCommaText() const;
     void ApplyExtraCommaText(const std::optional<std::string>& text);
 

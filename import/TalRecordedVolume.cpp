@@ -1,6 +1,7 @@
 #include "import/TalRecordedVolume.h"
 
 #include "catalog/TalVolumeUpdateStatements.h"
+#include "import/TalVolumeChecksums.h"
 #include "platform/TalPathDelimiter.h"
 #include "storage/TalException.h"
 #include "storage/TalSQLiteDatabase.h"
@@ -90,6 +91,7 @@ void TalRecordedVolume::BeginVolume(TalSQLiteDatabase* catalog, const std::strin
     for (const auto& lines : Statements::SetAside(_m_VolumeId))
         Run(catalog, lines);
     Run(catalog, Statements::IndexSetAsideArchives(_m_VolumeId));
+    TalVolumeChecksums::SetAside(catalog, _m_VolumeId);
     EndPhase("set aside");
     Load();
     EndPhase("load");
@@ -324,6 +326,7 @@ void TalRecordedVolume::FinishVolume()
     FreeCopies();
     for (const auto& lines : Statements::DropSetAside(_m_VolumeId))
         Run(_m_Catalog, lines);
+    TalVolumeChecksums::DropSetAside(_m_Catalog, _m_VolumeId);
     EndPhase("drop");
 }
 

@@ -11,6 +11,7 @@
 #include "catalog/TalCatalogTotals.h"
 #include "import/TalExtensionLists.h"
 #include "import/TalFileDescriber.h"
+#include "import/TalScanChecksums.h"
 #include "import/TalScanObserver.h"
 #include "import/TalScanReuse.h"
 #include "platform/TalCompactPath.h"
@@ -92,6 +93,11 @@ void TalVolumeScanner::EndImport()
     {
         _m_DescriberActive = false;
         _m_Describer->EndImport();
+    }
+    if (_m_ChecksumsActive)
+    {
+        _m_ChecksumsActive = false;
+        _m_Checksums->EndVolume();
     }
 }
 
@@ -179,6 +185,8 @@ TalVolumeScanner::Result TalVolumeScanner::Import(const Request& request)
         ok = ScanFolder(root, totals, 0, true);
         if (ok && _m_Describer != nullptr)
             ok = _m_Describer->FinishWalk() && !_m_StopRequested;
+        if (ok && _m_Checksums != nullptr)
+            ok = _m_Checksums->FinishWalk() && !_m_StopRequested;
         if (ok && _m_Reuse != nullptr)
             _m_Reuse->FinishVolume();
     }
@@ -278,6 +286,18 @@ void TalVolumeScanner::BeginVolume(const Request& request, const std::string& na
         context.ShowStatus = [this](const std::string& text) { _m_Observer->SetStatusText(text); };
         _m_DescriberActive = true;
         _m_Describer->BeginImport(context);
+    }
+    if (_m_Checksums != nullptr)
+    {
+        _m_ChecksumsActive = true;
+        _m_Checksums->BeginVolume({_m_Catalog, _m_ImportVolumeId,
+                                   [this]
+                                   {
+                                       _m_Observer->ProcessEvents();
+                                       return !_m_StopRequested;
+                                   },
+                                   [this](const std::string& text)
+                                   { _m_Observer->SetStatusText(text); }});
     }
 }
 
@@ -417,6 +437,10 @@ bool TalVolumeScanner::ScanFolder(const std::string& path, Counters& counters,
                 else if (_m_Describer != nullptr)
                     ok = _m_Describer->DescribeFile(
                         fullPath, TalExtensionLists::MatchKey(entry.Name), fileId);
+                if (ok && _m_Checksums != nullptr)
+                    ok = _m_Checksums->FileRecorded(
+                        fullPath, entry.Size, fileId, oldId.value_or(0),
+                        (entry.Attributes & TalFileAttributes::System) == 0);
                 counters.Bytes += entry.Size;
                 ++counters.Files;
             }

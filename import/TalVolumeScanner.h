@@ -5,6 +5,7 @@
 #include <string>
 
 class TalFileDescriber;
+class TalScanChecksums;
 class TalScanObserver;
 class TalScanReuse;
 class TalSQLiteDatabase;
@@ -65,6 +66,8 @@ class TalVolumeScanner
     // comment and creation time, and no box is shown at the end (the caller
     // sums up). Not owned; null goes back to plain imports.
     void SetReuse(TalScanReuse* reuse) { _m_Reuse = reuse; }
+    // With checksums, every file is also handed to them after its row. Not owned.
+    void SetChecksums(TalScanChecksums* checksums) { _m_Checksums = checksums; }
 
     // Honoured after the current entry of the count or of every folder level.
     void RequestStop() { _m_StopRequested = true; }
@@ -89,6 +92,8 @@ class TalVolumeScanner
     TalFileDescriber* _m_Describer;
     TalScanReuse* _m_Reuse = nullptr;
     bool _m_DescriberActive = false;
+    TalScanChecksums* _m_Checksums = nullptr;
+    bool _m_ChecksumsActive = false;
     bool _m_StopRequested = false;
     std::int32_t _m_ImportVolumeId = 0;
     std::unique_ptr<TalSQLiteQuery> _m_WorkQuery;

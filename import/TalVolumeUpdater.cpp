@@ -54,6 +54,12 @@ std::string TalVolumeUpdater::Summary(const Result& result)
            " changed, " + std::to_string(result.Unchanged) + " unchanged.";
 }
 
+std::string TalVolumeUpdater::FolderNotThere(const std::string& name, const std::string& folder)
+{
+    return "The folder of volume \"" + name + "\" is not there: " + folder +
+           "\nConnect its drive, or update it from the folder where the drive is mounted now.";
+}
+
 TalVolumeUpdater::Result TalVolumeUpdater::Update(const Request& request)
 {
     Result result;
@@ -87,16 +93,14 @@ TalVolumeUpdater::Result TalVolumeUpdater::Update(const Request& request)
     std::error_code error;
     if (root.empty() || !std::filesystem::is_directory(root, error))
     {
-        TalMessageSink::ShowError("The folder of volume \"" + result.Name +
-                                  "\" is not there: " + (root.empty() ? recorded : root) +
-                                  "\nConnect its drive, or update it from the folder where the "
-                                  "drive is mounted now.");
+        TalMessageSink::ShowError(FolderNotThere(result.Name, root.empty() ? recorded : root));
         return result;
     }
 
     TalRecordedVolume recordedVolume(request.VolumeId);
     TalVolumeScanner scanner(_m_Catalog, _m_Observer, _m_Describer);
     scanner.SetReuse(&recordedVolume);
+    scanner.SetChecksums(_m_Checksums);
     _m_Running = &scanner;
     if (_m_StopRequested)
         scanner.RequestStop();

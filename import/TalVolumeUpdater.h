@@ -4,6 +4,7 @@
 #include <string>
 
 class TalFileDescriber;
+class TalScanChecksums;
 class TalScanObserver;
 class TalSQLiteDatabase;
 class TalVolumeScanner;
@@ -53,16 +54,22 @@ class TalVolumeUpdater
 
     // Shows the refusal, the failure or the summary through TalMessageSink.
     Result Update(const Request& request);
+    // The checksums the walk writes (TalVolumeScanner::SetChecksums); null for
+    // none, and then a volume's old checksums are dropped. Not owned.
+    void SetChecksums(TalScanChecksums* checksums) { _m_Checksums = checksums; }
     // Honoured as the import's "Stop".
     void RequestStop();
 
     // "Volume updated: 2 files added, 1 removed, 3 changed, 40 unchanged."
     static std::string Summary(const Result& result);
+    // The refusal of a volume whose folder is not there, shared with verify.
+    static std::string FolderNotThere(const std::string& name, const std::string& folder);
 
   private:
     TalSQLiteDatabase* _m_Catalog;
     TalScanObserver* _m_Observer;
     TalFileDescriber* _m_Describer;
+    TalScanChecksums* _m_Checksums = nullptr;
     TalVolumeScanner* _m_Running = nullptr;
     bool _m_StopRequested = false;
 };

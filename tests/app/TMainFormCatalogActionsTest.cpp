@@ -5,6 +5,8 @@
 #include "browse/TalFileListModel.h"
 #include "chrome/TOptionsRenameForm.h"
 #include "import/TUpdateVolumeForm.h"
+#include "import/TVerifyVolumeForm.h"
+#include "import/TalVolumeChecksums.h"
 #include "import/TalVolumeScanner.h"
 #include "storage/TalSQLiteDatabase.h"
 #include "storage/TalSQLiteQuery.h"
@@ -25,8 +27,10 @@
 #include <QTimer>
 #include <QTreeWidget>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <gtest/gtest.h>
+#include <iterator>
 #include <memory>
 
 namespace fs = std::filesystem;
@@ -390,4 +394,66 @@ TEST_F(TMainFormCatalogActionsTest, UpdateVolumeFromTheTreeMenuStopsOnStopAndSum
     EXPECT_EQ(Texts(), std::vector<std::string>{
                            "Volume updated: 1 files added, 0 removed, 0 changed, 30 unchanged."});
     EXPECT_EQ(ReadRow(a, "select count(*) from Files1 where Name = 'new'"), "1");
+}
+
+TEST_F(TMainFormCatalogActionsTest, VerifyVolumeListsTheDifferencesAndSavesThem)
+{
+    const std::string a = AddCatalog("a.qnc", "Alpha");
+    const std::string tree = (_m_Dir.Path() / "disk").string();
+    fs::create_directories(tree + "/docs");
+    _m_Dir.Write("disk/docs/kept.txt", "kept");
+    _m_Dir.Write("disk/docs/gone.txt", "gone");
+    {
+        TalSQLiteDatabase catalog(3, 1000);
+        catalog.Open(a.c_str());
+        TalVolumeScanner scanner(&catalog, nullptr, nullptr);
+        TalVolumeChecksums checksums;
+        scanner.SetChecksums(&checksums);
+        ASSERT_EQ(scanner.Import({tree, "Disk", "", 0}).outcome,
+                  TalVolumeScanner::Outcome::Created);
+    }
+    fs::remove(tree + "/docs/gone.txt");
+    const std::string before = ReadRow(a, "select group_concat(Value) from Checksums1");
+    auto form = Start();
+    Select(*form, form->TVCatalogs->topLevelItem(0)->child(0));
+    ASSERT_TRUE(form->PMCatalogs->actions().contains(form->AVerifyVolume));
+    ASSERT_TRUE(form->PMFiles->actions().contains(form->AVerifyVolume));
+    ASSERT_TRUE(form->MMFile->actions().contains(form->AVerifyVolume));
+    ASSERT_TRUE(form->AVerifyVolume->isEnabled());
+
+    // "Stop" pressed while it runs: no report.
+    _m_Messages.Messages.clear();
+    QTimer::singleShot(0, form.get(),
+                       [&]
+                       {
+                           TVerifyVolumeForm* window = form->findChild<TVerifyVolumeForm*>();
+                           ASSERT_NE(window, nullptr);
+                           ASSERT_TRUE(window->BStop->isVisible());
+                           QTest::mouseClick(window->BStop, Qt::LeftButton);
+                       });
+    form->AVerifyVolume->trigger();
+    TVerifyVolumeForm* window = form->findChild<TVerifyVolumeForm*>();
+    EXPECT_FALSE(window->isVisible());
+
+    Select(*form, form->TVCatalogs->topLevelItem(0)->child(0));
+    form->AVerifyVolume->trigger();
+    ASSERT_TRUE(window->isVisible()) << testing::PrintToString(Texts());
+    EXPECT_FALSE(window->BStop->isVisible());
+    const std::string report = window->MReport->toPlainText().toStdString();
+    EXPECT_NE(report.find("missing\tdocs/gone.txt\n"), std::string::npos) << report;
+    EXPECT_NE(report.find("1 difference: 1 missing, 0 added"), std::string::npos) << report;
+
+    const std::string saved = (_m_Dir.Path() / "report.txt").string();
+    window->AskFileName = [&saved] { return QString::fromStdString(saved); };
+    QTest::mouseClick(window->BSave, Qt::LeftButton);
+    std::ifstream in(saved, std::ios::binary);
+    const std::string written((std::istreambuf_iterator<char>(in)),
+                              std::istreambuf_iterator<char>());
+    EXPECT_EQ(QString::fromStdString(written).trimmed(), QString::fromStdString(report).trimmed());
+    EXPECT_EQ(written.rfind("Volume \"Disk\" verified against " + tree + "\n", 0), 0u) << written;
+    QTest::mouseClick(window->BClose, Qt::LeftButton);
+    EXPECT_FALSE(window->isVisible());
+    EXPECT_TRUE(_m_Messages.Messages.empty()) << testing::PrintToString(Texts());
+    EXPECT_EQ(ReadRow(a, "select group_concat(Value) from Checksums1"), before);
+    EXPECT_EQ(ReadRow(a, "select count(*) from Files1 where Name = 'gone'"), "1");
 }

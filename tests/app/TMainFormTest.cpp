@@ -369,10 +369,11 @@ TEST_F(TMainFormTest, MenusToolBarAndPopUpsPointToTheActions)
     EXPECT_EQ(top[4]->text(), " Help ");
 
     using V = std::vector<QString>;
-    EXPECT_EQ(ActionTexts(form->MMFile->actions()),
-              (V{"&New catalog", "&Open catalog", "Rename catalog", "Close catalog",
-                 "Delete catalog", "Compact catalog", "-", "&Add volume", "Rename volume",
-                 "Delete volume", "Update volume", "-", "Export", "Properties", "-", "Exit"}));
+    EXPECT_EQ(
+        ActionTexts(form->MMFile->actions()),
+        (V{"&New catalog", "&Open catalog", "Rename catalog", "Close catalog", "Delete catalog",
+           "Compact catalog", "-", "&Add volume", "Rename volume", "Delete volume", "Update volume",
+           "Verify volume", "-", "Export", "Properties", "-", "Exit"}));
     EXPECT_EQ(ActionTexts(form->MMSearch->actions()), (V{"Search", "Show last search results"}));
     EXPECT_EQ(form->MMShowLastSearchResults->statusTip(), "Show last search results");
     EXPECT_EQ(ActionTexts(form->MMTools->actions()), (V{" Options", "Duplicates..."}));
@@ -380,14 +381,15 @@ TEST_F(TMainFormTest, MenusToolBarAndPopUpsPointToTheActions)
     EXPECT_EQ(form->MMList->statusTip(), "View as list");
     EXPECT_EQ(form->MMDetails->statusTip(), "Detailed view");
     EXPECT_EQ(ActionTexts(form->MMHelp->actions()), (V{"About"}));
-    EXPECT_EQ(ActionTexts(form->PMCatalogs->actions()),
-              (V{"&New catalog", "&Open catalog", "Rename catalog", "Close catalog",
-                 "Delete catalog", "Compact catalog", "-", "&Add volume", "Rename volume",
-                 "Delete volume", "Update volume", "-", "Search", "Export", "Properties"}));
+    EXPECT_EQ(
+        ActionTexts(form->PMCatalogs->actions()),
+        (V{"&New catalog", "&Open catalog", "Rename catalog", "Close catalog", "Delete catalog",
+           "Compact catalog", "-", "&Add volume", "Rename volume", "Delete volume", "Update volume",
+           "Verify volume", "-", "Search", "Export", "Properties"}));
     EXPECT_EQ(
         ActionTexts(form->PMFiles->actions()),
         (V{"Open from original location", "-", "Rename volume", "Delete volume", "Update volume",
-           "-", "Export", "Search", "Properties", "-", "Find same content"}));
+           "Verify volume", "-", "Export", "Search", "Properties", "-", "Find same content"}));
     EXPECT_EQ(ActionTexts(form->TBMain->actions()), (V{"&New catalog",
                                                        "&Open catalog",
                                                        "Rename catalog",

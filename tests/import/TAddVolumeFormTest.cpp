@@ -250,7 +250,46 @@ class TAddVolumeFormTest : public QObject
         QTest::mouseClick(form.CBOtherArchive, Qt::LeftButton, {}, QPoint(8, box.height() / 2));
         QVERIFY(form.CBOtherArchive->isChecked());
         form.StoreImportOptions();
-        QCOMPARE(master.Value("ImportOptionsExtra"), std::string("OtherArchive=1"));
+        QCOMPARE(master.Value("ImportOptionsExtra"), std::string("OtherArchive=1,Checksums=0"));
+        QCOMPARE(master.Value("ImportOptions"), std::string(InitialText));
+    }
+
+    void checksumsBoxIsOffUntilClickedThenEveryFileGetsOne()
+    {
+        ImportFixture fixture;
+        fixture.MakeFile("a.txt", 10);
+        fixture.MakeFile("sub/b.txt", 20);
+        Master master;
+        MessageRecorder messages;
+        TAddVolumeForm form;
+        form.SetMasterDatabase(&master.Database);
+        form.SetCatalogDatabase(&fixture.Catalog);
+        form.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&form));
+        form.LoadImportOptions();
+        form.DLB->SetRoot(fixture.Tree());
+        QVERIFY(form.CBChecksums->isVisible());
+        QVERIFY(!form.CBChecksums->isChecked());
+        form.EVolumeName->setText("Plain");
+        QTest::mouseClick(form.BStart, Qt::LeftButton);
+        QCOMPARE(fixture.Row("select count(*) from sqlite_master where name like 'Checksums%'"),
+                 "0");
+
+        const QRect box = form.CBChecksums->geometry();
+        QVERIFY(form.CBChecksums->parentWidget()->rect().contains(box));
+        // The open group ends above the next header, so the box under the comment shows whole.
+        QVERIFY(form.PImage->geometry().top() > form.PDescription->geometry().bottom());
+        QTest::mouseClick(form.CBChecksums, Qt::LeftButton, {}, QPoint(8, box.height() / 2));
+        QVERIFY(form.CBChecksums->isChecked());
+        form.EVolumeName->setText("Summed");
+        QTest::mouseClick(form.BStart, Qt::LeftButton);
+        QCOMPARE(Texts(messages),
+                 (std::vector<std::string>{"INFO: Volume created!", "INFO: Volume created!"}));
+        QCOMPARE(fixture.Row("select count(*), count(distinct c.Value) from Files2 f "
+                             "join Checksums2 c on c.Id = f.Id"),
+                 "2|2");
+        form.StoreImportOptions();
+        QCOMPARE(master.Value("ImportOptionsExtra"), std::string("OtherArchive=1,Checksums=1"));
         QCOMPARE(master.Value("ImportOptions"), std::string(InitialText));
     }
 

@@ -163,13 +163,15 @@ TEST(TalImportOptions, OursAreStoredApartAndAMissingKeyReadsAsChecked)
     MasterCopy master;
     TalImportOptions options;
     options.OtherArchive = false;
+    options.Checksums = true;
     options.Store(&master.Database);
-    EXPECT_EQ(master.ReadValue("ImportOptionsExtra"), "OtherArchive=0");
+    EXPECT_EQ(master.ReadValue("ImportOptionsExtra"), "OtherArchive=0,Checksums=1");
     // The eighteen items stay eighteen.
     EXPECT_EQ(master.ReadValue("ImportOptions"), TalImportOptions().ToCommaText());
     TalImportOptions loaded;
     ASSERT_TRUE(loaded.Load(&master.Database));
     EXPECT_FALSE(loaded.OtherArchive);
+    EXPECT_TRUE(loaded.Checksums);
 
     struct Case
     {
@@ -190,9 +192,23 @@ TEST(TalImportOptions, OursAreStoredApartAndAMissingKeyReadsAsChecked)
         applied.ApplyExtraCommaText(c.stored);
         EXPECT_EQ(applied.OtherArchive, c.checked);
     }
+    // Checksums read every byte of a drive: missing means off.
+    const Case checksumCases[] = {{std::nullopt, false},
+                                  {std::string("OtherArchive=1"), false},
+                                  {std::string("Checksums=0,OtherArchive=1"), false},
+                                  {std::string("OtherArchive=0,Checksums=1"), true}};
+    for (const Case& c : checksumCases)
+    {
+        SCOPED_TRACE(c.stored.value_or("<no row>"));
+        TalImportOptions applied;
+        applied.Checksums = !c.checked;
+        applied.ApplyExtraCommaText(c.stored);
+        EXPECT_EQ(applied.Checksums, c.checked);
+    }
     RunSQL(master.Path, "delete from Configuration where Key = 'ImportOptionsExtra'");
     ASSERT_TRUE(loaded.Load(&master.Database));
     EXPECT_TRUE(loaded.OtherArchive);
+    EXPECT_FALSE(loaded.Checksums);
     loaded.Store(&master.Database); // no row: nothing to update, no failure
     EXPECT_EQ(master.ReadValue("ImportOptionsExtra"), "<no row>");
 }

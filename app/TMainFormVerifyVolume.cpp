@@ -1,0 +1,27 @@
+// "Verify volume": the selected volume's drive compared with the catalog, which stays as it is.
+#include "app/TMainForm.h"
+#include "app/TalCatalogManager.h"
+#include "app/TalCatalogSelection.h"
+#include "app/core/TalBusyState.h"
+#include "import/TVerifyVolumeForm.h"
+
+TVerifyVolumeForm* TMainForm::VerifyVolumeForm()
+{
+    if (_m_VerifyVolumeForm == nullptr)
+        _m_VerifyVolumeForm = new TVerifyVolumeForm(this);
+    return _m_VerifyVolumeForm;
+}
+
+void TMainForm::AVerifyVolumeExecute()
+{
+    const std::unique_ptr<TalCatalogManager> manager = MakeCatalogManager();
+    {
+        const TalBusyState busy(nullptr);
+        // The same volumes as update: the catalog's connection must hold this catalog.
+        if (!SelectVolumeTarget(*manager, false) || !manager->CanUpdateVolume(CatalogSelection()))
+            return;
+    }
+    SyncCurrentCatalogPath();
+    VerifyVolumeForm()->Execute(_m_CatalogDatabase.get(), CatalogSelection().VolumeId);
+    SyncCurrentCatalogPath();
+}
