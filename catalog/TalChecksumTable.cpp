@@ -1,5 +1,6 @@
 #include "catalog/TalChecksumTable.h"
 
+#include "catalog/TalChecksumStatements.h"
 #include "storage/TalSQLiteQuery.h"
 
 std::string TalChecksumTable::Name(std::int32_t volumeId)
@@ -9,10 +10,15 @@ std::string TalChecksumTable::Name(std::int32_t volumeId)
 
 bool TalChecksumTable::Exists(TalSQLiteDatabase* database, std::int32_t volumeId)
 {
+    return TableExists(database, Name(volumeId));
+}
+
+bool TalChecksumTable::TableExists(TalSQLiteDatabase* database, const std::string& name)
+{
     TalSQLiteQuery query(database);
-    query.AddSQL("select count(*) from sqlite_master where type = 'table' and name = :Name");
+    query.AddSQL(TalChecksumStatements::TableNamed());
     query.Prepare();
-    query.SetParamAsString("Name", Name(volumeId));
+    query.SetParamAsString("Name", name);
     query.Open();
     return query.GetFieldAsInteger(0) > 0;
 }

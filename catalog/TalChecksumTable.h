@@ -19,6 +19,7 @@ class TalChecksumTable
 
     static std::string Name(std::int32_t volumeId);
     static bool Exists(TalSQLiteDatabase* database, std::int32_t volumeId);
+    static bool TableExists(TalSQLiteDatabase* database, const std::string& name);
     // The table and its index on Value; the caller holds the transaction.
     static void Create(TalSQLiteDatabase* database, std::int32_t volumeId);
     // Nothing happens when the volume has no table.

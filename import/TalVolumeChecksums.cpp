@@ -1,7 +1,7 @@
 #include "import/TalVolumeChecksums.h"
 
+#include "catalog/TalChecksumStatements.h"
 #include "catalog/TalChecksumTable.h"
-#include "catalog/TalVolumeUpdateStatements.h"
 #include "storage/TalSQLiteDatabase.h"
 #include "storage/TalSQLiteQuery.h"
 
@@ -43,24 +43,17 @@ TalVolumeChecksums::~TalVolumeChecksums()
     EndVolume();
 }
 
-std::string TalVolumeChecksums::SetAsideName(std::int32_t volumeId)
-{
-    return TalVolumeUpdateStatements::SetAsideName(TalChecksumTable::Name(volumeId));
-}
-
 void TalVolumeChecksums::SetAside(TalSQLiteDatabase* catalog, std::int32_t volumeId)
 {
     if (!TalChecksumTable::Exists(catalog, volumeId))
         return;
-    // The index keeps its name through a rename, and the new table's needs it.
-    const std::string table = TalChecksumTable::Name(volumeId);
-    Run(catalog, "drop index if exists [" + table + "_Value]");
-    Run(catalog, "alter table [" + table + "] rename to [" + SetAsideName(volumeId) + "]");
+    Run(catalog, TalChecksumStatements::DropValueIndex(volumeId));
+    Run(catalog, TalChecksumStatements::RenameToSetAside(volumeId));
 }
 
 void TalVolumeChecksums::DropSetAside(TalSQLiteDatabase* catalog, std::int32_t volumeId)
 {
-    Run(catalog, "drop table if exists [" + SetAsideName(volumeId) + "]");
+    Run(catalog, TalChecksumStatements::DropSetAside(volumeId));
 }
 
 bool TalVolumeChecksums::ForUpdate(TalSQLiteDatabase* catalog, std::int32_t volumeId, bool chosen)
@@ -85,34 +78,25 @@ void TalVolumeChecksums::BeginVolume(const Context& context)
     // The first wait for the reader says so at once.
     _m_Shown = _m_Started - StatusInterval;
     TalSQLiteDatabase* catalog = context.Catalog;
-    const std::string table = TalChecksumTable::Name(context.VolumeId);
 
     // A table left by a volume of the same Id deleted elsewhere holds no file of this one.
     TalChecksumTable::Drop(catalog, context.VolumeId);
     TalChecksumTable::Create(catalog, context.VolumeId);
     _m_Insert = std::make_unique<TalSQLiteQuery>(catalog);
-    _m_Insert->AddSQL("insert into [" + table + "] (Id, Algorithm, Value) values (:Id, '" +
-                      TalChecksumTable::Algorithm + "', :Value)");
+    _m_Insert->AddSQL(TalChecksumStatements::Insert(context.VolumeId));
     _m_Insert->Prepare();
 
-    TalSQLiteQuery oldTable(catalog);
-    oldTable.AddSQL("select count(*) from sqlite_master where type = 'table' and name = :Name");
-    oldTable.Prepare();
-    oldTable.SetParamAsString("Name", SetAsideName(context.VolumeId));
-    oldTable.Open();
-    if (oldTable.GetFieldAsInteger(0) > 0)
+    if (TalChecksumTable::TableExists(catalog,
+                                      TalChecksumStatements::SetAsideName(context.VolumeId)))
     {
         TalSQLiteQuery ids(catalog);
-        ids.AddSQL("select Id from [" + SetAsideName(context.VolumeId) + "] where Algorithm = '" +
-                   TalChecksumTable::Algorithm + "'");
+        ids.AddSQL(TalChecksumStatements::SetAsideIds(context.VolumeId));
         ids.Prepare();
         ids.Open();
         for (ids.First(); !ids.Eof(); ids.Next())
             _m_OldIds.insert(ids.GetFieldAsInteger(0));
         _m_Copy = std::make_unique<TalSQLiteQuery>(catalog);
-        _m_Copy->AddSQL("insert into [" + table + "] (Id, Algorithm, Value) select :Id, " +
-                        "Algorithm, Value from [" + SetAsideName(context.VolumeId) +
-                        "] where Id = :OldId");
+        _m_Copy->AddSQL(TalChecksumStatements::CopyFromSetAside(context.VolumeId));
         _m_Copy->Prepare();
     }
     _m_Reader = std::make_unique<TalChecksumReader>();

@@ -32,7 +32,6 @@ class TalVolumeChecksums : public TalScanChecksums
 
     // An update sets the old volume's checksums aside with its other tables
     // (nothing happens when it has none) and drops them at its end.
-    static std::string SetAsideName(std::int32_t volumeId);
     static void SetAside(TalSQLiteDatabase* catalog, std::int32_t volumeId);
     static void DropSetAside(TalSQLiteDatabase* catalog, std::int32_t volumeId);
 

@@ -3,6 +3,7 @@
 #include "app/core/DateTimeValue.h"
 #include "catalog/TalCatalogReads.h"
 #include "catalog/TalCatalogStatements.h"
+#include "catalog/TalChecksumStatements.h"
 #include "catalog/TalChecksumTable.h"
 #include "import/TalChecksumReader.h"
 #include "import/TalScanObserver.h"
@@ -52,8 +53,7 @@ std::unordered_map<std::string, RecordedFile> ReadRecorded(TalSQLiteDatabase* ca
     std::unordered_map<std::int32_t, std::string> folderPaths;
     {
         TalSQLiteQuery folders(catalog);
-        folders.AddSQL("select Id, ParentId, Name from " +
-                       TalCatalogStatements::FoldersTable(volumeId) + " order by Id");
+        folders.AddSQL(TalChecksumStatements::RecordedFolders(volumeId));
         folders.Prepare();
         folders.Open();
         for (folders.First(); !folders.Eof(); folders.Next())
@@ -68,11 +68,7 @@ std::unordered_map<std::string, RecordedFile> ReadRecorded(TalSQLiteDatabase* ca
     }
     std::unordered_map<std::string, RecordedFile> files;
     TalSQLiteQuery query(catalog);
-    const std::string table = TalCatalogStatements::FilesTable(volumeId);
-    query.AddSQL("select f.ParentId, f.Name, f.Ext, f.Size, f.LastWriteTime, " +
-                 std::string(checksums ? "c.Value" : "null") + " from " + table + " f");
-    if (checksums)
-        query.AddSQL("left join [" + TalChecksumTable::Name(volumeId) + "] c on c.Id = f.Id");
+    query.AddSQL(TalChecksumStatements::RecordedFiles(volumeId, checksums));
     query.Prepare();
     query.Open();
     for (query.First(); !query.Eof(); query.Next())
