@@ -5,6 +5,8 @@
 #include "storage/TalSQLiteDatabase.h"
 #include "storage/TalSQLiteQuery.h"
 
+#include <filesystem>
+
 bool SameAscii(const std::string& a, const std::string& b)
 {
     if (a.size() != b.size())
@@ -34,6 +36,15 @@ std::int32_t VolumeIdByName(TalSQLiteDatabase& database, const std::string& name
         throw TalException("[quarnel-cli " + command + "] No volume named \"" + name +
                            "\" in this catalog!");
     return query.GetFieldAsInteger("Id");
+}
+
+std::string AbsoluteFolder(const std::string& typed)
+{
+    std::error_code error;
+    std::string folder = std::filesystem::absolute(typed, error).lexically_normal().string();
+    while (folder.size() > 1 && folder.back() == '/')
+        folder.pop_back();
+    return folder;
 }
 
 std::vector<std::string> PathComponents(const std::string& path)

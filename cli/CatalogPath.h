@@ -26,5 +26,9 @@ const Item* FindByName(const std::vector<Item>& items, const std::string& wanted
 std::int32_t VolumeIdByName(TalSQLiteDatabase& database, const std::string& name,
                             const std::string& command);
 
+// A folder typed on the command line made absolute, without a trailing "/":
+// catalogs record where a volume was found.
+std::string AbsoluteFolder(const std::string& typed);
+
 // The non-empty parts of a path typed with "/".
 std::vector<std::string> PathComponents(const std::string& path);

@@ -1,8 +1,8 @@
 #include "cli/ImportCommand.h"
 
-#include "app/core/TalSettingsFolder.h"
-#include "app/core/TalSettingsUpgrade.h"
+#include "cli/CatalogPath.h"
 #include "cli/CommandHelp.h"
+#include "cli/ImportSettings.h"
 #include "cli/ImportSwitches.h"
 #include "cli/TerminalProgress.h"
 #include "import/TalDescriptionPipeline.h"
@@ -237,36 +237,14 @@ int RunImportCommand(int argc, char** argv)
         return Fail("catalog not found: " + catalogPath);
     if (!std::filesystem::is_directory(folderText, error))
         return Fail("not a folder: " + folderText);
-    // Catalogs record where a volume was found, so the folder is kept absolute.
-    std::string folder = std::filesystem::absolute(folderText, error).lexically_normal().string();
-    while (folder.size() > 1 && folder.back() == '/')
-        folder.pop_back();
-
-    std::string masterPath;
-    try
-    {
-        masterPath = TalSettingsFolder::ForThisProgram(programFolder) + "master.db3";
-    }
-    catch (const TalException& error)
-    {
-        return Fail(error.what());
-    }
-    if (!std::filesystem::is_regular_file(masterPath, error))
-        return Fail("settings database not found: " + masterPath);
+    const std::string folder = AbsoluteFolder(folderText);
 
     try
     {
-        TalSQLiteDatabase master(TalSQLiteDatabase::LeaveThreadingAsIs,
-                                 TalSQLiteDatabase::DefaultBusyTimeout);
-        master.Open(masterPath.c_str());
-        // An earlier master.db3 gains the newer lists, as at the program's start.
-        TalSettingsUpgrade::Apply(&master);
         // The same lists and options the window would use, then the switches.
         TalExtensionLists lists;
-        lists.Load(&master);
         TalImportOptions options;
-        options.Load(&master);
-        changes.ApplyTo(options);
+        LoadImportSettings(programFolder, changes, lists, options);
 
         const TalVolumeInformation volume = TalVolumeInformation::ForPath(folder);
         if (!nameGiven)

@@ -3,6 +3,7 @@
 #include "app/core/DateTimeValue.h"
 #include "catalog/TalCatalogReads.h"
 #include "catalog/TalSearchStatements.h"
+#include "cli/CatalogPath.h"
 #include "cli/CommandHelp.h"
 #include "search/TalSearch.h"
 #include "storage/TalException.h"
@@ -62,17 +63,6 @@ class PrintingObserver : public TalSearchObserver
     bool StopRequested() override { return false; }
 };
 
-std::int32_t VolumeIdByName(TalSQLiteDatabase& db, const char* name)
-{
-    TalSQLiteQuery query(&db);
-    TalCatalogStatements::AddTo(query, TalCatalogReads::VolumeNamed());
-    query.Prepare();
-    query.SetParamAsString("Name", name);
-    query.Open();
-    if (query.GetRecNo() < 1)
-        throw TalException(std::string("No volume named \"") + name + "\" in this catalog!");
-    return query.GetFieldAsInteger("Id");
-}
 } // namespace
 
 int RunSearchCommand(int argc, char** argv)
@@ -137,7 +127,7 @@ int RunSearchCommand(int argc, char** argv)
         if (volume != nullptr)
         {
             criteria.scope = TalSearchCriteria::VolumeScope;
-            criteria.scopeId = criteria.scopeVolumeId = VolumeIdByName(db, volume);
+            criteria.scopeId = criteria.scopeVolumeId = VolumeIdByName(db, volume, "search");
         }
         PrintingObserver printer;
         const TalSearch::Counts counts = TalSearch(&db).Run(criteria, printer);

@@ -1,8 +1,8 @@
 #include "cli/UpdateCommand.h"
 
-#include "app/core/TalSettingsFolder.h"
-#include "catalog/TalCatalogReads.h"
+#include "cli/CatalogPath.h"
 #include "cli/CommandHelp.h"
+#include "cli/ImportSettings.h"
 #include "cli/ImportSwitches.h"
 #include "cli/TerminalProgress.h"
 #include "import/TalDescriptionPipeline.h"
@@ -75,48 +75,18 @@ int RunUpdateCommand(int argc, char** argv)
     if (!std::filesystem::is_regular_file(catalogPath, error))
         return Fail("catalog not found: " + catalogPath);
     if (!from.empty())
-    {
-        from = std::filesystem::absolute(from, error).lexically_normal().string();
-        while (from.size() > 1 && from.back() == '/')
-            from.pop_back();
-    }
-    std::string masterPath;
-    try
-    {
-        masterPath = TalSettingsFolder::ForThisProgram(programFolder) + "master.db3";
-    }
-    catch (const TalException& failure)
-    {
-        return Fail(failure.what());
-    }
-    if (!std::filesystem::is_regular_file(masterPath, error))
-        return Fail("settings database not found: " + masterPath);
+        from = AbsoluteFolder(from);
 
     try
     {
-        TalSQLiteDatabase master(TalSQLiteDatabase::LeaveThreadingAsIs,
-                                 TalSQLiteDatabase::DefaultBusyTimeout);
-        master.Open(masterPath.c_str());
         TalExtensionLists lists;
-        lists.Load(&master);
         TalImportOptions options;
-        options.Load(&master);
-        changes.ApplyTo(options);
+        LoadImportSettings(programFolder, changes, lists, options);
 
         TalSQLiteDatabase catalog(TalSQLiteDatabase::LeaveThreadingAsIs,
                                   TalSQLiteDatabase::DefaultBusyTimeout);
         catalog.Open(catalogPath.c_str());
-        std::int32_t volumeId = 0;
-        {
-            TalSQLiteQuery volume(&catalog);
-            TalCatalogStatements::AddTo(volume, TalCatalogReads::VolumeNamed());
-            volume.Prepare();
-            volume.SetParamAsString("Name", volumeName);
-            volume.Open();
-            if (volume.GetRecNo() < 1)
-                return Fail("no volume " + volumeName + " in " + catalogPath);
-            volumeId = volume.GetFieldAsInteger("Id");
-        }
+        const std::int32_t volumeId = VolumeIdByName(catalog, volumeName, "update");
 
         TalVolumeUpdater* running = nullptr;
         TerminalProgress progress([&running] { running->RequestStop(); });

@@ -1,6 +1,6 @@
 #include "cli/VerifyCommand.h"
 
-#include "catalog/TalCatalogReads.h"
+#include "cli/CatalogPath.h"
 #include "cli/CommandHelp.h"
 #include "cli/TerminalProgress.h"
 #include "import/TalVolumeVerifier.h"
@@ -55,27 +55,13 @@ int RunVerifyCommand(int argc, char** argv)
     if (!std::filesystem::is_regular_file(catalogPath, error))
         return Fail("catalog not found: " + catalogPath);
     if (!from.empty())
-    {
-        from = std::filesystem::absolute(from, error).lexically_normal().string();
-        while (from.size() > 1 && from.back() == '/')
-            from.pop_back();
-    }
+        from = AbsoluteFolder(from);
     try
     {
         TalSQLiteDatabase catalog(TalSQLiteDatabase::LeaveThreadingAsIs,
                                   TalSQLiteDatabase::DefaultBusyTimeout);
         catalog.Open(catalogPath.c_str());
-        std::int32_t volumeId = 0;
-        {
-            TalSQLiteQuery volume(&catalog);
-            TalCatalogStatements::AddTo(volume, TalCatalogReads::VolumeNamed());
-            volume.Prepare();
-            volume.SetParamAsString("Name", volumeName);
-            volume.Open();
-            if (volume.GetRecNo() < 1)
-                return Fail("no volume " + volumeName + " in " + catalogPath);
-            volumeId = volume.GetFieldAsInteger("Id");
-        }
+        const std::int32_t volumeId = VolumeIdByName(catalog, volumeName, "verify");
 
         TalVolumeVerifier* running = nullptr;
         TerminalProgress progress([&running] { running->RequestStop(); });

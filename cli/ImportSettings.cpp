@@ -1,0 +1,28 @@
+#include "cli/ImportSettings.h"
+
+#include "app/core/TalSettingsFolder.h"
+#include "app/core/TalSettingsUpgrade.h"
+#include "cli/ImportSwitches.h"
+#include "import/TalExtensionLists.h"
+#include "import/TalImportOptions.h"
+#include "storage/TalException.h"
+#include "storage/TalSQLiteDatabase.h"
+
+#include <filesystem>
+
+void LoadImportSettings(const std::string& programFolder, const ImportSwitches& changes,
+                        TalExtensionLists& lists, TalImportOptions& options)
+{
+    const std::string masterPath = TalSettingsFolder::ForThisProgram(programFolder) + "master.db3";
+    std::error_code error;
+    if (!std::filesystem::is_regular_file(masterPath, error))
+        throw TalException("settings database not found: " + masterPath);
+    TalSQLiteDatabase master(TalSQLiteDatabase::LeaveThreadingAsIs,
+                             TalSQLiteDatabase::DefaultBusyTimeout);
+    master.Open(masterPath.c_str());
+    // An earlier master.db3 gains the newer lists, as at the program's start.
+    TalSettingsUpgrade::Apply(&master);
+    lists.Load(&master);
+    options.Load(&master);
+    changes.ApplyTo(options);
+}
