@@ -4,31 +4,14 @@
 #include "import/TalDescriptionPipeline.h"
 #include "import/TalVolumeChecksums.h"
 
-#include <QCloseEvent>
-#include <QCoreApplication>
-#include <QLabel>
-#include <QProgressBar>
 #include <QPushButton>
 #include <QVBoxLayout>
 #include <memory>
 
-TUpdateVolumeForm::TUpdateVolumeForm(QWidget* parent) : QDialog(parent)
+TUpdateVolumeForm::TUpdateVolumeForm(QWidget* parent)
+    : TVolumeProgressForm("TUpdateVolumeForm", "Update volume", parent)
 {
-    setObjectName("TUpdateVolumeForm");
-    setWindowTitle("Update volume");
-    auto* layout = new QVBoxLayout(this);
-    LFile = new QLabel("Ready...", this);
-    LFile->setObjectName("LFile");
-    LFile->setMinimumWidth(360);
-    PB = new QProgressBar(this);
-    PB->setObjectName("PB");
-    PB->setTextVisible(false);
-    BStop = new QPushButton("Stop", this);
-    BStop->setObjectName("BStop");
-    layout->addWidget(LFile);
-    layout->addWidget(PB);
-    layout->addWidget(BStop, 0, Qt::AlignRight);
-    connect(BStop, &QPushButton::clicked, this, &TUpdateVolumeForm::BStopClick);
+    Layout()->addWidget(BStop, 0, Qt::AlignRight);
 }
 
 TalVolumeUpdater::Result TUpdateVolumeForm::Execute(TalSQLiteDatabase* catalog,
@@ -50,60 +33,10 @@ TalVolumeUpdater::Result TUpdateVolumeForm::Execute(TalSQLiteDatabase* catalog,
     TalVolumeChecksums checksums;
     if (TalVolumeChecksums::ForUpdate(catalog, volumeId, options.Checksums))
         updater.SetChecksums(&checksums);
-    _m_Updater = &updater;
+    SetRunning([&updater] { updater.RequestStop(); });
     const TalVolumeUpdater::Result result = updater.Update({volumeId, ""});
-    _m_Updater = nullptr;
-    LFile->setText("Ready...");
-    PB->setValue(0);
+    SetRunning({});
+    ResetProgress();
     hide();
     return result;
-}
-
-void TUpdateVolumeForm::BStopClick()
-{
-    if (_m_Updater != nullptr)
-        _m_Updater->RequestStop();
-}
-
-void TUpdateVolumeForm::reject()
-{
-    // Escape stops the update; the window goes when the update has ended.
-    BStopClick();
-}
-
-void TUpdateVolumeForm::closeEvent(QCloseEvent* event)
-{
-    // The update runs in this window's event passes: it has to end first.
-    if (_m_Updater != nullptr)
-    {
-        event->ignore();
-        return;
-    }
-    QDialog::closeEvent(event);
-}
-
-void TUpdateVolumeForm::SetProgressMaximum(std::int32_t maximum)
-{
-    PB->setMaximum(maximum > 0 ? maximum : 1);
-}
-
-void TUpdateVolumeForm::SetProgressPosition(std::int32_t position)
-{
-    PB->setValue(position);
-}
-
-void TUpdateVolumeForm::StepProgress()
-{
-    if (PB->value() < PB->maximum())
-        PB->setValue(PB->value() + 1);
-}
-
-void TUpdateVolumeForm::SetStatusText(const std::string& text)
-{
-    LFile->setText(QString::fromStdString(text));
-}
-
-void TUpdateVolumeForm::ProcessEvents()
-{
-    QCoreApplication::processEvents();
 }

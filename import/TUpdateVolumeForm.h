@@ -1,13 +1,8 @@
 #pragma once
 
-#include "import/TalScanObserver.h"
+#include "import/TVolumeProgressForm.h"
 #include "import/TalVolumeUpdater.h"
 
-#include <QDialog>
-
-class QLabel;
-class QProgressBar;
-class QPushButton;
 class TalExtensionLists;
 class TalFileDescriber;
 struct TalImportOptions;
@@ -15,7 +10,7 @@ struct TalImportOptions;
 // The progress of "Update volume": the file being recorded, a progress bar
 // and "Stop", as in the add-volume window. Shown for the update only; while
 // it runs only this window hears input.
-class TUpdateVolumeForm : public QDialog, public TalScanObserver
+class TUpdateVolumeForm : public TVolumeProgressForm
 {
     Q_OBJECT
 
@@ -29,23 +24,6 @@ class TUpdateVolumeForm : public QDialog, public TalScanObserver
                                      const TalExtensionLists& lists);
     void SetDescriber(TalFileDescriber* describer) { _m_Describer = describer; }
 
-    void BStopClick();
-
-    QLabel* LFile;
-    QProgressBar* PB;
-    QPushButton* BStop;
-
-    void SetProgressMaximum(std::int32_t maximum) override;
-    void SetProgressPosition(std::int32_t position) override;
-    void StepProgress() override;
-    void SetStatusText(const std::string& text) override;
-    void ProcessEvents() override;
-
-  protected:
-    void reject() override;
-    void closeEvent(QCloseEvent* event) override;
-
   private:
-    TalVolumeUpdater* _m_Updater = nullptr;
     TalFileDescriber* _m_Describer = nullptr;
 };

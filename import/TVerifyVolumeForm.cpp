@@ -3,8 +3,6 @@
 #include "app/core/TalBusyState.h"
 #include "platform/TalMessageSink.h"
 
-#include <QCloseEvent>
-#include <QCoreApplication>
 #include <QFile>
 #include <QFileDialog>
 #include <QFontDatabase>
@@ -15,25 +13,15 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-TVerifyVolumeForm::TVerifyVolumeForm(QWidget* parent) : QDialog(parent)
+TVerifyVolumeForm::TVerifyVolumeForm(QWidget* parent)
+    : TVolumeProgressForm("TVerifyVolumeForm", "Verify volume", parent)
 {
-    setObjectName("TVerifyVolumeForm");
-    setWindowTitle("Verify volume");
-    auto* layout = new QVBoxLayout(this);
-    LFile = new QLabel("Ready...", this);
-    LFile->setObjectName("LFile");
-    LFile->setMinimumWidth(360);
-    PB = new QProgressBar(this);
-    PB->setObjectName("PB");
-    PB->setTextVisible(false);
     MReport = new QPlainTextEdit(this);
     MReport->setObjectName("MReport");
     MReport->setReadOnly(true);
     MReport->setLineWrapMode(QPlainTextEdit::NoWrap);
     MReport->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
     MReport->setMinimumSize(560, 300);
-    BStop = new QPushButton("Stop", this);
-    BStop->setObjectName("BStop");
     BSave = new QPushButton("Save...", this);
     BSave->setObjectName("BSave");
     BSave->setToolTip("Save the list to a text file");
@@ -44,11 +32,8 @@ TVerifyVolumeForm::TVerifyVolumeForm(QWidget* parent) : QDialog(parent)
     buttons->addWidget(BStop);
     buttons->addWidget(BSave);
     buttons->addWidget(BClose);
-    layout->addWidget(LFile);
-    layout->addWidget(PB);
-    layout->addWidget(MReport, 1);
-    layout->addLayout(buttons);
-    connect(BStop, &QPushButton::clicked, this, &TVerifyVolumeForm::BStopClick);
+    Layout()->addWidget(MReport, 1);
+    Layout()->addLayout(buttons);
     connect(BSave, &QPushButton::clicked, this, &TVerifyVolumeForm::BSaveClick);
     connect(BClose, &QPushButton::clicked, this, &QDialog::hide);
     AskFileName = [this]
@@ -81,12 +66,11 @@ TalVolumeVerifier::Result TVerifyVolumeForm::Execute(TalSQLiteDatabase* catalog,
         // From the first step only this window hears input: its Stop works, nothing else starts.
         const TalBusyState busy(this);
         TalVolumeVerifier verifier(catalog, this);
-        _m_Verifier = &verifier;
+        SetRunning([&verifier] { verifier.RequestStop(); });
         result = verifier.Verify({volumeId, ""});
-        _m_Verifier = nullptr;
+        SetRunning({});
     }
-    LFile->setText("Ready...");
-    PB->setValue(0);
+    ResetProgress();
     if (result.outcome != TalVolumeVerifier::Outcome::Verified)
     {
         hide();
@@ -97,12 +81,6 @@ TalVolumeVerifier::Result TVerifyVolumeForm::Execute(TalSQLiteDatabase* catalog,
     ShowRunning(false);
     BClose->setFocus();
     return result;
-}
-
-void TVerifyVolumeForm::BStopClick()
-{
-    if (_m_Verifier != nullptr)
-        _m_Verifier->RequestStop();
 }
 
 void TVerifyVolumeForm::BSaveClick()
@@ -130,45 +108,8 @@ bool TVerifyVolumeForm::SaveReport(const QString& path)
 void TVerifyVolumeForm::reject()
 {
     // Escape stops a running verification and closes a finished one.
-    if (_m_Verifier != nullptr)
+    if (IsRunning())
         BStopClick();
     else
         hide();
-}
-
-void TVerifyVolumeForm::closeEvent(QCloseEvent* event)
-{
-    // The verification runs in this window's event passes: it has to end first.
-    if (_m_Verifier != nullptr)
-    {
-        event->ignore();
-        return;
-    }
-    QDialog::closeEvent(event);
-}
-
-void TVerifyVolumeForm::SetProgressMaximum(std::int32_t maximum)
-{
-    PB->setMaximum(maximum > 0 ? maximum : 1);
-}
-
-void TVerifyVolumeForm::SetProgressPosition(std::int32_t position)
-{
-    PB->setValue(position);
-}
-
-void TVerifyVolumeForm::StepProgress()
-{
-    if (PB->value() < PB->maximum())
-        PB->setValue(PB->value() + 1);
-}
-
-void TVerifyVolumeForm::SetStatusText(const std::string& text)
-{
-    LFile->setText(QString::fromStdString(text));
-}
-
-void TVerifyVolumeForm::ProcessEvents()
-{
-    QCoreApplication::processEvents();
 }
