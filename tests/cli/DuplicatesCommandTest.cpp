@@ -1,4 +1,5 @@
 #include "tests/search/DuplicateCatalogs.h"
+#include "tests/support/ShellRun.h"
 #include "tests/support/TempDir.h"
 
 #include <cstdio>
@@ -10,50 +11,12 @@
 
 namespace
 {
-struct Outcome
-{
-    int status = 0;
-    std::string out;
-    std::string err;
-};
-
-std::string Quoted(const std::string& text)
-{
-    std::string quoted = "'";
-    for (const char c : text)
-        quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
-    return quoted + "'";
-}
-
-std::string ReadAll(const std::string& file)
-{
-    std::string text;
-    if (FILE* f = std::fopen(file.c_str(), "rb"))
-    {
-        char buffer[4096];
-        std::size_t n = 0;
-        while ((n = std::fread(buffer, 1, sizeof buffer, f)) > 0)
-            text.append(buffer, n);
-        std::fclose(f);
-    }
-    return text;
-}
-
 class DuplicatesCommandTest : public testing::Test
 {
   protected:
-    Outcome Run(const std::vector<std::string>& arguments)
+    ProgramRun Run(const std::vector<std::string>& arguments)
     {
-        std::string command = Quoted(QUARNEL_CLI);
-        for (const std::string& argument : arguments)
-            command += " " + Quoted(argument);
-        command += " >" + Quoted(dir.File("out")) + " 2>" + Quoted(dir.File("err"));
-        Outcome run;
-        const int status = std::system(command.c_str());
-        run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-        run.out = ReadAll(dir.File("out"));
-        run.err = ReadAll(dir.File("err"));
-        return run;
+        return RunProgram(QUARNEL_CLI, arguments, dir);
     }
 
     TempDir dir;
@@ -63,7 +26,7 @@ class DuplicatesCommandTest : public testing::Test
 
 TEST_F(DuplicatesCommandTest, PrintsGroupsAndCopiesLargestWasteFirst)
 {
-    const Outcome run = Run({"duplicates", catalogs.home, catalogs.backup});
+    const ProgramRun run = Run({"duplicates", catalogs.home, catalogs.backup});
     EXPECT_EQ(run.status, 0) << run.err;
     EXPECT_EQ(run.out, "4 copies of 1000000 bytes, 3000000 bytes wasted\n"
                        "\tHome\tDisk A\t/media/a/big.iso\n"
@@ -80,7 +43,7 @@ TEST_F(DuplicatesCommandTest, PrintsGroupsAndCopiesLargestWasteFirst)
                        "\tBackup\tDisk A\t/mnt/backup/docs/notes.txt\n");
     EXPECT_EQ(run.err, "3 groups, 10 files, 3010200 bytes wasted\n");
 
-    const Outcome sums =
+    const ProgramRun sums =
         Run({"duplicates", catalogs.home, "--by", "checksum", "--volumes", "Disk A,Old"});
     EXPECT_EQ(sums.status, 0) << sums.err;
     EXPECT_EQ(sums.out, "");
@@ -89,7 +52,7 @@ TEST_F(DuplicatesCommandTest, PrintsGroupsAndCopiesLargestWasteFirst)
 
 TEST_F(DuplicatesCommandTest, SingleCopiesListFilesAndTotal)
 {
-    const Outcome run =
+    const ProgramRun run =
         Run({"single-copies", catalogs.home, "--volumes", "Disk A", "--volume", "Old"});
     EXPECT_EQ(run.status, 0) << run.err;
     // By folder, then name without regard to letter case.
@@ -126,12 +89,12 @@ TEST_F(DuplicatesCommandTest, RefusalsExitWithTheirStatus)
     };
     for (const Case& test : cases)
     {
-        const Outcome run = Run(test.arguments);
+        const ProgramRun run = Run(test.arguments);
         EXPECT_EQ(run.status, test.status) << test.arguments.back() << ": " << run.err;
         EXPECT_NE(run.err.find(test.error), std::string::npos) << run.err;
         EXPECT_EQ(run.out, "");
     }
-    const Outcome help = Run({"duplicates", "--help"});
+    const ProgramRun help = Run({"duplicates", "--help"});
     EXPECT_EQ(help.status, 0);
     EXPECT_NE(help.out.find("CATALOG:VOLUME"), std::string::npos);
 }

@@ -1,5 +1,6 @@
 #include "tests/support/SQLiteFile.h"
 #include "tests/support/SampleCatalog.h"
+#include "tests/support/ShellRun.h"
 #include "tests/support/TempDir.h"
 
 #include <filesystem>
@@ -11,30 +12,10 @@
 
 namespace
 {
-struct Outcome
-{
-    int status = 0;
-    std::string err;
-};
-
-std::string Quoted(const std::string& text)
-{
-    std::string quoted = "'";
-    for (const char c : text)
-        quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
-    return quoted + "'";
-}
-
 // The first bytes of a text, as many as the expected start has.
 std::string Start(const std::string& text, const std::string& expected)
 {
     return text.substr(0, expected.size());
-}
-
-std::string ReadAll(const std::string& file)
-{
-    std::ifstream in(file, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
 }
 
 // quarnel-cli run as a user runs it, copied beside a master.db3 of the test's own.
@@ -50,14 +31,10 @@ class ExportCommandTest : public testing::Test
         sample.catalog.reset();
     }
 
-    Outcome Export(const std::vector<std::string>& arguments)
+    ProgramRun Export(std::vector<std::string> arguments)
     {
-        std::string command = Quoted(program) + " export";
-        for (const std::string& argument : arguments)
-            command += " " + Quoted(argument);
-        command += " >/dev/null 2>" + Quoted(dir.File("err"));
-        const int status = std::system(command.c_str());
-        return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, ReadAll(dir.File("err"))};
+        arguments.insert(arguments.begin(), "export");
+        return RunProgram(program, arguments, dir);
     }
 
     TempDir dir;
@@ -70,10 +47,10 @@ class ExportCommandTest : public testing::Test
 TEST_F(ExportCommandTest, WritesAVolumeOrAFolderInEachFormat)
 {
     const std::string csv = dir.File("disk.csv");
-    Outcome run = Export({sample.path, "disk", "--format", "csv", "--output", csv});
+    ProgramRun run = Export({sample.path, "disk", "--format", "csv", "--output", csv});
     EXPECT_EQ(run.status, 0) << run.err;
     EXPECT_EQ(run.err, "");
-    const std::string rows = ReadAll(csv);
+    const std::string rows = ReadFileBytes(csv);
     const std::string header = "\"Name\",\"Extension\",\"Last Write Time\",\"Size\",\"Attributes\"";
     EXPECT_EQ(Start(rows, header), header);
     EXPECT_NE(rows.find("\r\n\"Readme\",\"\",\"2009.07.13 00:00:00\",200,\"----\"\r\n"),
@@ -83,13 +60,14 @@ TEST_F(ExportCommandTest, WritesAVolumeOrAFolderInEachFormat)
     const std::string text = dir.File("rock.txt");
     run = Export({sample.path, "Disk", "Music/Rock", "--format", "text", "--output", text});
     EXPECT_EQ(run.status, 0) << run.err;
-    EXPECT_NE(ReadAll(text).find("\r\nFolder: /media/disk/Music/Rock\r\n"), std::string::npos);
+    EXPECT_NE(ReadFileBytes(text).find("\r\nFolder: /media/disk/Music/Rock\r\n"),
+              std::string::npos);
 
     const std::string html = dir.File("site.html");
     run = Export({sample.path, "Disk", "--format", "html", "--output", html});
     EXPECT_EQ(run.status, 0) << run.err;
     EXPECT_TRUE(std::filesystem::is_regular_file(dir.File("site/Icons/6.bmp")));
-    EXPECT_NE(ReadAll(html).find("<a href=\"site/"), std::string::npos);
+    EXPECT_NE(ReadFileBytes(html).find("<a href=\"site/"), std::string::npos);
 }
 
 TEST_F(ExportCommandTest, SwitchesChangeTheStoredOptions)
@@ -98,9 +76,9 @@ TEST_F(ExportCommandTest, SwitchesChangeTheStoredOptions)
     RunSQL(master, "update Configuration set Value = 'FilePath=1,Size=1,XmlEscape=1,ExportAs=Xml,"
                    "FileName=" +
                        stored + "' where Key = 'ExportOptions'");
-    Outcome run = Export({sample.path, "Disk", "Docs"});
+    ProgramRun run = Export({sample.path, "Disk", "Docs"});
     EXPECT_EQ(run.status, 0) << run.err;
-    const std::string xml = ReadAll(stored);
+    const std::string xml = ReadFileBytes(stored);
     EXPECT_NE(xml.find("<PATH>/media/disk/Docs/</PATH>"), std::string::npos) << xml;
     EXPECT_EQ(xml.find("<ATTRIBUTES>"), std::string::npos);
     EXPECT_EQ(xml.find("<LASTWRITETIME>"), std::string::npos);
@@ -115,7 +93,7 @@ TEST_F(ExportCommandTest, SwitchesChangeTheStoredOptions)
     const std::string expected = "'Name';'Extension';'Last Write Time';'Comment'\n"
                                  "'Rock';'<DIR>';'2009.07.09 00:00:00';''\n"
                                  "'a';'mp3';'2009.07.16 00:00:00';''\n";
-    EXPECT_EQ(Start(ReadAll(csv), expected), expected);
+    EXPECT_EQ(Start(ReadFileBytes(csv), expected), expected);
     EXPECT_EQ(ReadRow(master, "select Value from Configuration where Key = 'ExportOptions'"),
               storedText)
         << "the command line never stores options";
@@ -145,7 +123,7 @@ TEST_F(ExportCommandTest, RefusesWhatIsWrong)
     for (const Case& item : cases)
     {
         SCOPED_TRACE(item.message);
-        const Outcome run = Export(item.arguments);
+        const ProgramRun run = Export(item.arguments);
         EXPECT_EQ(run.status, item.status);
         EXPECT_NE(run.err.find(item.message), std::string::npos) << run.err;
     }

@@ -1,4 +1,5 @@
 #include "tests/support/SampleCatalog.h"
+#include "tests/support/ShellRun.h"
 #include "tests/support/TempDir.h"
 
 #include <cstdio>
@@ -9,35 +10,6 @@
 
 namespace
 {
-struct Outcome
-{
-    int status = 0;
-    std::string out;
-    std::string err;
-};
-
-std::string Quoted(const std::string& text)
-{
-    std::string quoted = "'";
-    for (const char c : text)
-        quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
-    return quoted + "'";
-}
-
-std::string ReadAll(const std::string& file)
-{
-    std::string text;
-    if (FILE* f = std::fopen(file.c_str(), "rb"))
-    {
-        char buffer[4096];
-        std::size_t n = 0;
-        while ((n = std::fread(buffer, 1, sizeof buffer, f)) > 0)
-            text.append(buffer, n);
-        std::fclose(f);
-    }
-    return text;
-}
-
 // The command line program, copied into the test's folder so that the
 // master.db3 beside it is the test's own.
 class ListCommandTest : public testing::Test
@@ -49,18 +21,10 @@ class ListCommandTest : public testing::Test
         std::filesystem::copy_file(QUARNEL_CLI, program);
     }
 
-    Outcome List(const std::vector<std::string>& arguments)
+    ProgramRun List(std::vector<std::string> arguments)
     {
-        std::string command = Quoted(program) + " list";
-        for (const std::string& argument : arguments)
-            command += " " + Quoted(argument);
-        command += " >" + Quoted(dir.File("out")) + " 2>" + Quoted(dir.File("err"));
-        Outcome run;
-        const int status = std::system(command.c_str());
-        run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-        run.out = ReadAll(dir.File("out"));
-        run.err = ReadAll(dir.File("err"));
-        return run;
+        arguments.insert(arguments.begin(), "list");
+        return RunProgram(program, arguments, dir);
     }
 
     TempDir dir;
@@ -71,7 +35,7 @@ class ListCommandTest : public testing::Test
 
 TEST_F(ListCommandTest, ListsVolumesFoldersAndArchives)
 {
-    Outcome run = List({sample.path});
+    ProgramRun run = List({sample.path});
     EXPECT_EQ(run.status, 0);
     EXPECT_EQ(run.out, "Another\t<VOL>\t0\t2009/07/06 06:00:00\t-----\n"
                        "Disk\t<VOL>\t1234\t2009/07/06 06:00:00\t-----\n");
@@ -116,7 +80,7 @@ TEST_F(ListCommandTest, FollowsTheSettingsBesideTheProgram)
                  "update Configuration set Value = 2 where Key = 'SizeFormat';",
                  nullptr, nullptr, nullptr);
     sqlite3_close(db);
-    const Outcome run = List({sample.path, "Disk", "Music"});
+    const ProgramRun run = List({sample.path, "Disk", "Music"});
     EXPECT_EQ(run.status, 0);
     EXPECT_NE(run.out.find("a\tmp3\t0.29\t16-07-2009 00:00:00\t----\n"), std::string::npos)
         << run.out;
@@ -141,7 +105,7 @@ TEST_F(ListCommandTest, RefusesWhatIsNotThere)
     };
     for (const Case& c : cases)
     {
-        const Outcome run = List(c.arguments);
+        const ProgramRun run = List(c.arguments);
         EXPECT_EQ(run.status, c.status) << run.err;
         EXPECT_NE(run.err.find(c.message), std::string::npos) << run.err;
         EXPECT_EQ(run.out, "");

@@ -1,5 +1,7 @@
 #include "tests/import/ImportFixture.h"
+#include "tests/support/CatalogFile.h"
 #include "tests/support/MasterDatabase.h"
+#include "tests/support/ShellRun.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -13,44 +15,15 @@
 
 namespace
 {
-struct ShellRun
-{
-    int status = -1;
-    std::string output; // standard output and error together
-};
-
-std::string Quoted(const std::string& text)
-{
-    std::string quoted = "'";
-    for (char c : text)
-        quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
-    return quoted + "'";
-}
-
-ShellRun Shell(const std::string& command)
-{
-    ShellRun run;
-    FILE* pipe = popen((command + " 2>&1").c_str(), "r");
-    if (pipe == nullptr)
-        return run;
-    char buffer[4096];
-    std::size_t got = 0;
-    while ((got = fread(buffer, 1, sizeof(buffer), pipe)) > 0)
-        run.output.append(buffer, got);
-    const int status = pclose(pipe);
-    run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    return run;
-}
-
 ShellRun Cli(const std::string& arguments)
 {
-    return Shell(Quoted(QUARNEL_CLI) + " " + arguments);
+    return Shell(ShellQuoted(QUARNEL_CLI) + " " + arguments);
 }
 
 // Folders, files (links and other non-folders included) and their bytes below a tree, by find.
 std::string FindTotals(const std::string& tree)
 {
-    const std::string q = Quoted(tree);
+    const std::string q = ShellQuoted(tree);
     const ShellRun folders = Shell("find " + q + " -mindepth 1 -type d | wc -l");
     const ShellRun files = Shell("find " + q + " -mindepth 1 ! -type d | wc -l");
     const ShellRun bytes = Shell(
@@ -87,7 +60,7 @@ TEST(QuarnelCliImport, CountsMatchFindOnARealTree)
     if (!std::filesystem::is_directory(tree))
         GTEST_SKIP() << tree << " is missing";
     ImportFixture fixture;
-    const ShellRun run = Cli("import " + Quoted(fixture.CatalogPath) + " " + tree);
+    const ShellRun run = Cli("import " + ShellQuoted(fixture.CatalogPath) + " " + tree);
     ASSERT_EQ(run.status, 0) << run.output;
     EXPECT_EQ(fixture.Row("select FoldersCount, FilesCount, Size from Volumes"), FindTotals(tree));
     EXPECT_EQ(fixture.Row("select Name, Path from Volumes"), "doc|/usr/share/doc/");
@@ -104,8 +77,9 @@ TEST(QuarnelCliImport, CountsMatchFindWithLinksPipesAndHiddenEntries)
     std::filesystem::create_symlink("c d/e.txt", fixture.Tree() + "/b/file-link");
     mkfifo((fixture.Tree() + "/pipe").c_str(), 0600);
 
-    const ShellRun run = Cli("import " + Quoted(fixture.CatalogPath) + " " +
-                             Quoted(fixture.Tree() + "/") + " --name 'Mixed' --comment ' note '");
+    const ShellRun run =
+        Cli("import " + ShellQuoted(fixture.CatalogPath) + " " + ShellQuoted(fixture.Tree() + "/") +
+            " --name 'Mixed' --comment ' note '");
     ASSERT_EQ(run.status, 0) << run.output;
     EXPECT_EQ(fixture.Row("select FoldersCount, FilesCount, Size from Volumes"),
               FindTotals(fixture.Tree()));
@@ -117,8 +91,8 @@ TEST(QuarnelCliImport, RelativeFolderIsRecordedAbsolute)
 {
     ImportFixture fixture;
     fixture.MakeFile("x", 1);
-    const ShellRun run = Shell("cd " + Quoted(fixture.Tree()) + " && " + Quoted(QUARNEL_CLI) +
-                               " import ../catalog.qnc . --name Here");
+    const ShellRun run = Shell("cd " + ShellQuoted(fixture.Tree()) + " && " +
+                               ShellQuoted(QUARNEL_CLI) + " import ../catalog.qnc . --name Here");
     ASSERT_EQ(run.status, 0) << run.output;
     EXPECT_EQ(fixture.Row("select Path, FilesCount from Volumes"), fixture.Tree() + "/|1");
 }
@@ -126,27 +100,28 @@ TEST(QuarnelCliImport, RelativeFolderIsRecordedAbsolute)
 TEST(QuarnelCliImport, FailuresExitNonZeroWithTheMessage)
 {
     ImportFixture fixture;
-    ASSERT_EQ(
-        Cli("import " + Quoted(fixture.CatalogPath) + " " + Quoted(fixture.Tree()) + " --name Once")
-            .status,
-        0);
+    ASSERT_EQ(Cli("import " + ShellQuoted(fixture.CatalogPath) + " " + ShellQuoted(fixture.Tree()) +
+                  " --name Once")
+                  .status,
+              0);
     struct Case
     {
         std::string arguments;
         int status;
         std::string message;
     };
-    const std::string catalog = Quoted(fixture.CatalogPath);
-    const std::string tree = Quoted(fixture.Tree());
+    const std::string catalog = ShellQuoted(fixture.CatalogPath);
+    const std::string tree = ShellQuoted(fixture.Tree());
     const Case cases[] = {
         {"import " + catalog + " " + tree + " --name ONCE", 1, "Volume name already exists!"},
         {"import " + catalog + " " + tree + " --name '  '", 1, "No volume name!"},
-        {"import " + Quoted(fixture.Dir.File("none.qnc")) + " " + tree, 1, "catalog not found"},
-        {"import " + catalog + " " + Quoted(fixture.Dir.File("nowhere")), 1, "not a folder"},
+        {"import " + ShellQuoted(fixture.Dir.File("none.qnc")) + " " + tree, 1,
+         "catalog not found"},
+        {"import " + catalog + " " + ShellQuoted(fixture.Dir.File("nowhere")), 1, "not a folder"},
         {"import " + catalog, 2, "usage:"},
         {"import " + catalog + " " + tree + " --bogus", 2, "usage:"},
-        {"import " + Quoted(fixture.Dir.File("tree/../" + std::string("catalog.qnc"))) + " " +
-             Quoted(fixture.Dir.Path().string()) + " --name Twice --name Once",
+        {"import " + ShellQuoted(fixture.Dir.File("tree/../" + std::string("catalog.qnc"))) + " " +
+             ShellQuoted(fixture.Dir.Path().string()) + " --name Twice --name Once",
          1, "Volume name already exists!"},
     };
     const std::string before = fixture.Dump();
@@ -164,7 +139,7 @@ TEST(QuarnelCliImport, NotACatalogIsReported)
 {
     ImportFixture fixture;
     const std::string plain = fixture.Dir.Write("plain.qnc", "");
-    const ShellRun run = Cli("import " + Quoted(plain) + " " + Quoted(fixture.Tree()));
+    const ShellRun run = Cli("import " + ShellQuoted(plain) + " " + ShellQuoted(fixture.Tree()));
     EXPECT_EQ(run.status, 1);
     EXPECT_NE(run.output.find("no such table: Volumes"), std::string::npos) << run.output;
 }
@@ -184,10 +159,11 @@ TEST(QuarnelCliImport, SwitchesChangeTheStoredOptions)
     {
         std::ofstream(fixture.Tree() + "/notes.txt") << "one\ntwo\nthree\n";
     }
-    ASSERT_EQ(Shell("cd " + Quoted(fixture.Tree()) + " && zip -q pack.zip notes.txt").status, 0);
-    const std::string common = "import " + Quoted(fixture.CatalogPath) + " " +
-                               Quoted(fixture.Tree()) + " --program-folder " +
-                               Quoted(program.Path().string()) + " --name ";
+    ASSERT_EQ(Shell("cd " + ShellQuoted(fixture.Tree()) + " && zip -q pack.zip notes.txt").status,
+              0);
+    const std::string common = "import " + ShellQuoted(fixture.CatalogPath) + " " +
+                               ShellQuoted(fixture.Tree()) + " --program-folder " +
+                               ShellQuoted(program.Path().string()) + " --name ";
 
     struct Case
     {
@@ -229,14 +205,15 @@ TEST(QuarnelCliImport, AnEarlierSettingsDatabaseGainsTheNewArchiveKindsAndTheirS
     {
         std::ofstream(fixture.Tree() + "/notes.txt") << "one\n";
     }
-    const std::string tree = Quoted(fixture.Tree());
+    const std::string tree = ShellQuoted(fixture.Tree());
     ASSERT_EQ(Shell("cd " + tree +
                     " && tar -cJf pack.tar.xz notes.txt && find notes.txt | cpio "
                     "--quiet -o -H newc > pack.cpio")
                   .status,
               0);
-    const std::string common = "import " + Quoted(fixture.CatalogPath) + " " + tree +
-                               " --program-folder " + Quoted(program.Path().string()) + " --name ";
+    const std::string common = "import " + ShellQuoted(fixture.CatalogPath) + " " + tree +
+                               " --program-folder " + ShellQuoted(program.Path().string()) +
+                               " --name ";
     // Entries stored for the .tar.xz and for the .cpio.
     const auto listed = [&](const std::string& id)
     {
@@ -274,8 +251,8 @@ TEST(QuarnelCliImport, WrongNumbersAreRefusedBeforeAnythingIsWritten)
          {"--frames 0", "--thumbnail-size 481", "--text-lines x", "--html-lines"})
     {
         SCOPED_TRACE(wrong);
-        const ShellRun run = Cli("import " + Quoted(fixture.CatalogPath) + " " +
-                                 Quoted(fixture.Tree()) + " " + wrong);
+        const ShellRun run = Cli("import " + ShellQuoted(fixture.CatalogPath) + " " +
+                                 ShellQuoted(fixture.Tree()) + " " + wrong);
         EXPECT_EQ(run.status, 2);
         EXPECT_NE(run.output.find("takes a number from"), std::string::npos) << run.output;
     }
@@ -308,28 +285,29 @@ TEST(QuarnelCli, HelpOnEveryCommand)
 TEST(QuarnelCliImport, ListGoesIntoTheArchivesTheImportStored)
 {
     ImportFixture fixture;
-    ASSERT_EQ(Shell("mkdir -p " + Quoted(fixture.Dir.File("src/docs/deep")) + " && cd " +
-                    Quoted(fixture.Dir.File("src")) +
-                    " && printf 12345 > docs/a.txt && printf 1 > docs/deep/b.c && "
-                    "mkdir -p " +
-                    Quoted(fixture.Tree() + "/Archives") + " && zip -qr " +
-                    Quoted(fixture.Tree() + "/Archives/pack.zip") + " docs && tar -cjf " +
-                    Quoted(fixture.Tree() + "/Archives/pack.tar.bz2") + " docs && tar --zstd -cf " +
-                    Quoted(fixture.Tree() + "/Archives/pack.tar.zst") +
-                    " docs && (7zz a -bd -bso0 " + Quoted(fixture.Tree() + "/Archives/pack.7z") +
-                    " docs || 7z a -bd -bso0 " + Quoted(fixture.Tree() + "/Archives/pack.7z") +
-                    " docs) && find docs | cpio --quiet -o -H newc > " +
-                    Quoted(fixture.Tree() + "/Archives/pack.cpio"))
-                  .status,
-              0);
     ASSERT_EQ(
-        Cli("import " + Quoted(fixture.CatalogPath) + " " + Quoted(fixture.Tree()) + " --name Disk")
+        Shell("mkdir -p " + ShellQuoted(fixture.Dir.File("src/docs/deep")) + " && cd " +
+              ShellQuoted(fixture.Dir.File("src")) +
+              " && printf 12345 > docs/a.txt && printf 1 > docs/deep/b.c && "
+              "mkdir -p " +
+              ShellQuoted(fixture.Tree() + "/Archives") + " && zip -qr " +
+              ShellQuoted(fixture.Tree() + "/Archives/pack.zip") + " docs && tar -cjf " +
+              ShellQuoted(fixture.Tree() + "/Archives/pack.tar.bz2") + " docs && tar --zstd -cf " +
+              ShellQuoted(fixture.Tree() + "/Archives/pack.tar.zst") +
+              " docs && (7zz a -bd -bso0 " + ShellQuoted(fixture.Tree() + "/Archives/pack.7z") +
+              " docs || 7z a -bd -bso0 " + ShellQuoted(fixture.Tree() + "/Archives/pack.7z") +
+              " docs) && find docs | cpio --quiet -o -H newc > " +
+              ShellQuoted(fixture.Tree() + "/Archives/pack.cpio"))
             .status,
         0);
+    ASSERT_EQ(Cli("import " + ShellQuoted(fixture.CatalogPath) + " " + ShellQuoted(fixture.Tree()) +
+                  " --name Disk")
+                  .status,
+              0);
     for (const char* archive : {"pack.zip", "pack.tar.bz2", "pack.tar.zst", "pack.7z", "pack.cpio"})
     {
         SCOPED_TRACE(archive);
-        const std::string list = "list " + Quoted(fixture.CatalogPath) + " Disk Archives/";
+        const std::string list = "list " + ShellQuoted(fixture.CatalogPath) + " Disk Archives/";
         // Standard error (the counts) comes along: "1 folder loaded...".
         const ShellRun top = Cli(list + archive);
         EXPECT_EQ(top.status, 0) << top.output;

@@ -1,5 +1,7 @@
 // quarnel-cli import --checksums, update and verify run as the user runs them.
 #include "tests/import/ImportFixture.h"
+#include "tests/support/CatalogFile.h"
+#include "tests/support/ShellRun.h"
 
 #include <cstdio>
 #include <filesystem>
@@ -8,38 +10,9 @@
 
 namespace
 {
-struct ShellRun
-{
-    int status = -1;
-    std::string output; // standard output and error together
-};
-
-std::string Quoted(const std::string& text)
-{
-    std::string quoted = "'";
-    for (char c : text)
-        quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
-    return quoted + "'";
-}
-
-ShellRun Shell(const std::string& command)
-{
-    ShellRun run;
-    FILE* pipe = popen((command + " 2>&1").c_str(), "r");
-    if (pipe == nullptr)
-        return run;
-    char buffer[4096];
-    std::size_t got = 0;
-    while ((got = fread(buffer, 1, sizeof(buffer), pipe)) > 0)
-        run.output.append(buffer, got);
-    const int status = pclose(pipe);
-    run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    return run;
-}
-
 ShellRun Cli(const std::string& arguments)
 {
-    return Shell(Quoted(QUARNEL_CLI) + " " + arguments);
+    return Shell(ShellQuoted(QUARNEL_CLI) + " " + arguments);
 }
 
 TEST(QuarnelCliVerify, ChecksumsFromImportToVerifyAndExitStatuses)
@@ -49,8 +22,8 @@ TEST(QuarnelCliVerify, ChecksumsFromImportToVerifyAndExitStatuses)
     fixture.MakeFile("sub/b.bin", 5000);
     fixture.MakeFile("sub/empty", 0);
     std::filesystem::create_symlink("a.txt", fixture.Tree() + "/link");
-    const std::string catalog = Quoted(fixture.CatalogPath);
-    const std::string tree = Quoted(fixture.Tree());
+    const std::string catalog = ShellQuoted(fixture.CatalogPath);
+    const std::string tree = ShellQuoted(fixture.Tree());
 
     ShellRun run = Cli("import " + catalog + " " + tree + " --name Disk --checksums");
     ASSERT_EQ(run.status, 0) << run.output;
@@ -66,10 +39,10 @@ TEST(QuarnelCliVerify, ChecksumsFromImportToVerifyAndExitStatuses)
     EXPECT_NE(run.output.find("No differences: 0 missing"), std::string::npos) << run.output;
 
     // A byte changed behind the same size and time.
-    const std::string b = Quoted(fixture.Tree() + "/sub/b.bin");
-    ASSERT_EQ(Shell("touch -r " + b + " " + Quoted(fixture.Dir.File("ref")) +
+    const std::string b = ShellQuoted(fixture.Tree() + "/sub/b.bin");
+    ASSERT_EQ(Shell("touch -r " + b + " " + ShellQuoted(fixture.Dir.File("ref")) +
                     " && printf y | dd of=" + b + " bs=1 seek=2500 conv=notrunc status=none" +
-                    " && touch -r " + Quoted(fixture.Dir.File("ref")) + " " + b)
+                    " && touch -r " + ShellQuoted(fixture.Dir.File("ref")) + " " + b)
                   .status,
               0);
     run = Cli("verify " + catalog + " Disk");
@@ -90,7 +63,7 @@ TEST(QuarnelCliVerify, ChecksumsFromImportToVerifyAndExitStatuses)
         << run.output;
 
     // Refusals and wrong command lines.
-    run = Cli("verify " + catalog + " Disk --from " + Quoted(fixture.Dir.File("unplugged")));
+    run = Cli("verify " + catalog + " Disk --from " + ShellQuoted(fixture.Dir.File("unplugged")));
     EXPECT_EQ(run.status, 1);
     EXPECT_NE(run.output.find("The folder of volume \"Disk\" is not there"), std::string::npos)
         << run.output;
