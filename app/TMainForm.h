@@ -3,6 +3,7 @@
 #include "app/TalDescriptionPanel.h"
 #include "app/TalImageList.h"
 #include "browse/TalFileListFiller.h"
+#include "search/TSearchForm.h"
 
 #include <QMainWindow>
 #include <cstdint>
@@ -47,7 +48,6 @@ class TAddVolumeForm;
 class TUpdateVolumeForm;
 class TVerifyVolumeForm;
 class TExportForm;
-class TSearchForm;
 class TDuplicatesForm;
 struct VolumeItemInfo;
 
@@ -286,6 +286,8 @@ class TMainForm : public QMainWindow
     // TMainFormSearch.cpp.
     void ConnectSearch();
     TSearchForm* SearchForm();
+    // What the search window shows results with: this window's connections and formats.
+    TSearchForm::Context SearchContext();
     void ASearchExecute();
     void MMShowLastSearchResultsClick();
     // Walks the tree down to a result of the search window and selects it.

@@ -96,15 +96,7 @@ void TMainForm::AFindSameContentExecute()
         TalMessageSink::ShowError(error.what());
         return;
     }
-    TSearchForm::Context context;
-    context.masterDatabase = _m_MasterDatabase.get();
-    context.catalogDatabase = _m_CatalogDatabase.get();
-    context.icon = [this](int index) { return _m_ILFiles.Icon(index); };
-    context.iconCache = _m_IconCache.get();
-    context.wait = WaitWindow();
-    context.dateTimeFormat = _m_DateTimeFormat;
-    context.sizeFormat = _m_SizeFormat;
-    context.showItemsHint = _m_ShowItemsHint;
+    const TSearchForm::Context context = SearchContext();
     const std::string status =
         results.size() == 1 ? std::string("1 file with the same content...")
                             : std::to_string(results.size()) + " files with the same content...";

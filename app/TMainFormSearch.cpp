@@ -111,15 +111,7 @@ void TMainForm::ASearchExecute()
         }
     }
 
-    TSearchForm::Context context;
-    context.masterDatabase = _m_MasterDatabase.get();
-    context.catalogDatabase = _m_CatalogDatabase.get();
-    context.icon = [this](int index) { return _m_ILFiles.Icon(index); };
-    context.iconCache = _m_IconCache.get();
-    context.wait = WaitWindow();
-    context.dateTimeFormat = _m_DateTimeFormat;
-    context.sizeFormat = _m_SizeFormat;
-    context.showItemsHint = _m_ShowItemsHint;
+    const TSearchForm::Context context = SearchContext();
     SearchForm()->OpenSearch(context, scope, scopeId, scopeVolumeId, _m_CurrentCatalogPath);
 }
 
@@ -207,4 +199,18 @@ void TMainForm::LocateSearchResult(const TalSearchResult& result, const std::str
             return;
         }
     }
+}
+
+TSearchForm::Context TMainForm::SearchContext()
+{
+    TSearchForm::Context context;
+    context.masterDatabase = _m_MasterDatabase.get();
+    context.catalogDatabase = _m_CatalogDatabase.get();
+    context.icon = [this](int index) { return _m_ILFiles.Icon(index); };
+    context.iconCache = _m_IconCache.get();
+    context.wait = WaitWindow();
+    context.dateTimeFormat = _m_DateTimeFormat;
+    context.sizeFormat = _m_SizeFormat;
+    context.showItemsHint = _m_ShowItemsHint;
+    return context;
 }
