@@ -43,10 +43,11 @@ TalScanObserver& Quiet()
 // no faster, and the compacted path is made only for what is shown.
 constexpr auto StatusInterval = std::chrono::milliseconds(50);
 
-// SQLite's page cache during an import, in KiB: the tables and their five
-// indexes of a volume of a million files stay in memory instead of being
-// written out and read back before the commit.
-constexpr std::int64_t ImportCacheKiB = 32768;
+// SQLite's page cache during an import, in KiB. With the usual 2 MiB the
+// indexes of a volume of 200,000 files already outgrow it: about 100,000 page
+// writes and reads back before the commit. 16 MiB keeps them in memory up to
+// about half a million files and the process under 64 MB whatever the size.
+constexpr std::int64_t ImportCacheKiB = 16384;
 
 void Prepare(std::unique_ptr<TalSQLiteQuery>& query, TalSQLiteDatabase* database,
              const TalCatalogStatements::Lines& lines)
@@ -381,7 +382,7 @@ bool TalVolumeScanner::ScanFolder(const std::string& path, Counters& counters,
             else
                 insert.SetParamAsNull(param.Comment);
             insert.ExecSQL();
-            insert.Reset();
+            insert.Rewind();
             folderId = _m_Catalog->GetLastInsertedRowIdAsInteger();
         }
         if (own)
@@ -434,7 +435,11 @@ bool TalVolumeScanner::ScanFolder(const std::string& path, Counters& counters,
                     insert.SetParamAsNull(param.Comment);
                 }
                 insert.ExecSQL();
-                insert.Reset();
+                // Ours binds every parameter for each row; the reuse's is reset as it always was.
+                if (oldId)
+                    insert.Reset();
+                else
+                    insert.Rewind();
                 const std::int32_t fileId = _m_Catalog->GetLastInsertedRowIdAsInteger();
                 // An unchanged file keeps what was stored for it, unread.
                 if (oldId)
@@ -470,7 +475,7 @@ bool TalVolumeScanner::ScanFolder(const std::string& path, Counters& counters,
             totals.SetParamAsInteger64("Size", counters.Bytes);
             totals.SetParamAsInteger("Id", folderId);
             totals.ExecSQL();
-            totals.Reset();
+            totals.Rewind();
         }
         return true;
     }

@@ -135,6 +135,12 @@ void TalSQLiteQuery::Reset()
     sqlite3_clear_bindings(_m_Statement);
 }
 
+void TalSQLiteQuery::Rewind()
+{
+    if (_m_Prepared && _m_Statement != nullptr)
+        sqlite3_reset(_m_Statement);
+}
+
 void TalSQLiteQuery::Close()
 {
     if (_m_Statement != nullptr)

@@ -31,6 +31,9 @@ class TalSQLiteQuery
     void Open();
     void ExecSQL();
     void Reset();
+    // Reset that keeps the bound values, for a statement whose every
+    // parameter is bound again before each run.
+    void Rewind();
     void Close();
 
     void First();
