@@ -366,8 +366,9 @@ bool TalVolumeScanner::ScanFolder(const std::string& path, Counters& counters,
             const FolderParams& param = _m_FolderParams;
             TalSQLiteQuery& insert = *_m_FolderInsert;
             insert.SetParamAsInteger(param.ParentId, parentId);
-            insert.SetParamAsString(param.Name, path.data() + cut + 1, path.size() - cut - 1);
-            insert.SetParamAsString(param.Path, path.data(), cut + 1);
+            insert.SetParamAsStringInPlace(param.Name, path.data() + cut + 1,
+                                           path.size() - cut - 1);
+            insert.SetParamAsStringInPlace(param.Path, path.data(), cut + 1);
             insert.SetParamAsDouble(param.CreationTime, own ? entry.CreationTime : 0);
             insert.SetParamAsDouble(param.LastAccessTime, own ? entry.LastAccessTime : 0);
             insert.SetParamAsDouble(param.LastWriteTime, own ? entry.LastWriteTime : 0);
@@ -416,10 +417,12 @@ bool TalVolumeScanner::ScanFolder(const std::string& path, Counters& counters,
                 TalSQLiteQuery& insert = oldId ? _m_Reuse->FileCopy() : *_m_FileInsert;
                 const FileParams& param = FileParamsOf(insert);
                 insert.SetParamAsInteger(param.ParentId, folderId);
-                insert.SetParamAsString(param.Name, name.data(), entry.NameLength);
+                // The reuse's statement is reset with its bindings cleared, ours is
+                // bound whole for every row: both may point into the entry in hand.
+                insert.SetParamAsStringInPlace(param.Name, name.data(), entry.NameLength);
                 if (entry.HasExt)
-                    insert.SetParamAsString(param.Ext, name.data() + entry.NameLength + 1,
-                                            name.size() - entry.NameLength - 1);
+                    insert.SetParamAsStringInPlace(param.Ext, name.data() + entry.NameLength + 1,
+                                                   name.size() - entry.NameLength - 1);
                 else
                     insert.SetParamAsNull(param.Ext);
                 insert.SetParamAsDouble(param.CreationTime, entry.CreationTime);

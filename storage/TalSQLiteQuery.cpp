@@ -332,6 +332,13 @@ void TalSQLiteQuery::SetParamAsString(std::int32_t index, const char* value, std
               "[TalSQLiteQuery::SetParamAsString] ");
 }
 
+void TalSQLiteQuery::SetParamAsStringInPlace(std::int32_t index, const char* value,
+                                             std::size_t size)
+{
+    CheckBind(sqlite3_bind_text64(_m_Statement, index, value, size, SQLITE_STATIC, SQLITE_UTF8),
+              "[TalSQLiteQuery::SetParamAsStringInPlace] ");
+}
+
 void TalSQLiteQuery::SetParamAsNull(std::int32_t index)
 {
     CheckBind(sqlite3_bind_null(_m_Statement, index), "[TalSQLiteQuery::SetParamAsNull] ");

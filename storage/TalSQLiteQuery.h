@@ -70,6 +70,10 @@ class TalSQLiteQuery
     void SetParamAsDouble(std::int32_t index, double value);
     // size bytes of text, copied: no terminating zero is needed.
     void SetParamAsString(std::int32_t index, const char* value, std::size_t size);
+    // The same without the copy, for a row bound and run at once: the text
+    // must stay in place until ExecSQL has returned, and every parameter be
+    // bound again before the next run (Rewind keeps the stale pointer).
+    void SetParamAsStringInPlace(std::int32_t index, const char* value, std::size_t size);
     void SetParamAsNull(std::int32_t index);
 
     // Reads of the current row by column name; unknown names give the zero result.
