@@ -598,8 +598,18 @@ TEST_F(TalVolumeScannerTest, FixedTreeGivesTheRecordedRows)
     chmod((tree + "/closed").c_str(), 0);
     RootBypassOff noBypass;
     UtcZone utc;
+    auto cacheSize = [this]
+    {
+        TalSQLiteQuery pragma(&fixture.Catalog);
+        pragma.AddSQL("PRAGMA cache_size");
+        pragma.Open();
+        return pragma.GetFieldAsInteger64(std::int32_t{0});
+    };
+    const std::int64_t cacheBefore = cacheSize();
 
     ASSERT_EQ(Import("Fixed").outcome, Outcome::Created);
+    // The import's larger page cache is the connection's own no longer.
+    EXPECT_EQ(cacheSize(), cacheBefore);
     const std::string relative = "substr(Path, " + std::to_string(tree.size() + 1) + ")";
     EXPECT_EQ(fixture.Rows("select " + relative +
                            ", Name, printf('%.6f', LastWriteTime), Attributes, FoldersCount, "
