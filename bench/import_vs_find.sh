@@ -1,13 +1,16 @@
 #!/bin/sh
 # Import speed and memory against an anchor doing the same minimal work with
 # standard tools. For each size a tree of N files in N/20 folders is generated
-# on tmpfs, then, alternately and REPEAT times each:
+# on tmpfs, then REPEAT pairs (default 5) are run, each the import then the anchor:
 #   quarnel-cli import --no-descriptions  (every file stored without a description)
 #   find -printf name, size, times | sqlite3 .import into a table with the
 #   columns and the five indexes of FilesN, in one transaction.
-# Reports the median wall time, the median processor time (user + system, all
-# processes of the pipeline) and the peak resident memory (/usr/bin/time -v).
-# On a busy machine the processor time is the steadier of the two.
+# Reports the medians of the wall time, of the processor time (user + system,
+# all threads and all processes of the pipeline) and of the peak resident
+# memory (/usr/bin/time -v), with the load average before and after the pairs
+# (other work on the machine slows both sides; the processor time is the
+# steadier figure then). QUARNEL_CLI names another quarnel-cli to time, for a
+# comparison with an earlier build.
 #
 # usage: bench/import_vs_find.sh [BUILD_DIR] [SIZES...]   (default: build 50000 200000)
 set -eu
@@ -15,8 +18,8 @@ cd "$(dirname "$0")/.."
 BUILD_DIR=${1:-build}
 [ $# -gt 0 ] && shift
 SIZES=${*:-"50000 200000"}
-REPEAT=${REPEAT:-3}
-CLI="$BUILD_DIR/bin/quarnel-cli"
+REPEAT=${REPEAT:-5}
+CLI=${QUARNEL_CLI:-"$BUILD_DIR/bin/quarnel-cli"}
 MAKE_CATALOG="$BUILD_DIR/bin/bench_make_catalog"
 for tool in "$CLI" "$MAKE_CATALOG" /usr/bin/time sqlite3 find python3; do
     command -v "$tool" >/dev/null || { echo "missing: $tool" >&2; exit 1; }
@@ -97,15 +100,29 @@ run_anchor() {
 }
 
 median() { sort -n | awk '{ v[NR] = $1 } END { print v[int((NR + 1) / 2)] }'; }
+load() { cut -d' ' -f1-3 /proc/loadavg; }
 
-printf '%-8s %-8s %9s %9s %6s %9s %9s %6s %10s %10s\n' files folders wall_imp wall_anc ratio \
-    cpu_imp cpu_anc ratio peak_kb_i peak_kb_a
+# A tmpfs file costs about a kilobyte of kernel memory, the catalog about 250
+# bytes a file, and both copies of the catalog stay while the other runs.
+check_memory() {
+    need_kb=$(($1 * 2 + 262144))
+    free_kb=$(awk '/MemAvailable/ { print $2 }' /proc/meminfo)
+    [ "$free_kb" -ge "$need_kb" ] || {
+        echo "$1 files need about $need_kb KiB free, $free_kb KiB are available" >&2
+        exit 1
+    }
+}
+
+printf '%-8s %-8s %9s %9s %6s %9s %9s %6s %10s %10s  %s\n' files folders wall_imp wall_anc ratio \
+    cpu_imp cpu_anc ratio peak_kb_i peak_kb_a "load before / after"
 for n in $SIZES; do
+    check_memory "$n"
     tree="$WORK/tree$n"
     folders=$(make_tree "$tree" "$n")
     find "$tree" >/dev/null # same warm cache for both
     : >"$WORK/import.txt"
     : >"$WORK/anchor.txt"
+    load_before=$(load)
     i=0
     while [ $i -lt "$REPEAT" ]; do
         run_import "$tree" >>"$WORK/import.txt"
@@ -117,12 +134,14 @@ for n in $SIZES; do
     [ "$rows" = "$files" ] || { echo "row counts differ: anchor $rows, import $files" >&2; exit 1; }
     it=$(cut -d' ' -f1 "$WORK/import.txt" | median)
     at=$(cut -d' ' -f1 "$WORK/anchor.txt" | median)
-    im=$(cut -d' ' -f2 "$WORK/import.txt" | sort -n | tail -1)
-    am=$(cut -d' ' -f2 "$WORK/anchor.txt" | sort -n | tail -1)
+    load_after=$(load)
+    im=$(cut -d' ' -f2 "$WORK/import.txt" | median)
+    am=$(cut -d' ' -f2 "$WORK/anchor.txt" | median)
     ic=$(cut -d' ' -f3 "$WORK/import.txt" | median)
     ac=$(cut -d' ' -f3 "$WORK/anchor.txt" | median)
     ratio() { awk -v a="$1" -v b="$2" 'BEGIN { printf "%.2f", a / b }'; }
-    printf '%-8s %-8s %9s %9s %6s %9s %9s %6s %10s %10s\n' "$n" "$folders" "$it" "$at" \
-        "$(ratio "$it" "$at")" "$ic" "$ac" "$(ratio "$ic" "$ac")" "$im" "$am"
+    printf '%-8s %-8s %9s %9s %6s %9s %9s %6s %10s %10s  %s / %s\n' "$n" "$folders" "$it" "$at" \
+        "$(ratio "$it" "$at")" "$ic" "$ac" "$(ratio "$ic" "$ac")" "$im" "$am" \
+        "$load_before" "$load_after"
     rm -rf "$tree"
 done

@@ -187,6 +187,13 @@ Lines TalCatalogStatements::UpdateFolderTotals(std::int32_t volumeId, std::int32
             "where Id = " + Decimal(folderId)};
 }
 
+Lines TalCatalogStatements::UpdateFolderTotalsById(std::int32_t volumeId)
+{
+    return {"update " + FoldersTable(volumeId),
+            "set FoldersCount = :FoldersCount, FilesCount = :FilesCount, Size = :Size",
+            "where Id = :Id"};
+}
+
 Lines TalCatalogStatements::InsertFile(std::int32_t volumeId)
 {
     return {"insert into " + FilesTable(volumeId),

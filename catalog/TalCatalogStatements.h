@@ -37,6 +37,8 @@ class TalCatalogStatements
     static Lines InsertFolder(std::int32_t volumeId);
     static Lines UpdateFolderTimes(std::int32_t volumeId, std::int32_t folderId);
     static Lines UpdateFolderTotals(std::int32_t volumeId, std::int32_t folderId);
+    // The same with the folder bound as :Id, prepared once for a whole walk.
+    static Lines UpdateFolderTotalsById(std::int32_t volumeId);
     static Lines InsertFile(std::int32_t volumeId);
     static Lines UpdateFileDescription(std::int32_t volumeId, std::int32_t fileId);
     static Lines InsertThumbnail(std::int32_t volumeId);

@@ -14,6 +14,7 @@
 #include "import/TalScanChecksums.h"
 #include "import/TalScanObserver.h"
 #include "import/TalScanReuse.h"
+#include "import/TalWalkAhead.h"
 #include "platform/TalCompactPath.h"
 #include "platform/TalDirectoryLister.h"
 #include "platform/TalMessageSink.h"
@@ -23,7 +24,6 @@
 #include "storage/TalSQLiteQuery.h"
 #include "storage/TalTransaction.h"
 
-#include <cerrno>
 #include <cstring>
 #include <ctime>
 #include <optional>
@@ -40,23 +40,15 @@ TalScanObserver& Quiet()
     return observer;
 }
 
-// A file system without a listable root ("" for "/") is listed by its root.
-std::string ListingPath(const std::string& path)
-{
-    return path.empty() ? std::string(TalPathDelimiterText) : path;
-}
+// The status line shows the file in hand at most this often: a person reads
+// no faster, and the compacted path is made only for what is shown.
+constexpr auto StatusInterval = std::chrono::milliseconds(50);
 
-// Running out of handles or memory is no unreadable folder: recording the
-// folder as empty would lose its content without a word.
-bool IsResourceFailure(int error)
-{
-    return error == EMFILE || error == ENFILE || error == ENOMEM;
-}
-
-double LocalDateTime(const TalDirectoryEntry::Time& time)
-{
-    return time.Known ? FileTimeToLocalDateTime(time.Seconds, time.Nanoseconds) : 0;
-}
+// SQLite's page cache during an import, in KiB. With the usual 2 MiB the
+// indexes of a volume of 200,000 files already outgrow it: about 100,000 page
+// writes and reads back before the commit. 16 MiB keeps them in memory up to
+// about half a million files and the process under 64 MB whatever the size.
+constexpr std::int64_t ImportCacheKiB = 16384;
 
 void Prepare(std::unique_ptr<TalSQLiteQuery>& query, TalSQLiteDatabase* database,
              const TalCatalogStatements::Lines& lines)
@@ -82,6 +74,24 @@ TalVolumeScanner::~TalVolumeScanner()
 
 void TalVolumeScanner::EndImport()
 {
+    // The walking thread ends first: it shares nothing with what follows.
+    _m_Walk.reset();
+    if (_m_CacheSized)
+    {
+        _m_CacheSized = false;
+        try
+        {
+            TalSQLiteQuery pragma(_m_Catalog);
+            pragma.AddSQL("PRAGMA cache_size = " + std::to_string(_m_SavedCacheSize));
+            pragma.ExecSQL();
+        }
+        catch (const TalException&)
+        {
+            // Only the connection's memory use is at stake, and the import's
+            // outcome is already decided.
+        }
+    }
+    _m_FolderTotals.reset();
     _m_WorkQuery.reset();
     _m_FolderInsert.reset();
     _m_FileInsert.reset();
@@ -180,9 +190,17 @@ TalVolumeScanner::Result TalVolumeScanner::Import(const Request& request)
     {
         std::int32_t files = 0;
         std::int32_t folders = 0;
+        // The walk begins at once, alongside the count.
+        _m_Walk = std::make_unique<TalWalkAhead>(root,
+                                                 [this]
+                                                 {
+                                                     _m_Observer->ProcessEvents();
+                                                     return !_m_StopRequested;
+                                                 });
         CountEntries(root, files, folders);
         _m_Observer->SetProgressMaximum(files + folders);
         ok = ScanFolder(root, totals, 0, true);
+        ShowFileStatus(true);
         if (ok && _m_Describer != nullptr)
             ok = _m_Describer->FinishWalk() && !_m_StopRequested;
         if (ok && _m_Checksums != nullptr)
@@ -269,6 +287,20 @@ void TalVolumeScanner::BeginVolume(const Request& request, const std::string& na
             TalCatalogStatements::InsertThumbnail(_m_ImportVolumeId));
     Prepare(_m_ArchiveInsert, _m_Catalog,
             TalCatalogStatements::InsertArchiveEntry(_m_ImportVolumeId));
+    Prepare(_m_FolderTotals, _m_Catalog,
+            TalCatalogStatements::UpdateFolderTotalsById(_m_ImportVolumeId));
+    const TalSQLiteQuery& folder = *_m_FolderInsert;
+    _m_FolderParams = {folder.ParamIndex("ParentId"),       folder.ParamIndex("Name"),
+                       folder.ParamIndex("Path"),           folder.ParamIndex("CreationTime"),
+                       folder.ParamIndex("LastAccessTime"), folder.ParamIndex("LastWriteTime"),
+                       folder.ParamIndex("Attributes"),     folder.ParamIndex("FoldersCount"),
+                       folder.ParamIndex("FilesCount"),     folder.ParamIndex("Size"),
+                       folder.ParamIndex("Comment")};
+    _m_FileParams = {};
+    _m_CopyParams = {};
+    _m_StatusShown = {};
+    _m_StatusPending = false;
+    SizePageCache();
 
     if (_m_Describer != nullptr)
     {
@@ -306,7 +338,7 @@ void TalVolumeScanner::CountEntries(const std::string& path, std::int32_t& files
 {
     ++folders;
     TalDirectoryLister lister;
-    lister.Open(ListingPath(path), TalDirectoryLister::Detail::KindOnly);
+    lister.Open(TalWalkAhead::ListingPath(path), TalDirectoryLister::Detail::KindOnly);
     TalDirectoryEntry entry;
     // The entry in hand is always counted; a stop is looked at before the next.
     bool more = lister.Next(entry);
@@ -332,66 +364,58 @@ bool TalVolumeScanner::ScanFolder(const std::string& path, Counters& counters,
                                   std::int32_t parentId, bool root)
 {
     std::int32_t folderId = 0;
-    TalDirectoryLister lister;
+    TalWalkAhead& walk = *_m_Walk;
     bool ok = true;
     try
     {
         if (!root)
-        {
             _m_Observer->StepProgress();
+        const int listError = walk.OpenFolder();
+        if (TalWalkAhead::IsResourceFailure(listError))
+            throw TalException("[TalVolumeScanner::ScanFolder] Can't list " + path + ": " +
+                               std::strerror(listError));
+
+        TalWalkAhead::Entry entry;
+        // The entry in hand is always recorded; a stop or a failure is looked at before the next.
+        bool more = walk.Next(entry);
+        // The folder's own entry "." comes first, with its times and attributes.
+        const bool own = more && entry.File.Name == ".";
+        if (!root)
+        {
             const std::size_t cut = path.rfind(TalPathDelimiter);
+            const FolderParams& param = _m_FolderParams;
             TalSQLiteQuery& insert = *_m_FolderInsert;
-            insert.SetParamAsInteger("ParentId", parentId);
-            insert.SetParamAsString("Name", path.substr(cut + 1));
-            insert.SetParamAsString("Path", path.substr(0, cut + 1));
-            insert.SetParamAsDouble("CreationTime", 0);
-            insert.SetParamAsDouble("LastAccessTime", 0);
-            insert.SetParamAsDouble("LastWriteTime", 0);
-            insert.SetParamAsInteger("Attributes", 0);
-            insert.SetParamAsInteger("FoldersCount", 0);
-            insert.SetParamAsInteger("FilesCount", 0);
-            insert.SetParamAsInteger64("Size", 0);
+            insert.SetParamAsInteger(param.ParentId, parentId);
+            insert.SetParamAsStringInPlace(param.Name, path.data() + cut + 1,
+                                           path.size() - cut - 1);
+            insert.SetParamAsStringInPlace(param.Path, path.data(), cut + 1);
+            insert.SetParamAsDouble(param.CreationTime, own ? entry.CreationTime : 0);
+            insert.SetParamAsDouble(param.LastAccessTime, own ? entry.LastAccessTime : 0);
+            insert.SetParamAsDouble(param.LastWriteTime, own ? entry.LastWriteTime : 0);
+            insert.SetParamAsInteger(param.Attributes, own ? entry.AttributesCode : 0);
+            insert.SetParamAsInteger(param.FoldersCount, 0);
+            insert.SetParamAsInteger(param.FilesCount, 0);
+            insert.SetParamAsInteger64(param.Size, 0);
             const std::optional<std::string> comment =
                 _m_Reuse != nullptr ? _m_Reuse->FolderComment(path) : std::nullopt;
             if (comment)
-                insert.SetParamAsString("Comment", *comment);
+                insert.SetParamAsString(param.Comment, comment->data(), comment->size());
             else
-                insert.SetParamAsNull("Comment");
+                insert.SetParamAsNull(param.Comment);
             insert.ExecSQL();
-            insert.Reset();
+            insert.Rewind();
             folderId = _m_Catalog->GetLastInsertedRowIdAsInteger();
         }
+        if (own)
+            more = !_m_StopRequested && walk.Next(entry);
 
-        if (!lister.Open(ListingPath(path)) && IsResourceFailure(lister.LastError()))
-            throw TalException("[TalVolumeScanner::ScanFolder] Can't list " + path + ": " +
-                               std::strerror(lister.LastError()));
-
-        TalDirectoryEntry entry;
-        // The entry in hand is always recorded; a stop or a failure is looked at before the next.
-        bool more = lister.Next(entry);
-        for (; more; more = ok && !_m_StopRequested && lister.Next(entry))
+        for (; more; more = ok && !_m_StopRequested && walk.Next(entry))
         {
-            if (entry.Name == ".")
-            {
-                if (root)
-                    continue;
-                TalSQLiteQuery& work = *_m_WorkQuery;
-                work.Clear();
-                TalCatalogStatements::AddTo(
-                    work, TalCatalogStatements::UpdateFolderTimes(_m_ImportVolumeId, folderId));
-                work.Prepare();
-                work.SetParamAsDouble("CreationTime", LocalDateTime(entry.CreationTime));
-                work.SetParamAsDouble("LastAccessTime", LocalDateTime(entry.LastAccessTime));
-                work.SetParamAsDouble("LastWriteTime", LocalDateTime(entry.LastWriteTime));
-                work.SetParamAsInteger("Attributes", AttributesToCode(entry.Attributes));
-                work.ExecSQL();
-                work.Close();
-            }
-            else if (entry.IsFolder())
+            if (TalWalkAhead::Enters(entry.File))
             {
                 ++counters.Folders;
                 Counters below;
-                ok = ScanFolder(path + TalPathDelimiter + entry.Name, below, folderId, false);
+                ok = ScanFolder(path + TalPathDelimiter + entry.File.Name, below, folderId, false);
                 counters.Folders += below.Folders;
                 counters.Files += below.Files;
                 counters.Bytes += below.Bytes;
@@ -399,70 +423,87 @@ bool TalVolumeScanner::ScanFolder(const std::string& path, Counters& counters,
             }
             else
             {
-                const std::string fullPath = path + TalPathDelimiter + entry.Name;
+                std::string& fullPath = _m_FilePath;
+                fullPath.assign(path).append(1, TalPathDelimiter).append(entry.File.Name);
                 _m_Observer->StepProgress();
-                _m_Observer->SetStatusText(TalCompactPath(fullPath, StatusPathWidth));
+                ShowFileStatus(false);
                 _m_Observer->ProcessEvents();
 
-                const TalCatalogFileName split = TalCatalogFileName::Split(entry.Name);
-                const double lastWrite = LocalDateTime(entry.LastWriteTime);
+                const std::string& name = entry.File.Name;
                 const std::optional<std::int32_t> oldId =
-                    _m_Reuse != nullptr ? _m_Reuse->UnchangedFile(fullPath, entry.Size, lastWrite)
-                                        : std::nullopt;
+                    _m_Reuse != nullptr
+                        ? _m_Reuse->UnchangedFile(fullPath, entry.File.Size, entry.LastWriteTime)
+                        : std::nullopt;
                 TalSQLiteQuery& insert = oldId ? _m_Reuse->FileCopy() : *_m_FileInsert;
-                insert.SetParamAsInteger("ParentId", folderId);
-                insert.SetParamAsString("Name", split.Name);
-                if (split.Ext)
-                    insert.SetParamAsString("Ext", *split.Ext);
+                const FileParams& param = FileParamsOf(insert);
+                insert.SetParamAsInteger(param.ParentId, folderId);
+                // The reuse's statement is reset with its bindings cleared, ours is
+                // bound whole for every row: both may point into the entry in hand.
+                insert.SetParamAsStringInPlace(param.Name, name.data(), entry.NameLength);
+                if (entry.HasExt)
+                    insert.SetParamAsStringInPlace(param.Ext, name.data() + entry.NameLength + 1,
+                                                   name.size() - entry.NameLength - 1);
                 else
-                    insert.SetParamAsNull("Ext");
-                insert.SetParamAsDouble("CreationTime", LocalDateTime(entry.CreationTime));
-                insert.SetParamAsDouble("LastAccessTime", LocalDateTime(entry.LastAccessTime));
-                insert.SetParamAsDouble("LastWriteTime", lastWrite);
-                insert.SetParamAsInteger("Attributes", AttributesToCode(entry.Attributes));
-                insert.SetParamAsInteger64("Size", entry.Size);
+                    insert.SetParamAsNull(param.Ext);
+                insert.SetParamAsDouble(param.CreationTime, entry.CreationTime);
+                insert.SetParamAsDouble(param.LastAccessTime, entry.LastAccessTime);
+                insert.SetParamAsDouble(param.LastWriteTime, entry.LastWriteTime);
+                insert.SetParamAsInteger(param.Attributes, entry.AttributesCode);
+                insert.SetParamAsInteger64(param.Size, entry.File.Size);
                 if (oldId)
-                    insert.SetParamAsInteger("OldId", *oldId);
+                    insert.SetParamAsInteger(param.OldId, *oldId);
                 else
                 {
-                    insert.SetParamAsInteger("FileType", 0);
-                    insert.SetParamAsNull("Comment");
+                    insert.SetParamAsInteger(param.FileType, 0);
+                    insert.SetParamAsNull(param.Comment);
                 }
                 insert.ExecSQL();
-                insert.Reset();
+                // Ours binds every parameter for each row; the reuse's is reset as it always was.
+                if (oldId)
+                    insert.Reset();
+                else
+                    insert.Rewind();
                 const std::int32_t fileId = _m_Catalog->GetLastInsertedRowIdAsInteger();
                 // An unchanged file keeps what was stored for it, unread.
                 if (oldId)
                     _m_Reuse->FileCopied(*oldId, fileId);
                 else if (_m_Describer != nullptr)
-                    ok = _m_Describer->DescribeFile(
-                        fullPath, TalExtensionLists::MatchKey(entry.Name), fileId);
+                    ok = _m_Describer->DescribeFile(fullPath, entry.MatchKey, fileId);
                 if (ok && _m_Checksums != nullptr)
                     ok = _m_Checksums->FileRecorded(
-                        fullPath, entry.Size, fileId, oldId.value_or(0),
-                        (entry.Attributes & TalFileAttributes::System) == 0);
-                counters.Bytes += entry.Size;
+                        fullPath, entry.File.Size, fileId, oldId.value_or(0),
+                        (entry.File.Attributes & TalFileAttributes::System) == 0);
+                counters.Bytes += entry.File.Size;
                 ++counters.Files;
             }
         }
-        lister.Close();
         if (!ok || _m_StopRequested)
             return false;
 
-        TalSQLiteQuery& work = *_m_WorkQuery;
-        work.Clear();
-        TalCatalogStatements::AddTo(
-            work, root ? TalCatalogStatements::UpdateVolumeTotals(_m_ImportVolumeId)
-                       : TalCatalogStatements::UpdateFolderTotals(_m_ImportVolumeId, folderId));
-        work.Prepare();
-        work.SetParamAsInteger("FoldersCount", counters.Folders);
-        work.SetParamAsInteger("FilesCount", counters.Files);
-        work.SetParamAsInteger64("Size", counters.Bytes);
-        work.ExecSQL();
-        work.Close();
-
         if (root)
+        {
+            TalSQLiteQuery& work = *_m_WorkQuery;
+            work.Clear();
+            TalCatalogStatements::AddTo(
+                work, TalCatalogStatements::UpdateVolumeTotals(_m_ImportVolumeId));
+            work.Prepare();
+            work.SetParamAsInteger("FoldersCount", counters.Folders);
+            work.SetParamAsInteger("FilesCount", counters.Files);
+            work.SetParamAsInteger64("Size", counters.Bytes);
+            work.ExecSQL();
+            work.Close();
             TalCatalogTotals::Recompute(_m_Catalog);
+        }
+        else
+        {
+            TalSQLiteQuery& totals = *_m_FolderTotals;
+            totals.SetParamAsInteger("FoldersCount", counters.Folders);
+            totals.SetParamAsInteger("FilesCount", counters.Files);
+            totals.SetParamAsInteger64("Size", counters.Bytes);
+            totals.SetParamAsInteger("Id", folderId);
+            totals.ExecSQL();
+            totals.Rewind();
+        }
         return true;
     }
     catch (const TalException& error)
@@ -470,4 +511,58 @@ bool TalVolumeScanner::ScanFolder(const std::string& path, Counters& counters,
         TalMessageSink::ShowError(error.GetMessage());
         return false;
     }
+}
+
+const TalVolumeScanner::FileParams& TalVolumeScanner::FileParamsOf(TalSQLiteQuery& insert)
+{
+    const bool ours = &insert == _m_FileInsert.get();
+    FileParams& params = ours ? _m_FileParams : _m_CopyParams;
+    if (params.Query == &insert && (ours || params.SQL == insert.GetSQL()))
+        return params;
+    params.Query = &insert;
+    params.SQL = ours ? std::string() : insert.GetSQL();
+    params.ParentId = insert.ParamIndex("ParentId");
+    params.Name = insert.ParamIndex("Name");
+    params.Ext = insert.ParamIndex("Ext");
+    params.CreationTime = insert.ParamIndex("CreationTime");
+    params.LastAccessTime = insert.ParamIndex("LastAccessTime");
+    params.LastWriteTime = insert.ParamIndex("LastWriteTime");
+    params.Attributes = insert.ParamIndex("Attributes");
+    params.Size = insert.ParamIndex("Size");
+    params.FileType = insert.ParamIndex("FileType");
+    params.Comment = insert.ParamIndex("Comment");
+    params.OldId = insert.ParamIndex("OldId");
+    return params;
+}
+
+// The file in hand goes to the status line when the last one shown is old
+// enough; pendingOnly shows the last file walked if it was not shown.
+void TalVolumeScanner::ShowFileStatus(bool pendingOnly)
+{
+    if (pendingOnly)
+    {
+        if (_m_StatusPending)
+            _m_Observer->SetStatusText(TalCompactPath(_m_FilePath, StatusPathWidth));
+        _m_StatusPending = false;
+        return;
+    }
+    const auto now = std::chrono::steady_clock::now();
+    _m_StatusPending = now - _m_StatusShown < StatusInterval;
+    if (_m_StatusPending)
+        return;
+    _m_StatusShown = now;
+    _m_Observer->SetStatusText(TalCompactPath(_m_FilePath, StatusPathWidth));
+}
+
+void TalVolumeScanner::SizePageCache()
+{
+    TalSQLiteQuery pragma(_m_Catalog);
+    pragma.AddSQL("PRAGMA cache_size");
+    pragma.Open();
+    const std::int64_t saved = pragma.GetFieldAsInteger64(std::int32_t{0});
+    pragma.Clear();
+    pragma.AddSQL("PRAGMA cache_size = -" + std::to_string(ImportCacheKiB));
+    pragma.ExecSQL();
+    _m_SavedCacheSize = saved;
+    _m_CacheSized = true;
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <chrono>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -10,6 +11,7 @@ class TalScanObserver;
 class TalScanReuse;
 class TalSQLiteDatabase;
 class TalSQLiteQuery;
+class TalWalkAhead;
 
 // Turns a folder tree into one new volume of an open catalog: checks the
 // name, writes the Volumes row and the volume's four tables, counts the tree,
@@ -22,6 +24,10 @@ class TalSQLiteQuery;
 //
 // Links are never followed: a link to a folder is recorded as an entry of its
 // own. A folder that cannot be read is recorded with no content.
+//
+// The listing and examination of the tree run ahead in a thread of their own
+// (TalWalkAhead); every write, every observer call and every hook call stays in
+// the thread that calls Import, in the order of the walk.
 class TalVolumeScanner
 {
   public:
@@ -82,9 +88,28 @@ class TalVolumeScanner
         std::int64_t Bytes = 0;
     };
 
+    // Parameter indexes of a file row's insert, found once per statement.
+    struct FileParams
+    {
+        const TalSQLiteQuery* Query = nullptr;
+        std::string SQL; // of a statement that is not ours, to notice a new one
+        std::int32_t ParentId = 0, Name = 0, Ext = 0, CreationTime = 0, LastAccessTime = 0,
+                     LastWriteTime = 0, Attributes = 0, Size = 0, FileType = 0, Comment = 0,
+                     OldId = 0;
+    };
+    struct FolderParams
+    {
+        std::int32_t ParentId = 0, Name = 0, Path = 0, CreationTime = 0, LastAccessTime = 0,
+                     LastWriteTime = 0, Attributes = 0, FoldersCount = 0, FilesCount = 0, Size = 0,
+                     Comment = 0;
+    };
+
     void BeginVolume(const Request& request, const std::string& name);
     void CountEntries(const std::string& path, std::int32_t& files, std::int32_t& folders);
     bool ScanFolder(const std::string& path, Counters& counters, std::int32_t parentId, bool root);
+    const FileParams& FileParamsOf(TalSQLiteQuery& insert);
+    void ShowFileStatus(bool pendingOnly);
+    void SizePageCache();
     void EndImport();
 
     TalSQLiteDatabase* _m_Catalog;
@@ -101,4 +126,14 @@ class TalVolumeScanner
     std::unique_ptr<TalSQLiteQuery> _m_FileInsert;
     std::unique_ptr<TalSQLiteQuery> _m_FileDataInsert;
     std::unique_ptr<TalSQLiteQuery> _m_ArchiveInsert;
+    std::unique_ptr<TalSQLiteQuery> _m_FolderTotals;
+    std::unique_ptr<TalWalkAhead> _m_Walk;
+    FileParams _m_FileParams;
+    FileParams _m_CopyParams;
+    FolderParams _m_FolderParams;
+    std::string _m_FilePath; // of the file in hand, its buffer kept from file to file
+    std::chrono::steady_clock::time_point _m_StatusShown{};
+    bool _m_StatusPending = false;
+    bool _m_CacheSized = false; // the import's page cache is set, _m_SavedCacheSize to restore
+    std::int64_t _m_SavedCacheSize = 0;
 };

@@ -135,6 +135,12 @@ void TalSQLiteQuery::Reset()
     sqlite3_clear_bindings(_m_Statement);
 }
 
+void TalSQLiteQuery::Rewind()
+{
+    if (_m_Prepared && _m_Statement != nullptr)
+        sqlite3_reset(_m_Statement);
+}
+
 void TalSQLiteQuery::Close()
 {
     if (_m_Statement != nullptr)
@@ -301,6 +307,41 @@ bool TalSQLiteQuery::SetParamAsNull(const char* name)
         return false;
     CheckBind(sqlite3_bind_null(_m_Statement, index), "[TalSQLiteQuery::SetParamAsNull] ");
     return true;
+}
+
+void TalSQLiteQuery::SetParamAsInteger(std::int32_t index, std::int32_t value)
+{
+    CheckBind(sqlite3_bind_int(_m_Statement, index, value), "[TalSQLiteQuery::SetParamAsInteger] ");
+}
+
+void TalSQLiteQuery::SetParamAsInteger64(std::int32_t index, std::int64_t value)
+{
+    CheckBind(sqlite3_bind_int64(_m_Statement, index, value),
+              "[TalSQLiteQuery::SetParamAsInteger64] ");
+}
+
+void TalSQLiteQuery::SetParamAsDouble(std::int32_t index, double value)
+{
+    CheckBind(sqlite3_bind_double(_m_Statement, index, value),
+              "[TalSQLiteQuery::SetParamAsDouble] ");
+}
+
+void TalSQLiteQuery::SetParamAsString(std::int32_t index, const char* value, std::size_t size)
+{
+    CheckBind(sqlite3_bind_text64(_m_Statement, index, value, size, SQLITE_TRANSIENT, SQLITE_UTF8),
+              "[TalSQLiteQuery::SetParamAsString] ");
+}
+
+void TalSQLiteQuery::SetParamAsStringInPlace(std::int32_t index, const char* value,
+                                             std::size_t size)
+{
+    CheckBind(sqlite3_bind_text64(_m_Statement, index, value, size, SQLITE_STATIC, SQLITE_UTF8),
+              "[TalSQLiteQuery::SetParamAsStringInPlace] ");
+}
+
+void TalSQLiteQuery::SetParamAsNull(std::int32_t index)
+{
+    CheckBind(sqlite3_bind_null(_m_Statement, index), "[TalSQLiteQuery::SetParamAsNull] ");
 }
 
 std::int32_t TalSQLiteQuery::FieldIndex(const char* name) const

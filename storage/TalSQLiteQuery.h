@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <map>
 #include <memory>
@@ -30,6 +31,9 @@ class TalSQLiteQuery
     void Open();
     void ExecSQL();
     void Reset();
+    // Reset that keeps the bound values, for a statement whose every
+    // parameter is bound again before each run.
+    void Rewind();
     void Close();
 
     void First();
@@ -56,6 +60,21 @@ class TalSQLiteQuery
     }
     bool SetParamAsBlob(const char* name, const void* data, std::int32_t size);
     bool SetParamAsNull(const char* name);
+
+    // The 1-based index of a parameter, 0 when the statement has none of that
+    // name; found once, it binds a statement run many times without the
+    // search by name. An index outside the parameters raises.
+    std::int32_t ParamIndex(const char* name) const;
+    void SetParamAsInteger(std::int32_t index, std::int32_t value);
+    void SetParamAsInteger64(std::int32_t index, std::int64_t value);
+    void SetParamAsDouble(std::int32_t index, double value);
+    // size bytes of text, copied: no terminating zero is needed.
+    void SetParamAsString(std::int32_t index, const char* value, std::size_t size);
+    // The same without the copy, for a row bound and run at once: the text
+    // must stay in place until ExecSQL has returned, and every parameter be
+    // bound again before the next run (Rewind keeps the stale pointer).
+    void SetParamAsStringInPlace(std::int32_t index, const char* value, std::size_t size);
+    void SetParamAsNull(std::int32_t index);
 
     // Reads of the current row by column name; unknown names give the zero result.
     std::int32_t FieldIndex(const char* name) const;
@@ -98,7 +117,6 @@ class TalSQLiteQuery
 
     // Where the current row's cells come from; None also for a bad index.
     Source RowSource(std::int32_t index) const;
-    std::int32_t ParamIndex(const char* name) const;
     [[noreturn]] void RaiseSQLiteError(const char* prefix);
     void CheckBind(int result, const char* prefix);
     void AppendRowToCursor();

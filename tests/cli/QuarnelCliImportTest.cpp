@@ -87,6 +87,44 @@ TEST(QuarnelCliImport, CountsMatchFindWithLinksPipesAndHiddenEntries)
               "Mixed|note|" + fixture.Tree() + "/");
 }
 
+// Ctrl+C while the walk runs ahead of the writes: exit 1 with the message,
+// and the catalog as it was.
+TEST(QuarnelCliImport, InterruptDuringTheWalkLeavesTheCatalogAsItWas)
+{
+    ImportFixture fixture;
+    for (int i = 0; i < 30000; ++i)
+        fixture.MakeFile("d" + std::to_string(i % 300) + "/f" + std::to_string(i), 0);
+    const std::string before = fixture.Dump();
+    const ShellRun run = Shell("timeout --preserve-status -s INT 0.3 " + Quoted(QUARNEL_CLI) +
+                               " import " + Quoted(fixture.CatalogPath) + " " +
+                               Quoted(fixture.Tree()) + " --name Interrupted --no-descriptions");
+    if (run.status == 0)
+        GTEST_SKIP() << "the import finished before the interrupt";
+    EXPECT_EQ(run.status, 1) << run.output;
+    EXPECT_NE(run.output.find("Volume not created!"), std::string::npos) << run.output;
+    EXPECT_EQ(fixture.Dump(), before);
+}
+
+// Too few file handles for a deep tree: the failing listing is named and
+// nothing is written.
+TEST(QuarnelCliImport, RunningOutOfFileHandlesIsReported)
+{
+    ImportFixture fixture;
+    std::string deep = "d";
+    for (int i = 0; i < 60; ++i)
+        deep += "/d";
+    fixture.MakeFile(deep + "/last", 1);
+    const std::string before = fixture.Dump();
+    const ShellRun run =
+        Shell("ulimit -n 20 && exec " + Quoted(QUARNEL_CLI) + " import " +
+              Quoted(fixture.CatalogPath) + " " + Quoted(fixture.Tree()) + " --name Starved");
+    EXPECT_EQ(run.status, 1) << run.output;
+    EXPECT_NE(run.output.find("Can't list " + fixture.Tree() + "/d/d"), std::string::npos)
+        << run.output;
+    EXPECT_NE(run.output.find(": Too many open files"), std::string::npos) << run.output;
+    EXPECT_EQ(fixture.Dump(), before);
+}
+
 TEST(QuarnelCliImport, RelativeFolderIsRecordedAbsolute)
 {
     ImportFixture fixture;

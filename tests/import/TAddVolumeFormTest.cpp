@@ -473,6 +473,45 @@ class TAddVolumeFormTest : public QObject
         QTest::keyClick(&form, Qt::Key_Escape);
         QVERIFY(!form.isVisible());
     }
+
+    // "Stop" clicked when a thousand entries are written, while the walk runs
+    // thousands ahead of the writes: nothing stays, the window is idle again.
+    void stopWhileTheWalkRunsAheadLeavesNoTrace()
+    {
+        ImportFixture fixture;
+        for (int i = 0; i < 4000; ++i)
+            fixture.MakeFile("d" + std::to_string(i % 20) + "/f" + std::to_string(i), 1);
+        const std::string before = fixture.Dump();
+        MessageRecorder messages;
+        TAddVolumeForm form;
+        form.SetCatalogDatabase(&fixture.Catalog);
+        form.DLB->SetRoot(fixture.Tree());
+        form.EVolumeName->setText("Stopped");
+        form.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&form));
+
+        int stoppedAt = -1;
+        QTimer watch;
+        watch.setInterval(0);
+        QObject::connect(&watch, &QTimer::timeout, &form,
+                         [&]
+                         {
+                             if (stoppedAt < 0 && form.PB->value() >= 1000)
+                             {
+                                 stoppedAt = form.PB->value();
+                                 QTest::mouseClick(form.BStop, Qt::LeftButton);
+                             }
+                         });
+        watch.start();
+        form.BStart->click();
+        watch.stop();
+        QVERIFY(stoppedAt >= 1000);
+        QVERIFY(stoppedAt < form.PB->maximum());
+        QCOMPARE(Texts(messages), std::vector<std::string>{"INFO: Volume not created!"});
+        QCOMPARE(fixture.Dump(), before);
+        QVERIFY(!form.GetVolumeCreated());
+        QVERIFY(form.BClose->isEnabled() && !form.BStop->isEnabled());
+    }
 };
 
 QTEST_MAIN(TAddVolumeFormTest)

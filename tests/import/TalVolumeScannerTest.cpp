@@ -12,11 +12,15 @@
 #include "tests/support/TempDir.h"
 #include "tests/support/TestCatalog.h"
 
+#include <cstdio>
 #include <cstdlib>
+#include <ctime>
 #include <fcntl.h>
 #include <filesystem>
+#include <functional>
 #include <gtest/gtest.h>
 #include <map>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -513,4 +517,216 @@ TEST_F(TalVolumeScannerTest, RootOfTheFileSystemHasNoDoubledSeparators)
         EXPECT_EQ(probe.Top.substr(0, 2), "/|") << probe.Top;
         EXPECT_EQ(probe.FilePath.rfind("/" + probe.Top.substr(2) + "/", 0), 0u) << probe.FilePath;
     }
+}
+
+namespace
+{
+void SetTimes(const std::string& path, time_t seconds, long nanoseconds = 0)
+{
+    const timespec times[2] = {{seconds, nanoseconds}, {seconds, nanoseconds}};
+    ASSERT_EQ(utimensat(AT_FDCWD, path.c_str(), times, AT_SYMLINK_NOFOLLOW), 0) << path;
+}
+
+// Local times read as UTC while it lives, so that stored date-times are fixed numbers.
+class UtcZone
+{
+  public:
+    UtcZone()
+    {
+        const char* zone = std::getenv("TZ");
+        _m_Had = zone != nullptr;
+        if (_m_Had)
+            _m_Saved = zone;
+        setenv("TZ", "UTC0", 1);
+        tzset();
+    }
+    ~UtcZone()
+    {
+        if (_m_Had)
+            setenv("TZ", _m_Saved.c_str(), 1);
+        else
+            unsetenv("TZ");
+        tzset();
+    }
+
+  private:
+    bool _m_Had = false;
+    std::string _m_Saved;
+};
+
+// Folders and files below folder in the order the file system lists them,
+// each folder's content right after it: the order of the walk.
+void ListInWalkOrder(const std::filesystem::path& folder, const std::string& relative,
+                     std::vector<std::string>& folders, std::vector<std::string>& files)
+{
+    for (const auto& item : std::filesystem::directory_iterator(folder))
+    {
+        const std::string name = relative + item.path().filename().string();
+        if (item.is_directory() && !item.is_symlink())
+        {
+            folders.push_back(name);
+            if (name != "closed")
+                ListInWalkOrder(item.path(), name + "/", folders, files);
+        }
+        else
+            files.push_back(name);
+    }
+}
+} // namespace
+
+// The rows a fixed tree gives, recorded once: every column but the creation
+// times (the file system's birth times) and the folders' access times (the
+// walk itself reads the folders).
+TEST_F(TalVolumeScannerTest, FixedTreeGivesTheRecordedRows)
+{
+    fixture.MakeFile("a.txt", 10);
+    fixture.MakeFile("B/c.tar.gz", 5);
+    fixture.MakeFile("B/.hidden", 3);
+    fixture.MakeFile("B/name.", 1);
+    fixture.MakeFolder("B/D");
+    fixture.MakeFile("closed/secret", 7);
+    const std::string tree = fixture.Tree();
+    std::filesystem::create_symlink("a.txt", tree + "/link");
+    SetTimes(tree + "/a.txt", 1256389509);
+    SetTimes(tree + "/B/c.tar.gz", 1400000000, 250000000);
+    SetTimes(tree + "/B/.hidden", 1400000000);
+    SetTimes(tree + "/B/name.", 1400000000);
+    SetTimes(tree + "/link", 1300000000);
+    SetTimes(tree + "/B/D", 1000000000);
+    SetTimes(tree + "/B", 1256389000);
+    SetTimes(tree + "/closed", 1600000000);
+    chmod((tree + "/closed").c_str(), 0);
+    RootBypassOff noBypass;
+    UtcZone utc;
+    auto cacheSize = [this]
+    {
+        TalSQLiteQuery pragma(&fixture.Catalog);
+        pragma.AddSQL("PRAGMA cache_size");
+        pragma.Open();
+        return pragma.GetFieldAsInteger64(std::int32_t{0});
+    };
+    const std::int64_t cacheBefore = cacheSize();
+
+    ASSERT_EQ(Import("Fixed").outcome, Outcome::Created);
+    // The import's larger page cache is the connection's own no longer.
+    EXPECT_EQ(cacheSize(), cacheBefore);
+    const std::string relative = "substr(Path, " + std::to_string(tree.size() + 1) + ")";
+    EXPECT_EQ(fixture.Rows("select " + relative +
+                           ", Name, printf('%.6f', LastWriteTime), Attributes, FoldersCount, "
+                           "FilesCount, Size, Comment from Folders1 order by " +
+                           relative + ", Name"),
+              (std::vector<std::string>{"/|B|40110.539352|10000|1|3|9|<null>",
+                                        "/|closed|44087.518519|10001|0|0|0|<null>",
+                                        "/B/|D|37143.074074|10000|0|0|0|<null>"}));
+    EXPECT_EQ(
+        fixture.Rows("select coalesce(d.Name, '-'), f.Name, f.Ext, "
+                     "printf('%.6f', f.LastAccessTime), printf('%.6f', f.LastWriteTime), "
+                     "f.Attributes, f.Size, f.FileType, f.Comment "
+                     "from Files1 f left join Folders1 d on d.Id = f.ParentId "
+                     "order by 1, 2"),
+        (std::vector<std::string>{"-|a|txt|40110.545243|40110.545243|10000|10|0|<null>",
+                                  "-|link|<null>|40615.296296|40615.296296|10100|5|0|<null>",
+                                  "B|.hidden|<null>|41772.703704|41772.703704|10010|3|0|<null>",
+                                  "B|c.tar|gz|41772.703707|41772.703707|10000|5|0|<null>",
+                                  "B|name||41772.703704|41772.703704|10000|1|0|<null>"}));
+    EXPECT_EQ(fixture.Row("select Name, FoldersCount, FilesCount, Size from Volumes"),
+              "Fixed|3|5|24");
+    EXPECT_EQ(fixture.Row("select VolumesCount, FoldersCount, FilesCount, Size from Status"),
+              "1|3|5|24");
+    EXPECT_EQ(fixture.Row("select count(*) from Files1 where CreationTime is null or "
+                          "LastAccessTime is null"),
+              "0");
+
+    // Ids follow the walk: depth first, each folder in its listing order.
+    std::vector<std::string> folders;
+    std::vector<std::string> files;
+    ListInWalkOrder(tree, "", folders, files);
+    std::vector<std::string> folderNames;
+    for (const std::string& folder : folders)
+        folderNames.push_back(folder.substr(folder.rfind('/') + 1));
+    EXPECT_EQ(fixture.Rows("select Name from Folders1 order by Id"), folderNames);
+    std::vector<std::string> fileNames;
+    for (const std::string& file : files)
+        fileNames.push_back(file.substr(file.rfind('/') + 1));
+    EXPECT_EQ(fixture.Rows("select Name || case when Ext is null then '' else '.' || Ext end "
+                           "from Files1 order by Id"),
+              fileNames);
+    // Every entry was counted and stepped once, every file described with its own row.
+    EXPECT_EQ(observer.Maximum, 9);
+    EXPECT_EQ(observer.Steps, 8);
+    ASSERT_EQ(describer.Calls.size(), 5u);
+    for (std::size_t i = 0; i < files.size(); ++i)
+    {
+        EXPECT_EQ(describer.Calls[i].path, tree + "/" + files[i]);
+        EXPECT_EQ(describer.Calls[i].id, static_cast<std::int32_t>(i + 1));
+    }
+}
+
+// The walk runs thousands of entries ahead of the writes; a stop still takes
+// effect right after the entry in hand, and nothing stays in the catalog.
+TEST_F(TalVolumeScannerTest, StopWhileTheWalkRunsAheadLeavesNoTrace)
+{
+    for (int i = 0; i < 4000; ++i)
+        fixture.MakeFile("d" + std::to_string(i % 40) + "/f" + std::to_string(i), 1);
+    fixture.MakeFile("kept", 1);
+    ASSERT_EQ(Import("Kept").outcome, Outcome::Created);
+    const std::string before = fixture.Dump();
+    messages.Messages.clear();
+    describer.Calls.clear();
+    observer = RecordingObserver();
+
+    observer.OnEvents = [this]
+    {
+        if (describer.Calls.size() >= 1999)
+            current->RequestStop();
+    };
+    EXPECT_EQ(Import("Stopped").outcome, Outcome::NotCreated);
+    EXPECT_EQ(describer.Calls.size(), 2000u); // the file in hand, then no other
+    EXPECT_EQ(observer.Maximum, 4042);
+    EXPECT_EQ(fixture.Dump(), before);
+    EXPECT_EQ(Texts(messages), (std::vector<std::string>{"INFO: Volume not created!"}));
+    EXPECT_FALSE(fixture.Catalog.GetInTransaction());
+
+    // The connection works on: the next import of the same tree is whole.
+    observer.OnEvents = nullptr;
+    ASSERT_EQ(Import("After").outcome, Outcome::Created);
+    EXPECT_EQ(fixture.Row("select FoldersCount, FilesCount from Volumes where Name = 'After'"),
+              "40|4001");
+}
+
+// Out of file handles in the middle of a deep tree: the listing that failed is
+// named, nothing is recorded as an empty folder, and the import rolls back.
+TEST_F(TalVolumeScannerTest, RunningOutOfFileHandlesIsReportedAndRollsBack)
+{
+    std::string deep = "d";
+    for (int i = 0; i < 60; ++i)
+        deep += "/d";
+    fixture.MakeFile(deep + "/last", 1);
+    fixture.MakeFile("first", 1);
+    const std::string before = fixture.Dump();
+
+    EXPECT_EXIT(
+        {
+            // A few handles more than are open now: not enough for one per level.
+            int open = 0;
+            for ([[maybe_unused]] const auto& item :
+                 std::filesystem::directory_iterator("/proc/self/fd"))
+                ++open;
+            rlimit limit = rlimit();
+            limit.rlim_cur = limit.rlim_max = static_cast<rlim_t>(open + 10);
+            if (setrlimit(RLIMIT_NOFILE, &limit) != 0)
+                _exit(5);
+            TalSQLiteDatabase catalog(TalSQLiteDatabase::LeaveThreadingAsIs, 1000);
+            catalog.Open(fixture.CatalogPath.c_str());
+            MessageRecorder recorded;
+            TalVolumeScanner scanner(&catalog, nullptr, nullptr);
+            const auto result = scanner.Import({fixture.Tree(), "Starved", "", 0});
+            for (const std::string& text : Texts(recorded))
+                std::fprintf(stderr, "%s\n", text.c_str());
+            _exit(result.outcome == Outcome::NotCreated ? 3 : 4);
+        },
+        ::testing::ExitedWithCode(3),
+        "ERROR: \\[TalVolumeScanner::ScanFolder\\] Can't list .*/tree/d/d.*: Too many open "
+        "files\nINFO: Volume not created!");
+    EXPECT_EQ(fixture.Dump(), before);
 }
