@@ -95,9 +95,10 @@ TEST(QuarnelCliImport, InterruptDuringTheWalkLeavesTheCatalogAsItWas)
     for (int i = 0; i < 30000; ++i)
         fixture.MakeFile("d" + std::to_string(i % 300) + "/f" + std::to_string(i), 0);
     const std::string before = fixture.Dump();
-    const ShellRun run = Shell("timeout --preserve-status -s INT 0.3 " + Quoted(QUARNEL_CLI) +
-                               " import " + Quoted(fixture.CatalogPath) + " " +
-                               Quoted(fixture.Tree()) + " --name Interrupted --no-descriptions");
+    const ShellRun run =
+        Shell("timeout --preserve-status -s INT 0.3 " + ShellQuoted(QUARNEL_CLI) + " import " +
+              ShellQuoted(fixture.CatalogPath) + " " + ShellQuoted(fixture.Tree()) +
+              " --name Interrupted --no-descriptions");
     if (run.status == 0)
         GTEST_SKIP() << "the import finished before the interrupt";
     EXPECT_EQ(run.status, 1) << run.output;
@@ -115,9 +116,9 @@ TEST(QuarnelCliImport, RunningOutOfFileHandlesIsReported)
         deep += "/d";
     fixture.MakeFile(deep + "/last", 1);
     const std::string before = fixture.Dump();
-    const ShellRun run =
-        Shell("ulimit -n 20 && exec " + Quoted(QUARNEL_CLI) + " import " +
-              Quoted(fixture.CatalogPath) + " " + Quoted(fixture.Tree()) + " --name Starved");
+    const ShellRun run = Shell("ulimit -n 20 && exec " + ShellQuoted(QUARNEL_CLI) + " import " +
+                               ShellQuoted(fixture.CatalogPath) + " " +
+                               ShellQuoted(fixture.Tree()) + " --name Starved");
     EXPECT_EQ(run.status, 1) << run.output;
     EXPECT_NE(run.output.find("Can't list " + fixture.Tree() + "/d/d"), std::string::npos)
         << run.output;
