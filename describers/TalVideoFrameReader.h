@@ -15,9 +15,8 @@ struct TalFfmpegLibrary;
 
 // Reads single frames of a file's first video stream by frame number, with
 // FFmpeg (loaded on the first Open), for every container and codec FFmpeg
-// decodes. A frame is written
-// as a complete bitmap file: 14-byte file header, 40-byte info header,
-// 24-bit rows bottom-up, each padded to 4 bytes.
+// decodes. A frame is written as a complete bitmap file: 14-byte file header,
+// 40-byte info header, 24-bit rows bottom-up, each padded to 4 bytes.
 class TalVideoFrameReader
 {
   public:
