@@ -16,6 +16,9 @@ set(CPACK_DEBIAN_PACKAGE_RELEASE ${QUARNEL_PACKAGE_RELEASE})
 set(CPACK_DEBIAN_PACKAGE_SECTION utils)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+# Loaded at run time for pictures and movies, not linked (describers/TalFreeImageLibrary,
+# TalFfmpegLibrary).
+set(CPACK_DEBIAN_PACKAGE_DEPENDS ${QUARNEL_DECODER_PACKAGES})
 # Loaded at run time for audio and video descriptions, not linked.
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS libmediainfo0v5)
 set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)

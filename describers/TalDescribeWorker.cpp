@@ -22,8 +22,16 @@ TalDescribeResult TalDescribeWorker::Describe(const TalDescribeRequest& request)
 TalDescribeResult TalDescribeWorker::DescribeImage(const TalDescribeRequest& request)
 {
     TalDescribeResult result;
-    if (_m_Image == nullptr)
-        _m_Image = std::make_unique<TalFreeImage>();
+    try
+    {
+        if (_m_Image == nullptr)
+            _m_Image = std::make_unique<TalFreeImage>();
+    }
+    catch (const TalException&)
+    {
+        // Without the library no picture is described; the import goes on.
+        return result;
+    }
     TalFreeImage& image = *_m_Image;
     try
     {

@@ -27,7 +27,7 @@ class TalDescribeWorker
     TalDescribeWorker& operator=(const TalDescribeWorker&) = delete;
 
     // A describer's TalException gives a result without description, as the
-    // import treats it; a missing MediaInfo library too.
+    // import treats it; a missing FreeImage or MediaInfo library too.
     TalDescribeResult Describe(const TalDescribeRequest& request);
 
   private:

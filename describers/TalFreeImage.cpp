@@ -1,9 +1,9 @@
 #include "describers/TalFreeImage.h"
 
 #include "describers/MemIO.h"
+#include "describers/TalFreeImageLibrary.h"
 #include "storage/TalException.h"
 
-#include <FreeImage.h>
 #include <cstring>
 #include <strings.h>
 
@@ -71,7 +71,11 @@ const char* ColorTypeText(FREE_IMAGE_COLOR_TYPE type)
 }
 } // namespace
 
-TalFreeImage::TalFreeImage() = default;
+TalFreeImage::TalFreeImage() : _m_Library(TalFreeImageLibrary::Get())
+{
+    if (_m_Library == nullptr)
+        throw TalException("[TalFreeImage::TalFreeImage] FreeImage library not found");
+}
 
 TalFreeImage::~TalFreeImage()
 {
@@ -93,7 +97,7 @@ bool TalFreeImage::Open(const char* fileName)
     Close();
     _m_FileName = fileName;
     FREE_IMAGE_FORMAT format =
-        FreeImage_GetFileType(fileName, static_cast<int>(std::strlen(fileName)));
+        _m_Library->GetFileType(fileName, static_cast<int>(std::strlen(fileName)));
     if (format == FIF_UNKNOWN)
         format = FormatByExtension(fileName);
     if (format == FIF_UNKNOWN)
@@ -103,7 +107,7 @@ bool TalFreeImage::Open(const char* fileName)
     const int flags = format == FIF_JPEG
                           ? static_cast<int>(static_cast<unsigned>(_m_ThumbnailPixelSize) << 16)
                           : 0;
-    _m_Bitmap = FreeImage_Load(format, fileName, flags);
+    _m_Bitmap = _m_Library->Load(format, fileName, flags);
     return _m_Bitmap != nullptr;
 }
 
@@ -126,18 +130,18 @@ bool TalFreeImage::OpenFromMemory(const void* memoryBuffer, std::uint32_t size)
     _m_FileName = "Memory Buffer";
     _m_ImageFormat = FIF_BMP;
     _m_MemIO = std::make_unique<MemIO>(memoryBuffer, size);
-    _m_Bitmap = FreeImage_LoadFromHandle(FIF_BMP, _m_MemIO->GetIO(), _m_MemIO->GetHandle(), 0);
+    _m_Bitmap = _m_Library->LoadFromHandle(FIF_BMP, _m_MemIO->GetIO(), _m_MemIO->GetHandle(), 0);
     return _m_Bitmap != nullptr;
 }
 
 std::int32_t TalFreeImage::FullSide(const char* key, unsigned loaded) const
 {
     FITAG* tag = nullptr;
-    if (_m_ImageFormat == FIF_JPEG && FreeImage_GetMetadata(FIMD_COMMENTS, _m_Bitmap, key, &tag) &&
-        tag != nullptr)
+    if (_m_ImageFormat == FIF_JPEG &&
+        _m_Library->GetMetadata(FIMD_COMMENTS, _m_Bitmap, key, &tag) && tag != nullptr)
     {
-        const char* value = static_cast<const char*>(FreeImage_GetTagValue(tag));
-        if (value != nullptr && FreeImage_GetTagType(tag) == FIDT_ASCII)
+        const char* value = static_cast<const char*>(_m_Library->GetTagValue(tag));
+        if (value != nullptr && _m_Library->GetTagType(tag) == FIDT_ASCII)
             return LeadingNumber(value);
     }
     return static_cast<std::int32_t>(loaded);
@@ -148,24 +152,25 @@ const char* TalFreeImage::GetImageInfo()
     if (_m_Bitmap == nullptr)
         throw TalException("[TalFreeImage::GetImageInfo] Invalid FIBITMAP!");
     std::string& text = _m_ImageInfo;
-    text = "Width: " + std::to_string(FullSide("OriginalJPEGWidth", FreeImage_GetWidth(_m_Bitmap)));
+    text =
+        "Width: " + std::to_string(FullSide("OriginalJPEGWidth", _m_Library->GetWidth(_m_Bitmap)));
     text += "\nHeight: " +
-            std::to_string(FullSide("OriginalJPEGHeight", FreeImage_GetHeight(_m_Bitmap)));
-    text += "\nBits per pixel: " + std::to_string(FreeImage_GetBPP(_m_Bitmap));
-    if (const unsigned colors = FreeImage_GetColorsUsed(_m_Bitmap); colors > 0)
+            std::to_string(FullSide("OriginalJPEGHeight", _m_Library->GetHeight(_m_Bitmap)));
+    text += "\nBits per pixel: " + std::to_string(_m_Library->GetBPP(_m_Bitmap));
+    if (const unsigned colors = _m_Library->GetColorsUsed(_m_Bitmap); colors > 0)
         text += "\nPalette-size: " + std::to_string(colors);
-    if (const unsigned dots = FreeImage_GetDotsPerMeterX(_m_Bitmap); dots > 0)
+    if (const unsigned dots = _m_Library->GetDotsPerMeterX(_m_Bitmap); dots > 0)
         text += "\nHorizontal dots per meter: " + std::to_string(dots);
-    if (const unsigned dots = FreeImage_GetDotsPerMeterY(_m_Bitmap); dots > 0)
+    if (const unsigned dots = _m_Library->GetDotsPerMeterY(_m_Bitmap); dots > 0)
         text += "\nVertical dots per meter: " + std::to_string(dots);
     text += "\nColor Type: ";
-    if (const char* type = ColorTypeText(FreeImage_GetColorType(_m_Bitmap)))
+    if (const char* type = ColorTypeText(_m_Library->GetColorType(_m_Bitmap)))
         text += type;
-    if (const unsigned count = FreeImage_GetTransparencyCount(_m_Bitmap); count > 0)
+    if (const unsigned count = _m_Library->GetTransparencyCount(_m_Bitmap); count > 0)
         text += "\nTransparent colors in a palletised bitmap: " + std::to_string(count);
-    if (FreeImage_IsTransparent(_m_Bitmap))
+    if (_m_Library->IsTransparent(_m_Bitmap))
         text += "\nImage is transparent";
-    if (FreeImage_HasBackgroundColor(_m_Bitmap))
+    if (_m_Library->HasBackgroundColor(_m_Bitmap))
         text += "\nImage has a background color";
     text += "\n\n";
     return text.c_str();
@@ -174,16 +179,16 @@ const char* TalFreeImage::GetImageInfo()
 void TalFreeImage::AddSection(int model, const char* heading)
 {
     const FREE_IMAGE_MDMODEL mdModel = static_cast<FREE_IMAGE_MDMODEL>(model);
-    if (FreeImage_GetMetadataCount(mdModel, _m_Bitmap) == 0)
+    if (_m_Library->GetMetadataCount(mdModel, _m_Bitmap) == 0)
         return;
     std::string lines;
     FITAG* tag = nullptr;
-    FIMETADATA* walk = FreeImage_FindFirstMetadata(mdModel, _m_Bitmap, &tag);
+    FIMETADATA* walk = _m_Library->FindFirstMetadata(mdModel, _m_Bitmap, &tag);
     if (walk != nullptr)
     {
         do
         {
-            const char* key = FreeImage_GetTagKey(tag);
+            const char* key = _m_Library->GetTagKey(tag);
             if (key == nullptr)
                 key = "";
             if (std::strcmp(key, "MakerNote") == 0)
@@ -191,14 +196,14 @@ void TalFreeImage::AddSection(int model, const char* heading)
             if (model == FIMD_COMMENTS && (std::strcmp(key, "OriginalJPEGWidth") == 0 ||
                                            std::strcmp(key, "OriginalJPEGHeight") == 0))
                 continue;
-            const char* value = FreeImage_TagToString(mdModel, tag, nullptr);
+            const char* value = _m_Library->TagToString(mdModel, tag, nullptr);
             lines += "    ";
             lines += key;
             lines += ": ";
             lines += value != nullptr ? value : "";
             lines += "\n";
-        } while (FreeImage_FindNextMetadata(walk, &tag));
-        FreeImage_FindCloseMetadata(walk);
+        } while (_m_Library->FindNextMetadata(walk, &tag));
+        _m_Library->FindCloseMetadata(walk);
     }
     // Comments count only with a line of their own: the two full-size tags alone make none.
     if (model == FIMD_COMMENTS && lines.empty())
@@ -230,39 +235,39 @@ const unsigned char* TalFreeImage::GetThumbnail(std::uint32_t& size, std::int32_
         throw TalException("[TalFreeImage::GetThumbnail] Invalid FIBITMAP!");
     if (_m_ThumbnailMemory != nullptr)
     {
-        FreeImage_CloseMemory(_m_ThumbnailMemory);
+        _m_Library->CloseMemory(_m_ThumbnailMemory);
         _m_ThumbnailMemory = nullptr;
     }
     size = 0;
     format = FormatNone;
-    FIBITMAP* thumbnail = FreeImage_MakeThumbnail(_m_Bitmap, _m_ThumbnailPixelSize, TRUE);
+    FIBITMAP* thumbnail = _m_Library->MakeThumbnail(_m_Bitmap, _m_ThumbnailPixelSize, TRUE);
     if (thumbnail == nullptr)
         return nullptr;
-    _m_ThumbnailMemory = FreeImage_OpenMemory(nullptr, 0);
+    _m_ThumbnailMemory = _m_Library->OpenMemory(nullptr, 0);
     if (_m_ThumbnailMemory == nullptr)
     {
-        FreeImage_Unload(thumbnail);
+        _m_Library->Unload(thumbnail);
         return nullptr;
     }
-    if (FreeImage_SaveToMemory(FIF_JPEG, thumbnail, _m_ThumbnailMemory, 0))
+    if (_m_Library->SaveToMemory(FIF_JPEG, thumbnail, _m_ThumbnailMemory, 0))
         format = FormatJpeg;
     else
     {
         // A fresh block, so that no part of a failed JPEG stays in front of the BMP.
-        FreeImage_CloseMemory(_m_ThumbnailMemory);
-        _m_ThumbnailMemory = FreeImage_OpenMemory(nullptr, 0);
+        _m_Library->CloseMemory(_m_ThumbnailMemory);
+        _m_ThumbnailMemory = _m_Library->OpenMemory(nullptr, 0);
         if (_m_ThumbnailMemory != nullptr &&
-            FreeImage_SaveToMemory(FIF_BMP, thumbnail, _m_ThumbnailMemory, 0))
+            _m_Library->SaveToMemory(FIF_BMP, thumbnail, _m_ThumbnailMemory, 0))
             format = FormatBmp;
     }
-    FreeImage_Unload(thumbnail);
+    _m_Library->Unload(thumbnail);
     BYTE* data = nullptr;
     DWORD bytes = 0;
-    if (format == FormatNone || !FreeImage_AcquireMemory(_m_ThumbnailMemory, &data, &bytes) ||
+    if (format == FormatNone || !_m_Library->AcquireMemory(_m_ThumbnailMemory, &data, &bytes) ||
         data == nullptr)
     {
         if (_m_ThumbnailMemory != nullptr)
-            FreeImage_CloseMemory(_m_ThumbnailMemory);
+            _m_Library->CloseMemory(_m_ThumbnailMemory);
         _m_ThumbnailMemory = nullptr;
         format = FormatNone;
         return nullptr;
@@ -275,12 +280,12 @@ void TalFreeImage::Close()
 {
     if (_m_Bitmap != nullptr)
     {
-        FreeImage_Unload(_m_Bitmap);
+        _m_Library->Unload(_m_Bitmap);
         _m_Bitmap = nullptr;
     }
     if (_m_ThumbnailMemory != nullptr)
     {
-        FreeImage_CloseMemory(_m_ThumbnailMemory);
+        _m_Library->CloseMemory(_m_ThumbnailMemory);
         _m_ThumbnailMemory = nullptr;
     }
     _m_MemIO.reset();

@@ -11,12 +11,13 @@ namespace TALFREEIMAGE
 {
 
 class MemIO;
+struct TalFreeImageLibrary;
 
 // Technical text, metadata tags and a thumbnail of one picture, over FreeImage
-// (linked when the program is built). JPEG files are decoded at a reduced
-// size that still covers the thumbnail; their full size comes from the two
-// tags FreeImage records then. The decoders are not hardened against hostile
-// files: the import runs this class in a helper process (TalDescribeHelper).
+// (loaded by the first object made; without it the constructor raises). JPEG files are decoded at a
+// reduced size that still covers the thumbnail; their full size comes from the two tags FreeImage
+// records then. The decoders are not hardened against hostile files: the import runs this class in
+// a helper process (TalDescribeHelper).
 class TalFreeImage
 {
   public:
@@ -50,6 +51,7 @@ class TalFreeImage
     std::int32_t FullSide(const char* key, unsigned loaded) const;
     void AddSection(int model, const char* heading);
 
+    const TalFreeImageLibrary* _m_Library = nullptr;
     std::int32_t _m_ImageFormat = -1;
     FIBITMAP* _m_Bitmap = nullptr;
     std::int32_t _m_ThumbnailPixelSize = 96;

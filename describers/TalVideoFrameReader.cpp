@@ -1,14 +1,7 @@
 #include "describers/TalVideoFrameReader.h"
 
+#include "describers/TalFfmpegLibrary.h"
 #include "storage/TalMemoryStream.h"
-
-extern "C"
-{
-#include <libavcodec/avcodec.h>
-#include <libavformat/avformat.h>
-#include <libavutil/imgutils.h>
-#include <libswscale/swscale.h>
-}
 
 #include <cstring>
 #include <vector>
@@ -46,9 +39,12 @@ TalVideoFrameReader::~TalVideoFrameReader()
 bool TalVideoFrameReader::Open(const char* fileName)
 {
     Close();
-    if (avformat_open_input(&_m_Format, fileName, nullptr, nullptr) < 0)
+    _m_Ffmpeg = TalFfmpegLibrary::Get();
+    if (_m_Ffmpeg == nullptr)
         return false;
-    if (avformat_find_stream_info(_m_Format, nullptr) < 0)
+    if (_m_Ffmpeg->OpenInput(&_m_Format, fileName, nullptr, nullptr) < 0)
+        return false;
+    if (_m_Ffmpeg->FindStreamInfo(_m_Format, nullptr) < 0)
         return Close(), false;
     for (unsigned i = 0; i < _m_Format->nb_streams; ++i)
     {
@@ -64,15 +60,15 @@ bool TalVideoFrameReader::Open(const char* fileName)
     if (_m_Stream < 0)
         return Close(), false;
     AVStream* stream = _m_Format->streams[_m_Stream];
-    const AVCodec* decoder = avcodec_find_decoder(stream->codecpar->codec_id);
+    const AVCodec* decoder = _m_Ffmpeg->FindDecoder(stream->codecpar->codec_id);
     if (decoder == nullptr)
         return Close(), false;
-    _m_Codec = avcodec_alloc_context3(decoder);
-    if (_m_Codec == nullptr || avcodec_parameters_to_context(_m_Codec, stream->codecpar) < 0)
+    _m_Codec = _m_Ffmpeg->AllocContext(decoder);
+    if (_m_Codec == nullptr || _m_Ffmpeg->ParametersToContext(_m_Codec, stream->codecpar) < 0)
         return Close(), false;
     // One thread: a helper process is one of the cores already.
     _m_Codec->thread_count = 1;
-    if (avcodec_open2(_m_Codec, decoder, nullptr) < 0)
+    if (_m_Ffmpeg->OpenCodec(_m_Codec, decoder, nullptr) < 0)
         return Close(), false;
 
     AVRational rate = stream->avg_frame_rate;
@@ -89,15 +85,15 @@ bool TalVideoFrameReader::Open(const char* fileName)
     if (stream->nb_frames > 0)
         length = stream->nb_frames;
     else if (stream->duration != AV_NOPTS_VALUE && stream->duration > 0)
-        length = av_rescale_q(stream->duration, stream->time_base, framePeriod);
+        length = _m_Ffmpeg->RescaleQ(stream->duration, stream->time_base, framePeriod);
     else if (_m_Format->duration != AV_NOPTS_VALUE && _m_Format->duration > 0)
-        length = av_rescale_q(_m_Format->duration, AV_TIME_BASE_Q, framePeriod);
+        length = _m_Ffmpeg->RescaleQ(_m_Format->duration, AV_TIME_BASE_Q, framePeriod);
     if (length < 0 || length > INT32_MAX)
         return Close(), false;
     _m_Length = static_cast<std::int32_t>(length);
 
-    _m_Frame = av_frame_alloc();
-    _m_Packet = av_packet_alloc();
+    _m_Frame = _m_Ffmpeg->FrameAlloc();
+    _m_Packet = _m_Ffmpeg->PacketAlloc();
     if (_m_Frame == nullptr || _m_Packet == nullptr)
         return Close(), false;
     return true;
@@ -105,12 +101,16 @@ bool TalVideoFrameReader::Open(const char* fileName)
 
 void TalVideoFrameReader::Close()
 {
-    sws_freeContext(_m_Scaler);
+    // Nothing can be open before the libraries are loaded.
+    if (_m_Ffmpeg != nullptr)
+    {
+        _m_Ffmpeg->FreeScaler(_m_Scaler);
+        _m_Ffmpeg->PacketFree(&_m_Packet);
+        _m_Ffmpeg->FrameFree(&_m_Frame);
+        _m_Ffmpeg->FreeContext(&_m_Codec);
+        _m_Ffmpeg->CloseInput(&_m_Format);
+    }
     _m_Scaler = nullptr;
-    av_packet_free(&_m_Packet);
-    av_frame_free(&_m_Frame);
-    avcodec_free_context(&_m_Codec);
-    avformat_close_input(&_m_Format);
     _m_Stream = -1;
     _m_Length = 0;
     _m_RateNum = 0;
@@ -120,13 +120,13 @@ void TalVideoFrameReader::Close()
 
 bool TalVideoFrameReader::Seek(std::int64_t target)
 {
-    avcodec_flush_buffers(_m_Codec);
-    if (av_seek_frame(_m_Format, _m_Stream, target, AVSEEK_FLAG_BACKWARD) >= 0)
+    _m_Ffmpeg->FlushBuffers(_m_Codec);
+    if (_m_Ffmpeg->SeekFrame(_m_Format, _m_Stream, target, AVSEEK_FLAG_BACKWARD) >= 0)
         return true;
     // No index to seek by: decode from the start.
-    return avformat_seek_file(_m_Format, _m_Stream, INT64_MIN, _m_StartPts, _m_StartPts,
-                              AVSEEK_FLAG_BACKWARD) >= 0 ||
-           av_seek_frame(_m_Format, _m_Stream, 0, AVSEEK_FLAG_BYTE) >= 0;
+    return _m_Ffmpeg->SeekFile(_m_Format, _m_Stream, INT64_MIN, _m_StartPts, _m_StartPts,
+                               AVSEEK_FLAG_BACKWARD) >= 0 ||
+           _m_Ffmpeg->SeekFrame(_m_Format, _m_Stream, 0, AVSEEK_FLAG_BYTE) >= 0;
 }
 
 bool TalVideoFrameReader::ReadFrame(std::int32_t index, TalMemoryStream& output)
@@ -135,9 +135,10 @@ bool TalVideoFrameReader::ReadFrame(std::int32_t index, TalMemoryStream& output)
         return false;
     const AVStream* stream = _m_Format->streams[_m_Stream];
     const AVRational framePeriod{_m_RateDen, _m_RateNum};
-    const std::int64_t target = _m_StartPts + av_rescale_q(index, framePeriod, stream->time_base);
+    const std::int64_t target =
+        _m_StartPts + _m_Ffmpeg->RescaleQ(index, framePeriod, stream->time_base);
     // Time stamps are rounded to the time base; half a frame either way is the same frame.
-    const std::int64_t halfFrame = av_rescale_q(1, framePeriod, stream->time_base) / 2;
+    const std::int64_t halfFrame = _m_Ffmpeg->RescaleQ(1, framePeriod, stream->time_base) / 2;
     if (!Seek(target))
         return false;
 
@@ -145,7 +146,7 @@ bool TalVideoFrameReader::ReadFrame(std::int32_t index, TalMemoryStream& output)
     bool draining = false;
     for (int packets = 0; packets < MaxPacketsPerFrame;)
     {
-        int received = avcodec_receive_frame(_m_Codec, _m_Frame);
+        int received = _m_Ffmpeg->ReceiveFrame(_m_Codec, _m_Frame);
         if (received == 0)
         {
             haveFrame = true;
@@ -158,20 +159,20 @@ bool TalVideoFrameReader::ReadFrame(std::int32_t index, TalMemoryStream& output)
             break;
         if (received != AVERROR(EAGAIN))
             return false;
-        const int read = av_read_frame(_m_Format, _m_Packet);
+        const int read = _m_Ffmpeg->ReadFrame(_m_Format, _m_Packet);
         if (read < 0)
         {
             draining = true;
-            avcodec_send_packet(_m_Codec, nullptr);
+            _m_Ffmpeg->SendPacket(_m_Codec, nullptr);
             continue;
         }
         ++packets;
         if (_m_Packet->stream_index == _m_Stream)
         {
             // A damaged packet is skipped: the next key frame may still decode.
-            avcodec_send_packet(_m_Codec, _m_Packet);
+            _m_Ffmpeg->SendPacket(_m_Codec, _m_Packet);
         }
-        av_packet_unref(_m_Packet);
+        _m_Ffmpeg->PacketUnref(_m_Packet);
     }
     // The frame count was an estimate a little past the real end: the last frame stands in.
     return haveFrame && draining && WriteBitmap(_m_Frame, output);
@@ -185,9 +186,9 @@ bool TalVideoFrameReader::WriteBitmap(const AVFrame* frame, TalMemoryStream& out
         return false;
     const std::int32_t stride = (width * 3 + 3) & ~3;
     const std::int32_t imageSize = stride * height;
-    _m_Scaler =
-        sws_getCachedContext(_m_Scaler, width, height, static_cast<AVPixelFormat>(frame->format),
-                             width, height, AV_PIX_FMT_BGR24, SWS_POINT, nullptr, nullptr, nullptr);
+    _m_Scaler = _m_Ffmpeg->GetCachedContext(
+        _m_Scaler, width, height, static_cast<AVPixelFormat>(frame->format), width, height,
+        AV_PIX_FMT_BGR24, SWS_POINT, nullptr, nullptr, nullptr);
     if (_m_Scaler == nullptr)
         return false;
 
@@ -210,8 +211,8 @@ bool TalVideoFrameReader::WriteBitmap(const AVFrame* frame, TalMemoryStream& out
     uint8_t* destination[4] = {pixels + static_cast<std::ptrdiff_t>(stride) * (height - 1), nullptr,
                                nullptr, nullptr};
     int destinationStride[4] = {-stride, 0, 0, 0};
-    if (sws_scale(_m_Scaler, frame->data, frame->linesize, 0, height, destination,
-                  destinationStride) != height)
+    if (_m_Ffmpeg->Scale(_m_Scaler, frame->data, frame->linesize, 0, height, destination,
+                         destinationStride) != height)
         return false;
 
     output.SetSize(0);

@@ -11,11 +11,12 @@ class TalMemoryStream;
 
 namespace TALMEDIAINFO
 {
+struct TalFfmpegLibrary;
 
 // Reads single frames of a file's first video stream by frame number, with
-// FFmpeg, for every container and codec FFmpeg decodes. A frame is written
-// as a complete bitmap file: 14-byte file header, 40-byte info header,
-// 24-bit rows bottom-up, each padded to 4 bytes.
+// FFmpeg (loaded on the first Open), for every container and codec FFmpeg
+// decodes. A frame is written as a complete bitmap file: 14-byte file header,
+// 40-byte info header, 24-bit rows bottom-up, each padded to 4 bytes.
 class TalVideoFrameReader
 {
   public:
@@ -25,7 +26,7 @@ class TalVideoFrameReader
     TalVideoFrameReader& operator=(const TalVideoFrameReader&) = delete;
 
     // False when the file has no video stream FFmpeg can decode or its
-    // frame count cannot be told.
+    // frame count cannot be told, or FFmpeg's libraries cannot be loaded.
     bool Open(const char* fileName);
     void Close();
     std::int32_t GetStreamStart() const { return 0; }
@@ -39,6 +40,7 @@ class TalVideoFrameReader
     bool Seek(std::int64_t target);
     bool WriteBitmap(const AVFrame* frame, TalMemoryStream& output);
 
+    const TalFfmpegLibrary* _m_Ffmpeg = nullptr;
     AVFormatContext* _m_Format = nullptr;
     AVCodecContext* _m_Codec = nullptr;
     AVFrame* _m_Frame = nullptr;
