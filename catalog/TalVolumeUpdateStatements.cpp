@@ -57,7 +57,7 @@ Lines TalVolumeUpdateStatements::SetAsideFolders(std::int32_t volumeId)
 
 Lines TalVolumeUpdateStatements::SetAsideFiles(std::int32_t volumeId)
 {
-    return {"select Id, ParentId, Name, Ext, LastWriteTime, Size from [" +
+    return {"select Id, ParentId, Name, Ext, LastWriteTime, Size, FileType, Comment from [" +
             SetAsideName(Statements::FilesTable(volumeId)) + "]"};
 }
 
@@ -70,22 +70,6 @@ Lines TalVolumeUpdateStatements::SetAsideArchiveIds(std::int32_t volumeId)
 {
     return {"select distinct ArchiveId from [" + SetAsideName(Statements::ArchivesTable(volumeId)) +
             "]"};
-}
-
-Lines TalVolumeUpdateStatements::CopyFile(std::int32_t volumeId)
-{
-    // One row of values, not "insert ... select": a statement that may write
-    // several rows keeps a statement journal of every page it touches, which
-    // per file cost more than the insert itself.
-    const std::string old = "[" + SetAsideName(Statements::FilesTable(volumeId)) + "]";
-    return {"insert into " + Statements::FilesTable(volumeId),
-            "(ParentId, Name, Ext, CreationTime, LastAccessTime, LastWriteTime, Attributes, "
-            "Size, FileType, Comment)",
-            "values",
-            "(:ParentId, :Name, :Ext, :CreationTime, :LastAccessTime, :LastWriteTime, "
-            ":Attributes, :Size,",
-            "(select FileType from " + old + " where Id = :OldId),",
-            "(select Comment from " + old + " where Id = :OldId));"};
 }
 
 Lines TalVolumeUpdateStatements::CopyThumbnail(std::int32_t volumeId)

@@ -28,9 +28,6 @@ class TalVolumeUpdateStatements
     static Lines SetAsideThumbnailIds(std::int32_t volumeId);
     static Lines SetAsideArchiveIds(std::int32_t volumeId);
 
-    // The row of an unchanged file: the walk's values bound as the import
-    // binds them, its FileType and description from the set-aside row :OldId.
-    static Lines CopyFile(std::int32_t volumeId);
     // Bound with :FileId and :OldId.
     static Lines CopyThumbnail(std::int32_t volumeId);
     // Bound with :ArchiveId and :OldId; the entries keep their order.

@@ -105,23 +105,12 @@ void TalRecordedVolume::BeginVolume(TalSQLiteDatabase* catalog, const std::strin
     update.ExecSQL();
 }
 
-TalSQLiteQuery& TalRecordedVolume::FileCopy()
-{
-    // The new tables are made after BeginVolume: the copies are prepared when first used.
-    if (_m_FileCopy == nullptr)
-    {
-        _m_FileCopy = Prepared(_m_Catalog, Statements::CopyFile(_m_VolumeId));
-        _m_ThumbnailCopy = Prepared(_m_Catalog, Statements::CopyThumbnail(_m_VolumeId));
-        _m_EntriesCopy = Prepared(_m_Catalog, Statements::CopyArchiveEntries(_m_VolumeId));
-    }
-    return *_m_FileCopy;
-}
-
 void TalRecordedVolume::Load()
 {
     _m_Folders.clear();
     _m_Files.clear();
     _m_Names.clear();
+    _m_Comments.clear();
     _m_Runs.clear();
     _m_LastKnown = false;
     _m_WithThumbnail.clear();
@@ -161,6 +150,8 @@ void TalRecordedVolume::Load()
         const std::int32_t extColumn = files->FieldIndex("Ext");
         const std::int32_t timeColumn = files->FieldIndex("LastWriteTime");
         const std::int32_t sizeColumn = files->FieldIndex("Size");
+        const std::int32_t typeColumn = files->FieldIndex("FileType");
+        const std::int32_t commentColumn = files->FieldIndex("Comment");
         for (files->First(); !files->Eof(); files->Next())
         {
             OldFile file;
@@ -186,6 +177,18 @@ void TalRecordedVolume::Load()
             file.Id = files->GetFieldAsInteger(idColumn);
             file.Size = files->GetFieldAsInteger64(sizeColumn);
             file.LastWriteTime = files->GetFieldAsDouble(timeColumn);
+            file.FileType = files->GetFieldAsInteger(typeColumn);
+            const std::int32_t commentType = files->GetFieldType(commentColumn);
+            if (commentType != SQLITE_NULL)
+            {
+                // Descriptions are compressed bytes: read whole, zeros included.
+                const auto* bytes = static_cast<const char*>(files->GetFieldAsBlob(commentColumn));
+                const auto size = static_cast<std::size_t>(files->GetFieldSize(commentColumn));
+                file.Comment = static_cast<std::int32_t>(_m_Comments.size());
+                file.CommentIsText = commentType == SQLITE_TEXT;
+                _m_Comments.emplace_back(bytes != nullptr ? std::string(bytes, size)
+                                                          : std::string());
+            }
             _m_Files.push_back(file);
         }
     }
@@ -255,9 +258,9 @@ TalRecordedVolume::FilesIn(std::string_view folder)
     return _m_LastRun;
 }
 
-std::optional<std::int32_t> TalRecordedVolume::UnchangedFile(const std::string& fullPath,
-                                                             std::int64_t size,
-                                                             double lastWriteTime)
+std::optional<TalScanReuse::KeptFile> TalRecordedVolume::UnchangedFile(const std::string& fullPath,
+                                                                       std::int64_t size,
+                                                                       double lastWriteTime)
 {
     if (_m_TimeFiles)
         _m_LastFileAt = std::chrono::steady_clock::now();
@@ -282,11 +285,23 @@ std::optional<std::int32_t> TalRecordedVolume::UnchangedFile(const std::string& 
         return std::nullopt;
     }
     ++_m_Unchanged;
-    return file.Id;
+    KeptFile kept;
+    kept.OldId = file.Id;
+    kept.FileType = file.FileType;
+    kept.Comment =
+        file.Comment >= 0 ? &_m_Comments[static_cast<std::size_t>(file.Comment)] : nullptr;
+    kept.CommentIsText = file.CommentIsText;
+    return kept;
 }
 
 void TalRecordedVolume::FileCopied(std::int32_t oldId, std::int32_t newId)
 {
+    // The new tables are made after BeginVolume: the copies are prepared when first used.
+    if (_m_ThumbnailCopy == nullptr)
+    {
+        _m_ThumbnailCopy = Prepared(_m_Catalog, Statements::CopyThumbnail(_m_VolumeId));
+        _m_EntriesCopy = Prepared(_m_Catalog, Statements::CopyArchiveEntries(_m_VolumeId));
+    }
     if (_m_WithThumbnail.count(oldId) != 0)
     {
         _m_ThumbnailCopy->SetParamAsInteger("FileId", newId);
@@ -332,7 +347,6 @@ void TalRecordedVolume::FinishVolume()
 
 void TalRecordedVolume::FreeCopies()
 {
-    _m_FileCopy.reset();
     _m_ThumbnailCopy.reset();
     _m_EntriesCopy.reset();
 }

@@ -31,9 +31,8 @@ class TalRecordedVolume : public TalScanReuse
     void BeginVolume(TalSQLiteDatabase* catalog, const std::string& path, std::int32_t type,
                      std::uint32_t serial) override;
     std::optional<std::string> FolderComment(const std::string& fullPath) const override;
-    std::optional<std::int32_t> UnchangedFile(const std::string& fullPath, std::int64_t size,
-                                              double lastWriteTime) override;
-    TalSQLiteQuery& FileCopy() override;
+    std::optional<KeptFile> UnchangedFile(const std::string& fullPath, std::int64_t size,
+                                          double lastWriteTime) override;
     void FileCopied(std::int32_t oldId, std::int32_t newId) override;
     void FinishVolume() override;
     void EndVolume() override;
@@ -61,6 +60,9 @@ class TalRecordedVolume : public TalScanReuse
         std::int32_t Id = 0;
         std::int64_t Size = 0;
         double LastWriteTime = 0;
+        std::int32_t FileType = 0;
+        std::int32_t Comment = -1; // in _m_Comments; -1 for NULL
+        bool CommentIsText = false;
         bool Seen = false;
     };
     struct OldFolder
@@ -94,6 +96,8 @@ class TalRecordedVolume : public TalScanReuse
     // Sorted by folder, then name: a folder's files are one run, searched by name.
     std::vector<OldFile> _m_Files;
     std::string _m_Names;
+    // Comments of old files are rare: kept apart from the files.
+    std::vector<std::string> _m_Comments;
     // Runs of _m_Files by folder id.
     std::unordered_map<std::int32_t, std::pair<std::size_t, std::size_t>> _m_Runs;
     // The folder the walk is in, which its next file most likely shares.
@@ -103,7 +107,6 @@ class TalRecordedVolume : public TalScanReuse
     std::unordered_set<std::int32_t> _m_WithThumbnail;
     std::unordered_set<std::int32_t> _m_WithEntries;
     std::optional<std::int64_t> _m_CacheSize; // the connection's own, while ours is set
-    std::unique_ptr<TalSQLiteQuery> _m_FileCopy;
     std::unique_ptr<TalSQLiteQuery> _m_ThumbnailCopy;
     std::unique_ptr<TalSQLiteQuery> _m_EntriesCopy;
     std::int32_t _m_Added = 0;

@@ -5,7 +5,6 @@
 #include <string>
 
 class TalSQLiteDatabase;
-class TalSQLiteQuery;
 
 // What lets the walk of TalVolumeScanner rewrite an existing volume instead
 // of adding one (TalRecordedVolume): the volume's old tables are set aside,
@@ -24,13 +23,20 @@ class TalScanReuse
                              std::uint32_t serial) = 0;
     // The comment the folder at that full path had; nullopt for NULL.
     virtual std::optional<std::string> FolderComment(const std::string& fullPath) const = 0;
-    // The old row's Id of a file whose path, size and last-write time are
+    // What an unchanged file keeps of its old row.
+    struct KeptFile
+    {
+        std::int32_t OldId = 0;
+        std::int32_t FileType = 0;
+        // The description's bytes, null for NULL; valid until the next call.
+        const std::string* Comment = nullptr;
+        bool CommentIsText = false; // else a blob, as the describers store it
+    };
+    // The old row of a file whose path, size and last-write time are
     // unchanged; nullopt for a new or changed file (which is then described).
-    virtual std::optional<std::int32_t> UnchangedFile(const std::string& fullPath,
-                                                      std::int64_t size, double lastWriteTime) = 0;
-    // The prepared insert of an unchanged file's row, bound by the walk as a
-    // new row is, then with :OldId.
-    virtual TalSQLiteQuery& FileCopy() = 0;
+    // The walk writes the kept file's row with its own insert.
+    virtual std::optional<KeptFile> UnchangedFile(const std::string& fullPath, std::int64_t size,
+                                                  double lastWriteTime) = 0;
     // Copies the thumbnail and archive entries of the old row to the new one.
     virtual void FileCopied(std::int32_t oldId, std::int32_t newId) = 0;
     // After the walk, before the commit: drops what was set aside.

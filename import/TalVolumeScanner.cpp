@@ -296,8 +296,17 @@ void TalVolumeScanner::BeginVolume(const Request& request, const std::string& na
                        folder.ParamIndex("Attributes"),     folder.ParamIndex("FoldersCount"),
                        folder.ParamIndex("FilesCount"),     folder.ParamIndex("Size"),
                        folder.ParamIndex("Comment")};
-    _m_FileParams = {};
-    _m_CopyParams = {};
+    const TalSQLiteQuery& file = *_m_FileInsert;
+    _m_FileParams = {file.ParamIndex("ParentId"),
+                     file.ParamIndex("Name"),
+                     file.ParamIndex("Ext"),
+                     file.ParamIndex("CreationTime"),
+                     file.ParamIndex("LastAccessTime"),
+                     file.ParamIndex("LastWriteTime"),
+                     file.ParamIndex("Attributes"),
+                     file.ParamIndex("Size"),
+                     file.ParamIndex("FileType"),
+                     file.ParamIndex("Comment")};
     _m_StatusShown = {};
     _m_StatusPending = false;
     SizePageCache();
@@ -430,15 +439,16 @@ bool TalVolumeScanner::ScanFolder(const std::string& path, Counters& counters,
                 _m_Observer->ProcessEvents();
 
                 const std::string& name = entry.File.Name;
-                const std::optional<std::int32_t> oldId =
+                // An unchanged file keeps its type and description, and what was
+                // stored for it (copied below), unread.
+                const std::optional<TalScanReuse::KeptFile> kept =
                     _m_Reuse != nullptr
                         ? _m_Reuse->UnchangedFile(fullPath, entry.File.Size, entry.LastWriteTime)
                         : std::nullopt;
-                TalSQLiteQuery& insert = oldId ? _m_Reuse->FileCopy() : *_m_FileInsert;
-                const FileParams& param = FileParamsOf(insert);
+                TalSQLiteQuery& insert = *_m_FileInsert;
+                const FileParams& param = _m_FileParams;
                 insert.SetParamAsInteger(param.ParentId, folderId);
-                // The reuse's statement is reset with its bindings cleared, ours is
-                // bound whole for every row: both may point into the entry in hand.
+                // Bound whole for every row: the names may point into the entry in hand.
                 insert.SetParamAsStringInPlace(param.Name, name.data(), entry.NameLength);
                 if (entry.HasExt)
                     insert.SetParamAsStringInPlace(param.Ext, name.data() + entry.NameLength + 1,
@@ -450,28 +460,25 @@ bool TalVolumeScanner::ScanFolder(const std::string& path, Counters& counters,
                 insert.SetParamAsDouble(param.LastWriteTime, entry.LastWriteTime);
                 insert.SetParamAsInteger(param.Attributes, entry.AttributesCode);
                 insert.SetParamAsInteger64(param.Size, entry.File.Size);
-                if (oldId)
-                    insert.SetParamAsInteger(param.OldId, *oldId);
+                insert.SetParamAsInteger(param.FileType, kept ? kept->FileType : 0);
+                if (kept && kept->Comment != nullptr && kept->CommentIsText)
+                    insert.SetParamAsString(param.Comment, kept->Comment->data(),
+                                            kept->Comment->size());
+                else if (kept && kept->Comment != nullptr)
+                    insert.SetParamAsBlob(param.Comment, kept->Comment->data(),
+                                          kept->Comment->size());
                 else
-                {
-                    insert.SetParamAsInteger(param.FileType, 0);
                     insert.SetParamAsNull(param.Comment);
-                }
                 insert.ExecSQL();
-                // Ours binds every parameter for each row; the reuse's is reset as it always was.
-                if (oldId)
-                    insert.Reset();
-                else
-                    insert.Rewind();
+                insert.Rewind();
                 const std::int32_t fileId = _m_Catalog->GetLastInsertedRowIdAsInteger();
-                // An unchanged file keeps what was stored for it, unread.
-                if (oldId)
-                    _m_Reuse->FileCopied(*oldId, fileId);
+                if (kept)
+                    _m_Reuse->FileCopied(kept->OldId, fileId);
                 else if (_m_Describer != nullptr)
                     ok = _m_Describer->DescribeFile(fullPath, entry.MatchKey, fileId);
                 if (ok && _m_Checksums != nullptr)
                     ok = _m_Checksums->FileRecorded(
-                        fullPath, entry.File.Size, fileId, oldId.value_or(0),
+                        fullPath, entry.File.Size, fileId, kept ? kept->OldId : 0,
                         (entry.File.Attributes & TalFileAttributes::System) == 0);
                 counters.Bytes += entry.File.Size;
                 ++counters.Files;
@@ -511,28 +518,6 @@ bool TalVolumeScanner::ScanFolder(const std::string& path, Counters& counters,
         TalMessageSink::ShowError(error.GetMessage());
         return false;
     }
-}
-
-const TalVolumeScanner::FileParams& TalVolumeScanner::FileParamsOf(TalSQLiteQuery& insert)
-{
-    const bool ours = &insert == _m_FileInsert.get();
-    FileParams& params = ours ? _m_FileParams : _m_CopyParams;
-    if (params.Query == &insert && (ours || params.SQL == insert.GetSQL()))
-        return params;
-    params.Query = &insert;
-    params.SQL = ours ? std::string() : insert.GetSQL();
-    params.ParentId = insert.ParamIndex("ParentId");
-    params.Name = insert.ParamIndex("Name");
-    params.Ext = insert.ParamIndex("Ext");
-    params.CreationTime = insert.ParamIndex("CreationTime");
-    params.LastAccessTime = insert.ParamIndex("LastAccessTime");
-    params.LastWriteTime = insert.ParamIndex("LastWriteTime");
-    params.Attributes = insert.ParamIndex("Attributes");
-    params.Size = insert.ParamIndex("Size");
-    params.FileType = insert.ParamIndex("FileType");
-    params.Comment = insert.ParamIndex("Comment");
-    params.OldId = insert.ParamIndex("OldId");
-    return params;
 }
 
 // The file in hand goes to the status line when the last one shown is old

@@ -88,14 +88,11 @@ class TalVolumeScanner
         std::int64_t Bytes = 0;
     };
 
-    // Parameter indexes of a file row's insert, found once per statement.
+    // Parameter indexes of the file row's insert, found once per import.
     struct FileParams
     {
-        const TalSQLiteQuery* Query = nullptr;
-        std::string SQL; // of a statement that is not ours, to notice a new one
         std::int32_t ParentId = 0, Name = 0, Ext = 0, CreationTime = 0, LastAccessTime = 0,
-                     LastWriteTime = 0, Attributes = 0, Size = 0, FileType = 0, Comment = 0,
-                     OldId = 0;
+                     LastWriteTime = 0, Attributes = 0, Size = 0, FileType = 0, Comment = 0;
     };
     struct FolderParams
     {
@@ -107,7 +104,6 @@ class TalVolumeScanner
     void BeginVolume(const Request& request, const std::string& name);
     void CountEntries(const std::string& path, std::int32_t& files, std::int32_t& folders);
     bool ScanFolder(const std::string& path, Counters& counters, std::int32_t parentId, bool root);
-    const FileParams& FileParamsOf(TalSQLiteQuery& insert);
     void ShowFileStatus(bool pendingOnly);
     void SizePageCache();
     void EndImport();
@@ -129,7 +125,6 @@ class TalVolumeScanner
     std::unique_ptr<TalSQLiteQuery> _m_FolderTotals;
     std::unique_ptr<TalWalkAhead> _m_Walk;
     FileParams _m_FileParams;
-    FileParams _m_CopyParams;
     FolderParams _m_FolderParams;
     std::string _m_FilePath; // of the file in hand, its buffer kept from file to file
     std::chrono::steady_clock::time_point _m_StatusShown{};

@@ -332,6 +332,14 @@ void TalSQLiteQuery::SetParamAsString(std::int32_t index, const char* value, std
               "[TalSQLiteQuery::SetParamAsString] ");
 }
 
+void TalSQLiteQuery::SetParamAsBlob(std::int32_t index, const void* data, std::size_t size)
+{
+    static const char None = 0;
+    CheckBind(
+        sqlite3_bind_blob64(_m_Statement, index, size != 0 ? data : &None, size, SQLITE_TRANSIENT),
+        "[TalSQLiteQuery::SetParamAsBlob] ");
+}
+
 void TalSQLiteQuery::SetParamAsStringInPlace(std::int32_t index, const char* value,
                                              std::size_t size)
 {

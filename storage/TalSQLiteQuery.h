@@ -74,6 +74,8 @@ class TalSQLiteQuery
     // must stay in place until ExecSQL has returned, and every parameter be
     // bound again before the next run (Rewind keeps the stale pointer).
     void SetParamAsStringInPlace(std::int32_t index, const char* value, std::size_t size);
+    // size bytes, copied; no bytes bind an empty blob, not NULL.
+    void SetParamAsBlob(std::int32_t index, const void* data, std::size_t size);
     void SetParamAsNull(std::int32_t index);
 
     // Reads of the current row by column name; unknown names give the zero result.

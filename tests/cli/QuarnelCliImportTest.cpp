@@ -95,10 +95,15 @@ TEST(QuarnelCliImport, InterruptDuringTheWalkLeavesTheCatalogAsItWas)
     for (int i = 0; i < 30000; ++i)
         fixture.MakeFile("d" + std::to_string(i % 300) + "/f" + std::to_string(i), 0);
     const std::string before = fixture.Dump();
-    const ShellRun run =
-        Shell("timeout --preserve-status -s INT 0.3 " + ShellQuoted(QUARNEL_CLI) + " import " +
-              ShellQuoted(fixture.CatalogPath) + " " + ShellQuoted(fixture.Tree()) +
-              " --name Interrupted --no-descriptions");
+    // The interrupt goes as soon as the program catches it (its SigCgt mask has
+    // SIGINT's bit), so it lands in the count or the walk, not before them.
+    const ShellRun run = Shell(
+        ShellQuoted(QUARNEL_CLI) + " import " + ShellQuoted(fixture.CatalogPath) + " " +
+        ShellQuoted(fixture.Tree()) +
+        " --name Interrupted --no-descriptions 2>&1 & pid=$!; "
+        "while kill -0 $pid 2>/dev/null && "
+        "! grep -q '^SigCgt:.*[2367abef]$' /proc/$pid/status 2>/dev/null; do sleep 0.005; done; "
+        "kill -INT $pid 2>/dev/null; wait $pid");
     if (run.status == 0)
         GTEST_SKIP() << "the import finished before the interrupt";
     EXPECT_EQ(run.status, 1) << run.output;
