@@ -12,6 +12,7 @@
 #include <clocale>
 #include <cstdio>
 #include <cstring>
+#include <sqlite3.h>
 #include <string>
 
 namespace
@@ -41,6 +42,12 @@ int main(int argc, char** argv)
 {
     // Non-ASCII names need a UTF-8 character type whatever LANG says.
     std::setlocale(LC_ALL, "C.UTF-8");
+    // No connection of this program is used by two threads (the walk and the
+    // checksum reader touch no database), and nothing reads SQLite's memory
+    // statistics: without their locks an import runs about 6% fewer
+    // instructions. Set before SQLite starts, as it must be.
+    sqlite3_config(SQLITE_CONFIG_MULTITHREAD);
+    sqlite3_config(SQLITE_CONFIG_MEMSTATUS, 0);
     if (argc < 2)
         return PrintUsageError("");
     const std::string command = argv[1];
