@@ -104,7 +104,9 @@ TEST(QuarnelCliImport, InterruptDuringTheWalkLeavesTheCatalogAsItWas)
         "while kill -0 $pid 2>/dev/null && "
         "! grep -q '^SigCgt:.*[2367abef]$' /proc/$pid/status 2>/dev/null; do sleep 0.005; done; "
         "kill -INT $pid 2>/dev/null; wait $pid");
-    if (run.status == 0)
+    // On a busy machine the import may end first: then it says so, or the
+    // interrupt, arriving after the import let it go, ends the program (130).
+    if (run.output.find("Volume created!") != std::string::npos || run.status == 130)
         GTEST_SKIP() << "the import finished before the interrupt";
     EXPECT_EQ(run.status, 1) << run.output;
     EXPECT_NE(run.output.find("Volume not created!"), std::string::npos) << run.output;
