@@ -112,3 +112,13 @@ Lines TalVolumeUpdateStatements::RestoreCacheSize(std::int64_t value)
 {
     return {"pragma cache_size = " + std::to_string(value)};
 }
+
+Lines TalVolumeUpdateStatements::SecureDelete()
+{
+    return {"pragma secure_delete"};
+}
+
+Lines TalVolumeUpdateStatements::SetSecureDelete(std::int64_t value)
+{
+    return {"pragma secure_delete = " + std::to_string(value)};
+}

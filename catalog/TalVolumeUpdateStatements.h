@@ -47,5 +47,10 @@ class TalVolumeUpdateStatements
     // Back to what was read; a negative value is in KiB, a positive one in pages.
     static Lines RestoreCacheSize(std::int64_t value);
 
+    // The connection's secure delete (Debian builds SQLite with it on: every
+    // freed page is overwritten): read, and set to a value read before.
+    static Lines SecureDelete();
+    static Lines SetSecureDelete(std::int64_t value);
+
     static std::string SetAsideName(const std::string& table);
 };

@@ -339,9 +339,31 @@ void TalRecordedVolume::FinishVolume()
     else
         EndPhase("walk");
     FreeCopies();
-    for (const auto& lines : Statements::DropSetAside(_m_VolumeId))
-        Run(_m_Catalog, lines);
-    TalVolumeChecksums::DropSetAside(_m_Catalog, _m_VolumeId);
+    // The set-aside tables are the volume's previous state, most of it copied
+    // into the new tables: their pages go to the free list without being
+    // overwritten, which for a volume of pictures is half the update
+    // ("Compact catalog" clears free pages). Deletions elsewhere keep the
+    // connection's own setting, which is put back even after a failure.
+    auto setting = Prepared(_m_Catalog, Statements::SecureDelete());
+    setting->Open();
+    const std::int64_t secureDelete = setting->GetFieldAsInteger64(0);
+    // Setting it answers with the new value, a row.
+    const auto setSecureDelete = [this](std::int64_t value)
+    { Prepared(_m_Catalog, Statements::SetSecureDelete(value))->Open(); };
+    setting.reset();
+    setSecureDelete(0);
+    try
+    {
+        for (const auto& lines : Statements::DropSetAside(_m_VolumeId))
+            Run(_m_Catalog, lines);
+        TalVolumeChecksums::DropSetAside(_m_Catalog, _m_VolumeId);
+    }
+    catch (...)
+    {
+        setSecureDelete(secureDelete);
+        throw;
+    }
+    setSecureDelete(secureDelete);
     EndPhase("drop");
 }
 

@@ -412,18 +412,21 @@ TEST_F(TalVolumeUpdaterTest, SameNamesInOtherFoldersAreToldApart)
     fs::remove(fixture.Tree() + "/xy/n.txt");
     fixture.MakeFile("xy/m.txt", 4);
     FreezeAccessTimes(fixture.Tree());
-    // The update enlarges the connection's page cache for its time only.
-    const auto cacheSize = [&]
+    // The update enlarges the connection's page cache and drops its old
+    // tables without secure delete for its time only.
+    const auto pragma = [&](const char* name)
     {
         TalSQLiteQuery query(&fixture.Catalog);
-        query.AddSQL("pragma cache_size");
+        query.AddSQL(std::string("pragma ") + name);
         query.Open();
         return query.GetFieldAsInteger64(0);
     };
-    const std::int64_t cache = cacheSize();
+    const std::int64_t cache = pragma("cache_size");
+    const std::int64_t secureDelete = pragma("secure_delete");
 
     const TalVolumeUpdater::Result result = Update();
-    EXPECT_EQ(cacheSize(), cache);
+    EXPECT_EQ(pragma("cache_size"), cache);
+    EXPECT_EQ(pragma("secure_delete"), secureDelete);
     ASSERT_EQ(result.outcome, Outcome::Updated);
     EXPECT_EQ(
         std::vector<std::int32_t>({result.Added, result.Removed, result.Changed, result.Unchanged}),
