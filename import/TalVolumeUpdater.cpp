@@ -60,6 +60,22 @@ std::string TalVolumeUpdater::FolderNotThere(const std::string& name, const std:
            "\nConnect its drive, or update it from the folder where the drive is mounted now.";
 }
 
+std::optional<std::string> TalVolumeUpdater::FolderToWalk(const std::string& name,
+                                                          const std::string& recorded,
+                                                          const std::string& from)
+{
+    std::string root = from.empty() ? recorded : from;
+    while (root.size() > 1 && root.back() == TalPathDelimiter)
+        root.pop_back();
+    std::error_code error;
+    if (root.empty() || !std::filesystem::is_directory(root, error))
+    {
+        TalMessageSink::ShowError(FolderNotThere(name, root.empty() ? recorded : root));
+        return std::nullopt;
+    }
+    return root;
+}
+
 TalVolumeUpdater::Result TalVolumeUpdater::Update(const Request& request)
 {
     Result result;
@@ -87,15 +103,10 @@ TalVolumeUpdater::Result TalVolumeUpdater::Update(const Request& request)
         return result;
     }
 
-    std::string root = request.From.empty() ? recorded : request.From;
-    while (root.size() > 1 && root.back() == TalPathDelimiter)
-        root.pop_back();
-    std::error_code error;
-    if (root.empty() || !std::filesystem::is_directory(root, error))
-    {
-        TalMessageSink::ShowError(FolderNotThere(result.Name, root.empty() ? recorded : root));
+    const std::optional<std::string> folder = FolderToWalk(result.Name, recorded, request.From);
+    if (!folder)
         return result;
-    }
+    const std::string& root = *folder;
 
     TalRecordedVolume recordedVolume(request.VolumeId);
     TalVolumeScanner scanner(_m_Catalog, _m_Observer, _m_Describer);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 
 class TalFileDescriber;
@@ -64,6 +65,11 @@ class TalVolumeUpdater
     static std::string Summary(const Result& result);
     // The refusal of a volume whose folder is not there, shared with verify.
     static std::string FolderNotThere(const std::string& name, const std::string& folder);
+    // The folder a walk of the volume takes: from, or else the recorded root,
+    // without a trailing separator; nullopt, with FolderNotThere shown, when
+    // it is not there.
+    static std::optional<std::string>
+    FolderToWalk(const std::string& name, const std::string& recorded, const std::string& from);
 
   private:
     TalSQLiteDatabase* _m_Catalog;

@@ -179,16 +179,11 @@ TalVolumeVerifier::Result TalVolumeVerifier::Verify(const Request& request)
         return result;
     }
 
-    std::string root = request.From.empty() ? recorded : request.From;
-    while (root.size() > 1 && root.back() == TalPathDelimiter)
-        root.pop_back();
-    std::error_code error;
-    if (root.empty() || !std::filesystem::is_directory(root, error))
-    {
-        TalMessageSink::ShowError(
-            TalVolumeUpdater::FolderNotThere(result.Name, root.empty() ? recorded : root));
+    const std::optional<std::string> folder =
+        TalVolumeUpdater::FolderToWalk(result.Name, recorded, request.From);
+    if (!folder)
         return result;
-    }
+    const std::string& root = *folder;
     result.Root = root;
     const std::string top = root == std::string(1, TalPathDelimiter) ? "" : root;
 
