@@ -2,6 +2,7 @@
 
 #include "app/core/TalBusyState.h"
 #include "app/core/TalCatalogText.h"
+#include "app/core/TalOptionGroup.h"
 #include "export/TalExport.h"
 #include "export/TalExportObserver.h"
 #include "platform/TalMessageSink.h"
@@ -22,8 +23,6 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
-#include <QPainter>
-#include <QPolygon>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QRegularExpressionValidator>
@@ -49,20 +48,6 @@ QString ChooseExportFile(QWidget* parent, int formatIndex, const QString& curren
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return {};
     return dialog.selectedFiles().constFirst();
-}
-
-// A small triangle: down for a closed group (it opens downwards), up for an open one.
-QPixmap Arrow(bool open, const QColor& color)
-{
-    QPixmap pixmap(12, 12);
-    pixmap.fill(Qt::transparent);
-    QPainter painter(&pixmap);
-    painter.setRenderHint(QPainter::Antialiasing);
-    painter.setPen(Qt::NoPen);
-    painter.setBrush(color);
-    painter.drawPolygon(open ? QPolygon({QPoint(1, 9), QPoint(11, 9), QPoint(6, 3)})
-                             : QPolygon({QPoint(1, 3), QPoint(11, 3), QPoint(6, 9)}));
-    return pixmap;
 }
 
 // An edit for one character that an option stores in one byte (up to U+00FF).
@@ -134,47 +119,18 @@ TExportForm::~TExportForm() = default;
 
 QWidget* TExportForm::CreateGroup(const char* name, const char* caption, std::size_t index)
 {
-    auto* group = new QWidget(POptions);
-    group->setObjectName(name);
-    auto* layout = new QVBoxLayout(group);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(0);
-
-    auto* header = new QFrame(group);
-    header->setObjectName(QString(name) + "Header");
-    header->setFrameShape(QFrame::StyledPanel);
-    header->setFixedHeight(HeaderHeight);
-    header->setAutoFillBackground(true);
-    header->setBackgroundRole(QPalette::Button);
-    header->setCursor(Qt::PointingHandCursor);
-    auto* headerLayout = new QHBoxLayout(header);
-    headerLayout->setContentsMargins(4, 0, 4, 0);
-    auto* title = new QLabel(caption, header);
-    title->setAlignment(Qt::AlignCenter);
-    auto* arrow = new QLabel(header);
-    arrow->setObjectName(QString(name) + "Arrow");
-    arrow->setFixedSize(12, 12);
-    headerLayout->addSpacing(12);
-    headerLayout->addWidget(title, 1);
-    headerLayout->addWidget(arrow);
-    for (QObject* part : {static_cast<QObject*>(header), static_cast<QObject*>(title),
-                          static_cast<QObject*>(arrow)})
-        part->installEventFilter(this);
-    layout->addWidget(header);
-
-    auto* content = new QWidget(group);
-    content->setObjectName(QString(name) + "Content");
-    layout->addWidget(content, 1);
-    OptionGroups[index] = group;
-    GroupHeaders[index] = header;
-    GroupArrows[index] = arrow;
-    return content;
+    const TalOptionGroup made = TalOptionGroup::Create(POptions, name, caption, HeaderHeight, this);
+    made.Header->setCursor(Qt::PointingHandCursor);
+    OptionGroups[index] = made.Group;
+    GroupHeaders[index] = made.Header;
+    GroupArrows[index] = made.Arrow;
+    return made.Content;
 }
 
 void TExportForm::CreateControls()
 {
-    ILArrows = {Arrow(false, palette().color(QPalette::ButtonText)),
-                Arrow(true, palette().color(QPalette::ButtonText))};
+    ILArrows = {TalOptionGroup::ArrowPixmap(false, palette().color(QPalette::ButtonText)),
+                TalOptionGroup::ArrowPixmap(true, palette().color(QPalette::ButtonText))};
     auto* main = new QVBoxLayout(this);
     main->setSizeConstraint(QLayout::SetFixedSize);
 

@@ -3,6 +3,7 @@
 #include "app/core/MimeLookup.h"
 #include "app/core/Utf8Text.h"
 #include "export/TalExportOutput.h"
+#include "export/TalXmlText.h"
 #include "platform/TalMessageSink.h"
 #include "platform/TalPathDelimiter.h"
 #include "storage/TalException.h"
@@ -16,30 +17,7 @@ namespace
 // Names, paths and descriptions as HTML text: UTF-8, markup characters escaped.
 std::string HtmlText(std::string_view stored)
 {
-    const std::string text = Utf8Text(stored);
-    std::string out;
-    out.reserve(text.size());
-    for (const char c : text)
-    {
-        switch (c)
-        {
-        case '&':
-            out += "&amp;";
-            break;
-        case '<':
-            out += "&lt;";
-            break;
-        case '>':
-            out += "&gt;";
-            break;
-        case '"':
-            out += "&quot;";
-            break;
-        default:
-            out += c;
-        }
-    }
-    return out;
+    return TalXmlText::EscapeMarkup(Utf8Text(stored), false);
 }
 
 // A description's cell: escaped, and every line end (CR LF, CR, LF) a "<BR>".

@@ -46,6 +46,11 @@ std::string Trimmed(std::string_view text)
 
 std::string TalXmlText::Escape(std::string_view text)
 {
+    return EscapeMarkup(text, true);
+}
+
+std::string TalXmlText::EscapeMarkup(std::string_view text, bool apostrophe)
+{
     std::string out;
     out.reserve(text.size());
     for (const char c : text)
@@ -61,11 +66,11 @@ std::string TalXmlText::Escape(std::string_view text)
         case '>':
             out += "&gt;";
             break;
-        case '\'':
-            out += "&apos;";
-            break;
         case '"':
             out += "&quot;";
+            break;
+        case '\'':
+            out += apostrophe ? "&apos;" : "'";
             break;
         default:
             out += c;

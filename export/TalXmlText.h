@@ -18,4 +18,6 @@ std::string Value(std::string_view stored, bool escape);
 std::string CData(std::string_view stored, bool escape);
 // The escaping alone, on text already in UTF-8.
 std::string Escape(std::string_view text);
+// The same for the linked HTML pages, which leave the apostrophe as it is.
+std::string EscapeMarkup(std::string_view text, bool apostrophe);
 } // namespace TalXmlText

@@ -1,5 +1,6 @@
 #include "import/TAddVolumeForm.h"
 
+#include "app/core/TalOptionGroup.h"
 #include "import/TalFolderList.h"
 #include "import/TalUpDown.h"
 
@@ -11,9 +12,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
-#include <QPainter>
 #include <QPlainTextEdit>
-#include <QPolygon>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QVBoxLayout>
@@ -22,21 +21,6 @@ namespace
 {
 constexpr int HeaderHeight = 18;
 constexpr int OpenGroupHeight = 176;
-
-// A small triangle: down for a closed group (it opens downwards), up for an open one.
-QPixmap Arrow(bool open, const QColor& color)
-{
-    QPixmap pixmap(12, 12);
-    pixmap.fill(Qt::transparent);
-    QPainter painter(&pixmap);
-    painter.setRenderHint(QPainter::Antialiasing);
-    painter.setPen(Qt::NoPen);
-    painter.setBrush(color);
-    const QPolygon triangle = open ? QPolygon({QPoint(1, 9), QPoint(11, 9), QPoint(6, 3)})
-                                   : QPolygon({QPoint(1, 3), QPoint(11, 3), QPoint(6, 9)});
-    painter.drawPolygon(triangle);
-    return pixmap;
-}
 
 QLabel* Label(QWidget* parent, const char* caption)
 {
@@ -86,48 +70,21 @@ QLineEdit* TAddVolumeForm::CreateNumberEdit(QWidget* parent, const char* name, c
 QWidget* TAddVolumeForm::CreateGroup(QWidget* parent, const char* name, const char* caption,
                                      std::size_t index, QWidget*& content)
 {
-    auto* group = new QWidget(parent);
-    group->setObjectName(name);
-    auto* layout = new QVBoxLayout(group);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(0);
-
-    auto* header = new QFrame(group);
-    header->setObjectName(QString(name) + "Header");
-    header->setFrameShape(QFrame::StyledPanel);
-    header->setFixedHeight(HeaderHeight);
-    header->setFocusPolicy(Qt::StrongFocus);
-    header->setAutoFillBackground(true);
-    header->setBackgroundRole(QPalette::Button);
-    auto* headerLayout = new QHBoxLayout(header);
-    headerLayout->setContentsMargins(4, 0, 4, 0);
-    auto* title = Label(header, caption);
-    title->setAlignment(Qt::AlignCenter);
-    auto* arrow = new QLabel(header);
-    arrow->setObjectName(QString(name) + "Arrow");
-    arrow->setFixedSize(12, 12);
-    headerLayout->addSpacing(12);
-    headerLayout->addWidget(title, 1);
-    headerLayout->addWidget(arrow);
-    for (QObject* part : {static_cast<QObject*>(header), static_cast<QObject*>(title),
-                          static_cast<QObject*>(arrow)})
-        part->installEventFilter(this);
-    layout->addWidget(header);
-
-    content = new QWidget(group);
-    layout->addWidget(content, 1);
-
-    _m_Groups[index] = group;
-    _m_GroupContents[index] = content;
-    _m_GroupHeaders[index] = header;
-    GroupArrows[index] = arrow;
-    return group;
+    const TalOptionGroup made =
+        TalOptionGroup::Create(parent, name, QString::fromUtf8(caption), HeaderHeight, this);
+    made.Header->setFocusPolicy(Qt::StrongFocus);
+    content = made.Content;
+    _m_Groups[index] = made.Group;
+    _m_GroupContents[index] = made.Content;
+    _m_GroupHeaders[index] = made.Header;
+    GroupArrows[index] = made.Arrow;
+    return made.Group;
 }
 
 void TAddVolumeForm::CreateControls()
 {
-    ILArrows = {Arrow(false, palette().color(QPalette::ButtonText)),
-                Arrow(true, palette().color(QPalette::ButtonText))};
+    ILArrows = {TalOptionGroup::ArrowPixmap(false, palette().color(QPalette::ButtonText)),
+                TalOptionGroup::ArrowPixmap(true, palette().color(QPalette::ButtonText))};
 
     auto* main = new QHBoxLayout(this);
     main->setSizeConstraint(QLayout::SetFixedSize);

@@ -16,13 +16,7 @@ mkdir -p "$OUT"
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 program="$work/program"
-mkdir -p "$program"
-cp "$BUILD_DIR/generated/master.db3" "$program/"
-scripts/make_mixed_folder.sh "$work/Mixed" >/dev/null
-"$BUILD_DIR/bin/quarnel-cli" new "$program/Samples.qnc" "Samples" \
-    --comment "Catalog for the screenshots" --program-folder "$program"
-"$BUILD_DIR/bin/quarnel-cli" import "$program/Samples.qnc" "$work/Mixed" --name Mixed \
-    --comment "Real files of every kind" --program-folder "$program"
+QUARNEL_BUILD_DIR="$BUILD_DIR" scripts/make_sample_catalog.sh "$work"
 
 # xcompmgr paints the bare desktop grey: what shows through the windows is visible.
 xvfb-run -a -s "-screen 0 1280x960x24" sh -c "
