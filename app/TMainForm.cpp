@@ -236,7 +236,14 @@ void TMainForm::CreateMenus()
     MMFile->addActions({AExport, AProperties});
     MMFile->addSeparator();
     MMFile->addAction(AExit);
-    connect(MMFile, &QMenu::aboutToShow, this, [this] { UpdateActionStates(TVCatalogs); });
+    // The menu's states are the tree's, so its commands act on the tree's item
+    // even when the list was worked in last.
+    connect(MMFile, &QMenu::aboutToShow, this,
+            [this]
+            {
+                _m_ActiveControl = TVCatalogs;
+                UpdateActionStates(TVCatalogs);
+            });
 
     MMSearch = menuBar()->addMenu(" Search ");
     MMSearch->setObjectName("MMSearch");

@@ -19,6 +19,7 @@
 #include <QContextMenuEvent>
 #include <QLineEdit>
 #include <QMenu>
+#include <QMenuBar>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTest>
@@ -159,6 +160,27 @@ TEST_F(BusyWindowTest, VolumeSelectedInTheListIsRenamedFromTheToolBarAndDeletedF
     EXPECT_THAT(Errors(), testing::ElementsAre("Are you sure?"));
     EXPECT_EQ(CountRows(sample->path, "Volumes"), 1);
     EXPECT_EQ(ReadRow(sample->path, "select Name from Volumes"), "Disk");
+}
+
+// A volume opened from the list (a double click there selects it in the
+// tree), then "Rename volume" from the main menu: the menu enabled it for the
+// tree's volume, so that is the one renamed, not the list's (empty) selection.
+TEST_F(BusyWindowTest, MainMenuCommandsActOnTheTreeAfterWorkInTheList)
+{
+    auto form = StartWithForms();
+    MouseClickNode(*form, Top(*form, "Disks"));
+    DoubleClickRow(form->LVFiles->GetCurrentView(), Row(*form, "Another"));
+    ASSERT_EQ(form->TVCatalogs->currentItem()->text(0), "Another");
+
+    const QRect title = form->menuBar()->actionGeometry(form->MMFile->menuAction());
+    QTest::mouseClick(form->menuBar(), Qt::LeftButton, {}, title.center());
+    ASSERT_TRUE(form->MMFile->isVisible());
+    ASSERT_TRUE(form->ARenameVolume->isEnabled());
+    RenameWith(*form, "Renamed");
+    QTest::mouseClick(form->MMFile, Qt::LeftButton, {},
+                      form->MMFile->actionGeometry(form->ARenameVolume).center());
+    EXPECT_TRUE(Errors().empty()) << testing::PrintToString(Errors());
+    EXPECT_EQ(ReadRow(sample->path, "select Name from Volumes where Id = 2"), "Renamed");
 }
 
 TEST_F(BusyWindowTest, ClickOnAnotherCatalogDuringAVolumeDeletionChangesNothingThere)
