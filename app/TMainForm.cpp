@@ -2,8 +2,8 @@
 
 #include "app/TalDescriptionPanel.h"
 #include "app/TalListView.h"
-#include "app/core/TalIconCache.h"
-#include "app/core/TalInfoTips.h"
+#include "core/TalIconCache.h"
+#include "core/TalInfoTips.h"
 #include "browse/TalFileListModel.h"
 #include "browse/TalFileListTexts.h"
 #include "storage/TalSQLiteDatabase.h"

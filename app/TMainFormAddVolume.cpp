@@ -1,8 +1,8 @@
 // "Add volume": the add-volume window over the selected catalog.
 #include "app/TApplicationForms.h"
 #include "app/TMainForm.h"
-#include "app/TalCatalogManager.h"
-#include "app/TalCatalogSelection.h"
+#include "actions/TalCatalogManager.h"
+#include "actions/TalCatalogSelection.h"
 #include "import/TAddVolumeForm.h"
 
 #include <QPlainTextEdit>

@@ -3,7 +3,7 @@
 #include "app/TCatalogTreeNode.h"
 #include "app/TMainForm.h"
 #include "app/TalListView.h"
-#include "app/core/TalBusyState.h"
+#include "core/TalBusyState.h"
 #include "browse/TalArchiveListing.h"
 #include "browse/TalFileListModel.h"
 #include "browse/TalFileListOrder.h"

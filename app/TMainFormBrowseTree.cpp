@@ -5,7 +5,7 @@
 #include "app/TMainForm.h"
 #include "app/TalListView.h"
 #include "app/TalResizeWatcher.h"
-#include "app/core/TalDisplayText.h"
+#include "core/TalDisplayText.h"
 #include "browse/TalCatalogTreeLoader.h"
 #include "browse/TalFileListModel.h"
 #include "browse/TalFileListReader.h"

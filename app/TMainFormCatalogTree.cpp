@@ -1,11 +1,11 @@
 // The catalog tree of the main window and the action states it decides.
 #include "app/TCatalogTreeNode.h"
 #include "app/TMainForm.h"
-#include "app/TalActionStates.h"
-#include "app/TalCatalogTreeReader.h"
+#include "actions/TalActionStates.h"
+#include "actions/TalCatalogTreeReader.h"
 #include "app/TalListView.h"
-#include "app/core/TalDisplayText.h"
-#include "app/core/VolumeItemInfo.h"
+#include "core/TalDisplayText.h"
+#include "core/VolumeItemInfo.h"
 #include "platform/TalMessageSink.h"
 
 #include <QAction>

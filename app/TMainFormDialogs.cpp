@@ -3,7 +3,7 @@
 #include "app/TCatalogTreeNode.h"
 #include "app/TMainForm.h"
 #include "app/TalListView.h"
-#include "app/core/VolumeItemInfo.h"
+#include "core/VolumeItemInfo.h"
 #include "browse/TPropertiesForm.h"
 #include "chrome/TAboutForm.h"
 #include "options/TOptionsForm.h"

@@ -2,7 +2,7 @@
 #include "app/TCatalogTreeNode.h"
 #include "app/TMainForm.h"
 #include "app/TalListView.h"
-#include "app/core/VolumeItemInfo.h"
+#include "core/VolumeItemInfo.h"
 #include "platform/TalMessageSink.h"
 #include "search/TDuplicatesForm.h"
 #include "search/TSearchForm.h"

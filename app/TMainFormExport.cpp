@@ -2,7 +2,7 @@
 #include "app/TApplicationForms.h"
 #include "app/TCatalogTreeNode.h"
 #include "app/TMainForm.h"
-#include "app/core/VolumeItemInfo.h"
+#include "core/VolumeItemInfo.h"
 #include "export/TExportForm.h"
 
 #include <QTreeWidget>

@@ -1,8 +1,8 @@
 // "Update volume": the selected volume walked again, only what changed described.
 #include "app/TMainForm.h"
-#include "app/TalCatalogManager.h"
-#include "app/TalCatalogSelection.h"
-#include "app/core/TalBusyState.h"
+#include "actions/TalCatalogManager.h"
+#include "actions/TalCatalogSelection.h"
+#include "core/TalBusyState.h"
 #include "import/TUpdateVolumeForm.h"
 #include "import/TalExtensionLists.h"
 #include "import/TalImportOptions.h"

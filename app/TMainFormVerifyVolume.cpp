@@ -1,8 +1,8 @@
 // "Verify volume": the selected volume's drive compared with the catalog, which stays as it is.
 #include "app/TMainForm.h"
-#include "app/TalCatalogManager.h"
-#include "app/TalCatalogSelection.h"
-#include "app/core/TalBusyState.h"
+#include "actions/TalCatalogManager.h"
+#include "actions/TalCatalogSelection.h"
+#include "core/TalBusyState.h"
 #include "import/TVerifyVolumeForm.h"
 
 TVerifyVolumeForm* TMainForm::VerifyVolumeForm()

@@ -1,7 +1,7 @@
 // The View menu and the description panel's idle state.
 #include "app/TMainForm.h"
 #include "app/TalListView.h"
-#include "app/core/TalSettings.h"
+#include "core/TalSettings.h"
 
 #include <QAction>
 #include <QTimer>

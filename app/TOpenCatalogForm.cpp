@@ -1,6 +1,6 @@
 #include "app/TOpenCatalogForm.h"
 
-#include "app/TalCatalogManager.h"
+#include "actions/TalCatalogManager.h"
 
 #include <QFileDialog>
 #include <QGridLayout>

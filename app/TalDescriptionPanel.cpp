@@ -2,7 +2,7 @@
 // with its thumbnail area and the media panel with its strip of frames.
 #include "app/TalDescriptionPanel.h"
 
-#include "app/core/TalDisplayText.h"
+#include "core/TalDisplayText.h"
 #include "browse/TalFileListReader.h"
 #include "browse/TalStoredBlob.h"
 #include "browse/TalThumbnailLayout.h"

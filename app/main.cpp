@@ -1,7 +1,7 @@
 #include "app/TalApplication.h"
 #include "app/TalMessageBoxes.h"
 #include "app/TalProgram.h"
-#include "app/core/TalSettingsFolder.h"
+#include "core/TalSettingsFolder.h"
 #include "platform/TalMessageSink.h"
 #include "storage/TalException.h"
 

@@ -1,6 +1,6 @@
 #include "archives/TalUnArchive.h"
 
-#include "platform/TalLibArchive.h"
+#include "archives/TalLibArchive.h"
 #include "storage/TalException.h"
 
 #include <limits>

@@ -2,7 +2,7 @@
 
 #include "archives/TalArchiveEntryList.h"
 #include "archives/TalArchiveTime.h"
-#include "platform/TalRarArchive.h"
+#include "archives/TalRarArchive.h"
 
 #include <cstdint>
 #include <memory>

@@ -1,6 +1,6 @@
 // Describes the PDFs of the comparison corpus with our reader and with
 // pdfinfo, in the same run, and prints the times and their ratios (ours /
-// pdfinfo; below 1 is faster). The corpus is the one scripts/compare_pdfinfo.py
+// pdfinfo; below 1 is faster). The corpus is the one tests/oracles/compare_pdfinfo.py
 // builds from Debian's documentation packages (first argument, default
 // $TMPDIR/quarnel-pdf-corpus): its original/ files and their objstm/ copies
 // rewritten by qpdf with object streams.
@@ -147,7 +147,7 @@ int main(int argc, char** argv)
     }
     if (!any)
     {
-        std::fprintf(stderr, "no PDFs in %s: run scripts/compare_pdfinfo.py first\n",
+        std::fprintf(stderr, "no PDFs in %s: run tests/oracles/compare_pdfinfo.py first\n",
                      corpus.c_str());
         return 1;
     }

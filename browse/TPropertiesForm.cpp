@@ -1,6 +1,6 @@
 #include "browse/TPropertiesForm.h"
 
-#include "app/core/TalDisplayText.h"
+#include "core/TalDisplayText.h"
 #include "browse/TalProperties.h"
 #include "platform/TalMessageSink.h"
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/core/ArchivedItemInfo.h"
+#include "core/ArchivedItemInfo.h"
 
 #include <cstdint>
 #include <string>

@@ -1,7 +1,7 @@
 #include "browse/TalCatalogTreeLoader.h"
 
-#include "app/core/MimeLookup.h"
-#include "app/core/TalCatalogText.h"
+#include "core/MimeLookup.h"
+#include "core/TalCatalogText.h"
 #include "catalog/TalCatalogReads.h"
 #include "storage/TalSQLiteQuery.h"
 

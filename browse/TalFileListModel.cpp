@@ -1,6 +1,6 @@
 #include "browse/TalFileListModel.h"
 
-#include "app/core/TalDisplayText.h"
+#include "core/TalDisplayText.h"
 
 std::array<TalFileListModel::Column, TalFileListTexts::ColumnCount> TalFileListModel::Columns()
 {

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "app/core/ArchivedItemInfo.h"
-#include "app/core/TalInfoTips.h"
-#include "app/core/VolumeItemInfo.h"
+#include "core/ArchivedItemInfo.h"
+#include "core/TalInfoTips.h"
+#include "core/VolumeItemInfo.h"
 #include "browse/TalFileListTexts.h"
 
 #include <QAbstractTableModel>

@@ -1,6 +1,6 @@
 #include "browse/TalFileListReader.h"
 
-#include "app/core/TalCatalogText.h"
+#include "core/TalCatalogText.h"
 #include "catalog/TalCatalogReads.h"
 #include "platform/TalPathDelimiter.h"
 #include "storage/TalSQLiteQuery.h"

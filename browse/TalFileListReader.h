@@ -1,7 +1,7 @@
 #pragma once
 
-#include "app/core/ArchivedItemInfo.h"
-#include "app/core/VolumeItemInfo.h"
+#include "core/ArchivedItemInfo.h"
+#include "core/VolumeItemInfo.h"
 
 #include <cstdint>
 #include <functional>

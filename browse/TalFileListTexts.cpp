@@ -1,10 +1,10 @@
 #include "browse/TalFileListTexts.h"
 
-#include "app/core/ArchivedItemInfo.h"
-#include "app/core/AttributeCode.h"
-#include "app/core/DateTimeValue.h"
-#include "app/core/SizeText.h"
-#include "app/core/VolumeItemInfo.h"
+#include "core/ArchivedItemInfo.h"
+#include "core/AttributeCode.h"
+#include "core/DateTimeValue.h"
+#include "core/SizeText.h"
+#include "core/VolumeItemInfo.h"
 
 #include <utility>
 

@@ -1,9 +1,9 @@
 #include "browse/TalProperties.h"
 
-#include "app/core/AttributeCode.h"
-#include "app/core/DateTimeValue.h"
-#include "app/core/MimeLookup.h"
-#include "app/core/TalCatalogText.h"
+#include "core/AttributeCode.h"
+#include "core/DateTimeValue.h"
+#include "core/MimeLookup.h"
+#include "core/TalCatalogText.h"
 #include "browse/TalStoredBlob.h"
 #include "catalog/FileType.h"
 #include "catalog/TalCatalogReads.h"

@@ -1,6 +1,6 @@
 #include "catalog/TalSearchStatements.h"
 
-#include "app/core/TalCatalogText.h"
+#include "core/TalCatalogText.h"
 #include "catalog/TalCatalogStatements.h"
 #include "platform/TalPathDelimiter.h"
 

@@ -1,8 +1,8 @@
 #include "cli/CatalogCommands.h"
 
-#include "app/TalCatalogManager.h"
-#include "app/TalCatalogRegister.h"
-#include "app/core/TalSettingsFolder.h"
+#include "actions/TalCatalogManager.h"
+#include "actions/TalCatalogRegister.h"
+#include "core/TalSettingsFolder.h"
 #include "cli/CommandHelp.h"
 #include "storage/TalException.h"
 #include "storage/TalSQLiteDatabase.h"

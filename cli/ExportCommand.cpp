@@ -1,8 +1,8 @@
 #include "cli/ExportCommand.h"
 
-#include "app/core/DateTimeValue.h"
-#include "app/core/TalSettings.h"
-#include "app/core/TalSettingsFolder.h"
+#include "core/DateTimeValue.h"
+#include "core/TalSettings.h"
+#include "core/TalSettingsFolder.h"
 #include "browse/TalCatalogTreeLoader.h"
 #include "cli/CatalogPath.h"
 #include "cli/CommandHelp.h"

@@ -1,7 +1,7 @@
 #include "cli/ImportSettings.h"
 
-#include "app/core/TalSettingsFolder.h"
-#include "app/core/TalSettingsUpgrade.h"
+#include "core/TalSettingsFolder.h"
+#include "core/TalSettingsUpgrade.h"
 #include "cli/ImportSwitches.h"
 #include "import/TalExtensionLists.h"
 #include "import/TalImportOptions.h"

@@ -1,6 +1,6 @@
 #include "cli/SearchCommand.h"
 
-#include "app/core/DateTimeValue.h"
+#include "core/DateTimeValue.h"
 #include "catalog/TalCatalogReads.h"
 #include "catalog/TalSearchStatements.h"
 #include "cli/CatalogPath.h"

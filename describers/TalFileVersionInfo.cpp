@@ -1,7 +1,7 @@
 #include "describers/TalFileVersionInfo.h"
 
-#include "platform/TalPeImage.h"
-#include "platform/TalVersionBlock.h"
+#include "describers/TalPeImage.h"
+#include "describers/TalVersionBlock.h"
 #include "storage/TalException.h"
 
 #include <cstdio>

@@ -1,6 +1,6 @@
 #include "describers/TalPdfString.h"
 
-#include "app/core/Utf8Text.h"
+#include "core/Utf8Text.h"
 #include "describers/TalUtf8.h"
 
 #include <cstdint>

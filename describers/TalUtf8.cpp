@@ -1,6 +1,6 @@
 #include "describers/TalUtf8.h"
 
-#include "app/core/Utf8Text.h"
+#include "core/Utf8Text.h"
 
 namespace TALUTF8
 {

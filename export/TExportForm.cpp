@@ -1,8 +1,8 @@
 #include "export/TExportForm.h"
 
-#include "app/core/TalBusyState.h"
-#include "app/core/TalCatalogText.h"
-#include "app/core/TalOptionGroup.h"
+#include "core/TalBusyState.h"
+#include "core/TalCatalogText.h"
+#include "core/TalOptionGroup.h"
 #include "export/TalExport.h"
 #include "export/TalExportObserver.h"
 #include "platform/TalMessageSink.h"

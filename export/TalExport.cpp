@@ -1,6 +1,6 @@
 #include "export/TalExport.h"
 
-#include "app/core/TalCatalogText.h"
+#include "core/TalCatalogText.h"
 #include "export/TalCsvWriter.h"
 #include "export/TalExportObserver.h"
 #include "export/TalHtmlWriter.h"

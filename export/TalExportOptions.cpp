@@ -1,8 +1,8 @@
 #include "export/TalExportOptions.h"
 
-#include "app/core/TalCommaText.h"
-#include "app/core/TalSettings.h"
-#include "app/core/Utf8Text.h"
+#include "core/TalCommaText.h"
+#include "core/TalSettings.h"
+#include "core/Utf8Text.h"
 #include "storage/TalSQLiteDatabase.h"
 #include "storage/TalSQLiteQuery.h"
 #include "storage/TalTransaction.h"

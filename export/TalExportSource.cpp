@@ -1,8 +1,8 @@
 #include "export/TalExportSource.h"
 
-#include "app/core/AttributeCode.h"
-#include "app/core/DateTimeValue.h"
-#include "app/core/SizeText.h"
+#include "core/AttributeCode.h"
+#include "core/DateTimeValue.h"
+#include "core/SizeText.h"
 #include "catalog/TalExportReads.h"
 #include "platform/TalPathDelimiter.h"
 #include "storage/TalException.h"

@@ -1,7 +1,7 @@
 #include "export/TalHtmlWriter.h"
 
-#include "app/core/MimeLookup.h"
-#include "app/core/Utf8Text.h"
+#include "core/MimeLookup.h"
+#include "core/Utf8Text.h"
 #include "export/TalExportOutput.h"
 #include "export/TalXmlText.h"
 #include "platform/TalMessageSink.h"

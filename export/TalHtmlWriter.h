@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/core/TalIconCache.h"
+#include "core/TalIconCache.h"
 #include "export/TalExportWriter.h"
 
 #include <array>

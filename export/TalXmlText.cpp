@@ -1,6 +1,6 @@
 #include "export/TalXmlText.h"
 
-#include "app/core/Utf8Text.h"
+#include "core/Utf8Text.h"
 
 namespace
 {

@@ -1,6 +1,6 @@
 #include "import/TAddVolumeForm.h"
 
-#include "app/core/TalOptionGroup.h"
+#include "core/TalOptionGroup.h"
 #include "import/TalFolderList.h"
 #include "import/TalUpDown.h"
 

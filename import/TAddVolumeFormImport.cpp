@@ -1,4 +1,4 @@
-#include "app/core/TalBusyState.h"
+#include "core/TalBusyState.h"
 #include "import/TAddVolumeForm.h"
 #include "import/TalDescriptionPipeline.h"
 #include "import/TalFolderList.h"

@@ -1,6 +1,6 @@
 #include "import/TUpdateVolumeForm.h"
 
-#include "app/core/TalBusyState.h"
+#include "core/TalBusyState.h"
 #include "import/TalDescriptionPipeline.h"
 #include "import/TalVolumeChecksums.h"
 

@@ -1,6 +1,6 @@
 #include "import/TVerifyVolumeForm.h"
 
-#include "app/core/TalBusyState.h"
+#include "core/TalBusyState.h"
 #include "platform/TalMessageSink.h"
 
 #include <QFile>

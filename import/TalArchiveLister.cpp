@@ -1,6 +1,6 @@
 #include "import/TalArchiveLister.h"
 
-#include "app/core/DateTimeValue.h"
+#include "core/DateTimeValue.h"
 #include "archives/FileSystemRecord.h"
 #include "archives/TalArchiveEntry.h"
 #include "archives/TalArchiveTime.h"

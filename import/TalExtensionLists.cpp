@@ -1,6 +1,6 @@
 #include "import/TalExtensionLists.h"
 
-#include "app/core/TalSettings.h"
+#include "core/TalSettings.h"
 #include "catalog/TalCatalogFileName.h"
 
 namespace

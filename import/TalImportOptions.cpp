@@ -1,8 +1,8 @@
 #include "import/TalImportOptions.h"
 
-#include "app/core/TalCatalogText.h"
-#include "app/core/TalCommaText.h"
-#include "app/core/TalSettings.h"
+#include "core/TalCatalogText.h"
+#include "core/TalCommaText.h"
+#include "core/TalSettings.h"
 #include "storage/TalException.h"
 #include "storage/TalSQLiteDatabase.h"
 #include "storage/TalSQLiteQuery.h"

@@ -1,9 +1,9 @@
 #include "import/TalVolumeScanner.h"
 
-#include "app/core/AttributeCode.h"
-#include "app/core/DateTimeValue.h"
-#include "app/core/DriveType.h"
-#include "app/core/TalCatalogText.h"
+#include "core/AttributeCode.h"
+#include "core/DateTimeValue.h"
+#include "core/DriveType.h"
+#include "core/TalCatalogText.h"
 #include "catalog/TalCatalogFileName.h"
 #include "catalog/TalCatalogReads.h"
 #include "catalog/TalCatalogSchema.h"

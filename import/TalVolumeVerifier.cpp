@@ -1,6 +1,6 @@
 #include "import/TalVolumeVerifier.h"
 
-#include "app/core/DateTimeValue.h"
+#include "core/DateTimeValue.h"
 #include "catalog/TalCatalogReads.h"
 #include "catalog/TalCatalogStatements.h"
 #include "catalog/TalChecksumStatements.h"

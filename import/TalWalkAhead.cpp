@@ -1,7 +1,7 @@
 #include "import/TalWalkAhead.h"
 
-#include "app/core/AttributeCode.h"
-#include "app/core/DateTimeValue.h"
+#include "core/AttributeCode.h"
+#include "core/DateTimeValue.h"
 #include "platform/TalDirectoryLister.h"
 #include "platform/TalPathDelimiter.h"
 

@@ -1,6 +1,6 @@
 #include "options/TOptionsAvailableFilesForm.h"
 
-#include "app/core/TalDisplayText.h"
+#include "core/TalDisplayText.h"
 #include "options/TalOptions.h"
 
 #include <QHBoxLayout>

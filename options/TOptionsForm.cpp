@@ -1,6 +1,6 @@
 #include "options/TOptionsForm.h"
 
-#include "app/core/TalDisplayText.h"
+#include "core/TalDisplayText.h"
 #include "options/TOptionsAvailableFilesForm.h"
 #include "options/TOptionsMimeTypeForm.h"
 #include "platform/TalPathDelimiter.h"

@@ -1,6 +1,6 @@
 #include "options/TOptionsMimeTypeForm.h"
 
-#include "app/core/TalCatalogText.h"
+#include "core/TalCatalogText.h"
 #include "options/TalOptions.h"
 
 #include <QFormLayout>

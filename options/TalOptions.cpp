@@ -1,7 +1,7 @@
 #include "options/TalOptions.h"
 
-#include "app/core/TalCatalogText.h"
-#include "app/core/TalSettings.h"
+#include "core/TalCatalogText.h"
+#include "core/TalSettings.h"
 #include "options/TalBitmapFile.h"
 #include "platform/TalMessageSink.h"
 #include "platform/TalPathDelimiter.h"

@@ -13,14 +13,14 @@ import sys
 # Lowest first. A folder is named by its path; the longest matching one counts.
 LAYERS = [
     ["platform", "storage"],
-    ["app/core"],
+    ["core"],
     ["catalog", "archives", "describers"],
     ["import", "browse", "search", "export", "options", "chrome"],
-    ["app"],
-    # The command line drives the same catalog actions as the windows.
-    ["cli"],
+    # The catalog actions that the windows and the command line both drive.
+    ["actions"],
+    ["app", "cli"],
     ["tests/support"],
-    ["tests", "bench"],
+    ["tests", "bench", "tools"],
 ]
 
 LEVEL = {folder: level for level, folders in enumerate(LAYERS) for folder in folders}

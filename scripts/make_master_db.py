@@ -68,7 +68,7 @@ ICON_ID = {name: index for index, (name, _) in enumerate(FIXED_ICONS + TYPE_ICON
 # lower case, comma-separated, no dots, no blanks. Matching uses the last
 # extension only, so archive.tar.gz is found through "gz" and archive.tar.xz
 # through "xz" (the TAR reader refuses a plain .gz or .xz file itself).
-# app/core/TalSettingsUpgrade adds what later versions added here to an
+# core/TalSettingsUpgrade adds what later versions added here to an
 # existing master.db3.
 KNOWN_EXTENSIONS = {
     "KnownImageExt": (

@@ -1,7 +1,7 @@
 #!/bin/sh
 # Exports a small tree of real files (pictures, a video, texts, zip and tar
 # archives, and names with markup, "#", "?", "%", blanks and a Latin-1 byte)
-# in every format, checks the outputs with scripts/check_export.py and
+# in every format, checks the outputs with tests/oracles/check_export.py and
 # photographs the HTML pages with headless Chromium and the export window
 # under Xvfb. The import stores the descriptions, thumbnails and archive lists.
 # Usage: scripts/screenshot-export.sh [output folder]  (default: build/screenshots/export)
@@ -37,7 +37,7 @@ tar -czf "$tree/Archives/pictures.tar.gz" -C "$tree" Pictures
 "$BUILD_DIR/bin/quarnel-cli" import "$program/Samples.qnc" "$tree" --name Sample
 
 cp "$BUILD_DIR/bin/quarnel-cli" "$program/"
-python3 scripts/check_export.py "$program/quarnel-cli" "$program/Samples.qnc" Sample "$OUT" \
+python3 tests/oracles/check_export.py "$program/quarnel-cli" "$program/Samples.qnc" Sample "$OUT" \
     --screenshots
 xvfb-run -a env QT_QPA_PLATFORM=xcb "$BUILD_DIR/bin/export_screenshots" \
     "$program/Samples.qnc" 1 "$program/master.db3" "$OUT"

@@ -1,8 +1,8 @@
 #include "search/TDuplicatesForm.h"
 
-#include "app/core/SizeText.h"
-#include "app/core/TalBusyState.h"
-#include "app/core/TalDisplayText.h"
+#include "core/SizeText.h"
+#include "core/TalBusyState.h"
+#include "core/TalDisplayText.h"
 #include "platform/TalMessageSink.h"
 #include "platform/TalWaitIndicator.h"
 #include "storage/TalException.h"

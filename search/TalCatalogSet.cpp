@@ -1,6 +1,6 @@
 #include "search/TalCatalogSet.h"
 
-#include "app/core/TalCatalogText.h"
+#include "core/TalCatalogText.h"
 #include "catalog/TalCatalogStatements.h"
 #include "catalog/TalChecksumTable.h"
 #include "catalog/TalDuplicateStatements.h"

@@ -1,6 +1,6 @@
 #include "search/TalSameContent.h"
 
-#include "app/core/TalCatalogText.h"
+#include "core/TalCatalogText.h"
 #include "catalog/TalChecksumTable.h"
 #include "catalog/TalDuplicateStatements.h"
 #include "platform/TalPathDelimiter.h"

@@ -1,6 +1,6 @@
 #include "search/TalSearch.h"
 
-#include "app/core/TalCatalogText.h"
+#include "core/TalCatalogText.h"
 #include "catalog/TalCatalogReads.h"
 #include "catalog/TalSearchStatements.h"
 #include "platform/TalPathDelimiter.h"

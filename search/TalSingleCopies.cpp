@@ -1,6 +1,6 @@
 #include "search/TalSingleCopies.h"
 
-#include "app/core/TalCatalogText.h"
+#include "core/TalCatalogText.h"
 #include "catalog/TalDuplicateStatements.h"
 #include "platform/TalPathDelimiter.h"
 #include "storage/TalException.h"

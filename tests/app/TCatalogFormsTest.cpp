@@ -1,7 +1,7 @@
 #include "app/TNewCatalogForm.h"
 #include "app/TOpenCatalogForm.h"
-#include "app/TalCatalogManager.h"
-#include "tests/app/ManagerFixture.h"
+#include "actions/TalCatalogManager.h"
+#include "tests/actions/ManagerFixture.h"
 #include "tests/support/QtApplication.h"
 
 #include <QApplication>

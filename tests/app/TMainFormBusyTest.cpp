@@ -4,7 +4,7 @@
 #include "app/TApplicationForms.h"
 #include "app/TCatalogTreeNode.h"
 #include "app/TalListView.h"
-#include "app/core/TalBusyState.h"
+#include "core/TalBusyState.h"
 #include "browse/TalFileListModel.h"
 #include "browse/TalStoredBlob.h"
 #include "chrome/TOptionsRenameForm.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/core/VolumeItemInfo.h"
+#include "core/VolumeItemInfo.h"
 #include "browse/TalArchiveListing.h"
 #include "browse/TalFileListTarget.h"
 #include "platform/TalWaitIndicator.h"

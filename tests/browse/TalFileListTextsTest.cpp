@@ -1,8 +1,8 @@
 #include "browse/TalFileListTexts.h"
 
-#include "app/core/ArchivedItemInfo.h"
-#include "app/core/SizeText.h"
-#include "app/core/VolumeItemInfo.h"
+#include "core/ArchivedItemInfo.h"
+#include "core/SizeText.h"
+#include "core/VolumeItemInfo.h"
 
 #include <gtest/gtest.h>
 #include <string>

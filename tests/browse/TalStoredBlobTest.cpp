@@ -1,6 +1,6 @@
 #include "browse/TalStoredBlob.h"
 
-#include "app/core/TalDisplayText.h"
+#include "core/TalDisplayText.h"
 #include "storage/TalException.h"
 
 #include <gtest/gtest.h>

@@ -1,4 +1,4 @@
-#include "tests/app/ManagerFixture.h"
+#include "tests/actions/ManagerFixture.h"
 #include "tests/support/CatalogFile.h"
 #include "tests/support/SQLiteFile.h"
 

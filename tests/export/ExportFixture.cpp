@@ -1,6 +1,6 @@
 #include "tests/export/ExportFixture.h"
 
-#include "app/core/DateTimeValue.h"
+#include "core/DateTimeValue.h"
 #include "browse/TalStoredBlob.h"
 #include "tests/support/MasterDatabase.h"
 

@@ -1,6 +1,6 @@
 #include "export/TExportForm.h"
 
-#include "app/core/TalSettings.h"
+#include "core/TalSettings.h"
 #include "platform/TalWaitIndicator.h"
 #include "tests/export/ExportFixture.h"
 #include "tests/support/SQLiteFile.h"

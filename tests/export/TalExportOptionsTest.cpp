@@ -1,6 +1,6 @@
 #include "export/TalExportOptions.h"
 
-#include "app/core/TalSettings.h"
+#include "core/TalSettings.h"
 #include "storage/TalSQLiteDatabase.h"
 #include "tests/support/MasterDatabase.h"
 #include "tests/support/SQLiteFile.h"

@@ -1,6 +1,6 @@
 #include "export/TalHtmlWriter.h"
 
-#include "app/core/MimeLookup.h"
+#include "core/MimeLookup.h"
 #include "browse/TalStoredBlob.h"
 #include "tests/export/ExportFixture.h"
 #include "tests/support/TestCatalog.h"

@@ -1,7 +1,7 @@
 // Any bytes as an executable image, and as a version block on its own (so that
 // the block parser is reached without a valid PE header in front of it).
 #include "describers/TalFileVersionInfo.h"
-#include "platform/TalVersionBlock.h"
+#include "describers/TalVersionBlock.h"
 
 #include <cstdint>
 #include <string>

@@ -1,6 +1,6 @@
 #include "import/TalDescriptionPipeline.h"
 
-#include "app/core/DateTimeValue.h"
+#include "core/DateTimeValue.h"
 #include "import/TalArchiveLister.h"
 #include "import/TalVolumeScanner.h"
 #include "tests/import/ImportFixture.h"

@@ -1,6 +1,6 @@
 #include "import/TalVolumeScanner.h"
 
-#include "app/core/DateTimeValue.h"
+#include "core/DateTimeValue.h"
 #include "import/TalFileDescriber.h"
 #include "storage/TalException.h"
 #include "storage/TalSQLiteQuery.h"

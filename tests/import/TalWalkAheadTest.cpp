@@ -1,6 +1,6 @@
 #include "import/TalWalkAhead.h"
 
-#include "app/core/AttributeCode.h"
+#include "core/AttributeCode.h"
 #include "platform/TalDirectoryLister.h"
 #include "tests/import/ImportFixture.h"
 #include "tests/support/RootBypassOff.h"

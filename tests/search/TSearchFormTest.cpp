@@ -1,9 +1,9 @@
 #include "search/TSearchForm.h"
 
 #include "app/TMainForm.h"
-#include "app/TalCatalogManager.h"
+#include "actions/TalCatalogManager.h"
 #include "app/TalListView.h"
-#include "app/core/VolumeItemInfo.h"
+#include "core/VolumeItemInfo.h"
 #include "browse/TalFileListModel.h"
 #include "storage/TalSQLiteDatabase.h"
 #include "tests/search/SearchCatalog.h"
