@@ -2,10 +2,10 @@
 
 #include "app/TalDescriptionPanel.h"
 #include "app/TalListView.h"
-#include "core/TalIconCache.h"
-#include "core/TalInfoTips.h"
 #include "browse/TalFileListModel.h"
 #include "browse/TalFileListTexts.h"
+#include "core/TalIconCache.h"
+#include "core/TalInfoTips.h"
 #include "storage/TalSQLiteDatabase.h"
 
 #include <QAction>

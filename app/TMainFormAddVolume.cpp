@@ -1,8 +1,8 @@
 // "Add volume": the add-volume window over the selected catalog.
-#include "app/TApplicationForms.h"
-#include "app/TMainForm.h"
 #include "actions/TalCatalogManager.h"
 #include "actions/TalCatalogSelection.h"
+#include "app/TApplicationForms.h"
+#include "app/TMainForm.h"
 #include "import/TAddVolumeForm.h"
 
 #include <QPlainTextEdit>

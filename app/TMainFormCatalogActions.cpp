@@ -1,20 +1,20 @@
 // The catalog and volume actions of the main window. The checks, questions,
 // messages and writes are TalCatalogManager's; this file copies the selection
 // out of the tree and the list, shows the small windows and refreshes the view.
+#include "actions/TalCatalogManager.h"
+#include "actions/TalCatalogSelection.h"
+#include "actions/TalCatalogTreeReader.h"
 #include "app/TApplicationForms.h"
 #include "app/TCatalogTreeNode.h"
 #include "app/TMainForm.h"
 #include "app/TNewCatalogForm.h"
 #include "app/TOpenCatalogForm.h"
-#include "actions/TalCatalogManager.h"
-#include "actions/TalCatalogSelection.h"
-#include "actions/TalCatalogTreeReader.h"
 #include "app/TalListView.h"
+#include "chrome/TOptionsRenameForm.h"
+#include "chrome/TWaitForm.h"
 #include "core/ProcessMessages.h"
 #include "core/TalBusyState.h"
 #include "core/TalDisplayText.h"
-#include "chrome/TOptionsRenameForm.h"
-#include "chrome/TWaitForm.h"
 #include "storage/TalSQLiteDatabase.h"
 
 #include <QAbstractItemView>

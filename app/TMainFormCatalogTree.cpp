@@ -1,8 +1,8 @@
 // The catalog tree of the main window and the action states it decides.
-#include "app/TCatalogTreeNode.h"
-#include "app/TMainForm.h"
 #include "actions/TalActionStates.h"
 #include "actions/TalCatalogTreeReader.h"
+#include "app/TCatalogTreeNode.h"
+#include "app/TMainForm.h"
 #include "app/TalListView.h"
 #include "core/TalDisplayText.h"
 #include "core/VolumeItemInfo.h"

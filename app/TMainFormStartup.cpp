@@ -1,11 +1,11 @@
 // Start-up, settings and shutdown of the main window.
+#include "actions/TalStartupSettings.h"
 #include "app/TApplicationForms.h"
 #include "app/TMainForm.h"
 #include "app/TalListView.h"
-#include "actions/TalStartupSettings.h"
-#include "core/TalBusyState.h"
 #include "chrome/TTalHintWindow.h"
 #include "chrome/TalMenuTranslucency.h"
+#include "core/TalBusyState.h"
 #include "export/TExportForm.h"
 #include "import/TAddVolumeForm.h"
 #include "platform/TalMessageSink.h"

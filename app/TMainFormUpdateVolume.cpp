@@ -1,7 +1,7 @@
 // "Update volume": the selected volume walked again, only what changed described.
-#include "app/TMainForm.h"
 #include "actions/TalCatalogManager.h"
 #include "actions/TalCatalogSelection.h"
+#include "app/TMainForm.h"
 #include "core/TalBusyState.h"
 #include "import/TUpdateVolumeForm.h"
 #include "import/TalExtensionLists.h"

@@ -1,7 +1,7 @@
 // "Verify volume": the selected volume's drive compared with the catalog, which stays as it is.
-#include "app/TMainForm.h"
 #include "actions/TalCatalogManager.h"
 #include "actions/TalCatalogSelection.h"
+#include "app/TMainForm.h"
 #include "core/TalBusyState.h"
 #include "import/TVerifyVolumeForm.h"
 

@@ -2,12 +2,12 @@
 // with its thumbnail area and the media panel with its strip of frames.
 #include "app/TalDescriptionPanel.h"
 
-#include "core/TalDisplayText.h"
 #include "browse/TalFileListReader.h"
 #include "browse/TalStoredBlob.h"
 #include "browse/TalThumbnailLayout.h"
 #include "catalog/DataType.h"
 #include "catalog/FileType.h"
+#include "core/TalDisplayText.h"
 #include "platform/TalMessageSink.h"
 #include "storage/TalException.h"
 

@@ -1,7 +1,7 @@
 #include "browse/TPropertiesForm.h"
 
-#include "core/TalDisplayText.h"
 #include "browse/TalProperties.h"
+#include "core/TalDisplayText.h"
 #include "platform/TalMessageSink.h"
 
 #include <QFont>

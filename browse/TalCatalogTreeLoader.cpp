@@ -1,8 +1,8 @@
 #include "browse/TalCatalogTreeLoader.h"
 
+#include "catalog/TalCatalogReads.h"
 #include "core/MimeLookup.h"
 #include "core/TalCatalogText.h"
-#include "catalog/TalCatalogReads.h"
 #include "storage/TalSQLiteQuery.h"
 
 namespace

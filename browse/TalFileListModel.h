@@ -1,9 +1,9 @@
 #pragma once
 
+#include "browse/TalFileListTexts.h"
 #include "core/ArchivedItemInfo.h"
 #include "core/TalInfoTips.h"
 #include "core/VolumeItemInfo.h"
-#include "browse/TalFileListTexts.h"
 
 #include <QAbstractTableModel>
 #include <array>

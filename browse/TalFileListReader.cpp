@@ -1,7 +1,7 @@
 #include "browse/TalFileListReader.h"
 
-#include "core/TalCatalogText.h"
 #include "catalog/TalCatalogReads.h"
+#include "core/TalCatalogText.h"
 #include "platform/TalPathDelimiter.h"
 #include "storage/TalSQLiteQuery.h"
 

@@ -1,7 +1,7 @@
 #include "catalog/TalSearchStatements.h"
 
-#include "core/TalCatalogText.h"
 #include "catalog/TalCatalogStatements.h"
+#include "core/TalCatalogText.h"
 #include "platform/TalPathDelimiter.h"
 
 #include <cctype>

@@ -2,8 +2,8 @@
 
 #include "actions/TalCatalogManager.h"
 #include "actions/TalCatalogRegister.h"
-#include "core/TalSettingsFolder.h"
 #include "cli/CommandHelp.h"
+#include "core/TalSettingsFolder.h"
 #include "storage/TalException.h"
 #include "storage/TalSQLiteDatabase.h"
 

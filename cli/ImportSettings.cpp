@@ -1,8 +1,8 @@
 #include "cli/ImportSettings.h"
 
+#include "cli/ImportSwitches.h"
 #include "core/TalSettingsFolder.h"
 #include "core/TalSettingsUpgrade.h"
-#include "cli/ImportSwitches.h"
 #include "import/TalExtensionLists.h"
 #include "import/TalImportOptions.h"
 #include "storage/TalException.h"

@@ -1,8 +1,5 @@
 #include "cli/ListCommand.h"
 
-#include "core/DateTimeValue.h"
-#include "core/TalSettings.h"
-#include "core/TalSettingsFolder.h"
 #include "browse/TalArchiveListing.h"
 #include "browse/TalCatalogTreeLoader.h"
 #include "browse/TalFileListFiller.h"
@@ -12,6 +9,9 @@
 #include "catalog/TalCatalogReads.h"
 #include "cli/CatalogPath.h"
 #include "cli/CommandHelp.h"
+#include "core/DateTimeValue.h"
+#include "core/TalSettings.h"
+#include "core/TalSettingsFolder.h"
 #include "storage/TalException.h"
 #include "storage/TalSQLiteDatabase.h"
 #include "storage/TalSQLiteQuery.h"

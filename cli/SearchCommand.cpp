@@ -1,10 +1,10 @@
 #include "cli/SearchCommand.h"
 
-#include "core/DateTimeValue.h"
 #include "catalog/TalCatalogReads.h"
 #include "catalog/TalSearchStatements.h"
 #include "cli/CatalogPath.h"
 #include "cli/CommandHelp.h"
+#include "core/DateTimeValue.h"
 #include "search/TalSearch.h"
 #include "storage/TalException.h"
 #include "storage/TalSQLiteDatabase.h"

@@ -1,9 +1,9 @@
 #include "export/TalExportSource.h"
 
+#include "catalog/TalExportReads.h"
 #include "core/AttributeCode.h"
 #include "core/DateTimeValue.h"
 #include "core/SizeText.h"
-#include "catalog/TalExportReads.h"
 #include "platform/TalPathDelimiter.h"
 #include "storage/TalException.h"
 #include "storage/TalMemoryStream.h"

@@ -1,6 +1,5 @@
 #include "import/TalArchiveLister.h"
 
-#include "core/DateTimeValue.h"
 #include "archives/FileSystemRecord.h"
 #include "archives/TalArchiveEntry.h"
 #include "archives/TalArchiveTime.h"
@@ -11,6 +10,7 @@
 #include "archives/TalUnZip.h"
 #include "catalog/ArchiveEntryType.h"
 #include "catalog/FileType.h"
+#include "core/DateTimeValue.h"
 #include "import/TalDescriptionWriter.h"
 #include "platform/TalMessageSink.h"
 #include "platform/TalPathDelimiter.h"

@@ -1,7 +1,7 @@
 #include "import/TalExtensionLists.h"
 
-#include "core/TalSettings.h"
 #include "catalog/TalCatalogFileName.h"
+#include "core/TalSettings.h"
 
 namespace
 {

@@ -1,10 +1,10 @@
 #include "import/TalVolumeVerifier.h"
 
-#include "core/DateTimeValue.h"
 #include "catalog/TalCatalogReads.h"
 #include "catalog/TalCatalogStatements.h"
 #include "catalog/TalChecksumStatements.h"
 #include "catalog/TalChecksumTable.h"
+#include "core/DateTimeValue.h"
 #include "import/TalChecksumReader.h"
 #include "import/TalScanObserver.h"
 #include "import/TalVolumeChecksums.h"

@@ -1,5 +1,6 @@
 #include "search/TSearchForm.h"
 
+#include "catalog/TalSearchStatements.h"
 #include "core/AttributeCode.h"
 #include "core/DateTimeValue.h"
 #include "core/ProcessMessages.h"
@@ -10,7 +11,6 @@
 #include "core/TalIconCache.h"
 #include "core/TalInfoTips.h"
 #include "core/VolumeItemInfo.h"
-#include "catalog/TalSearchStatements.h"
 #include "platform/TalMessageSink.h"
 #include "platform/TalWaitIndicator.h"
 #include "search/TalSearch.h"

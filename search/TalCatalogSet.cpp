@@ -1,9 +1,9 @@
 #include "search/TalCatalogSet.h"
 
-#include "core/TalCatalogText.h"
 #include "catalog/TalCatalogStatements.h"
 #include "catalog/TalChecksumTable.h"
 #include "catalog/TalDuplicateStatements.h"
+#include "core/TalCatalogText.h"
 #include "storage/TalException.h"
 #include "storage/TalSQLiteDatabase.h"
 #include "storage/TalSQLiteQuery.h"

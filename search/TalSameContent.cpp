@@ -1,8 +1,8 @@
 #include "search/TalSameContent.h"
 
-#include "core/TalCatalogText.h"
 #include "catalog/TalChecksumTable.h"
 #include "catalog/TalDuplicateStatements.h"
+#include "core/TalCatalogText.h"
 #include "platform/TalPathDelimiter.h"
 #include "storage/TalSQLiteQuery.h"
 #include "storage/TalTransaction.h"

@@ -1,8 +1,8 @@
 #include "search/TalSearch.h"
 
-#include "core/TalCatalogText.h"
 #include "catalog/TalCatalogReads.h"
 #include "catalog/TalSearchStatements.h"
+#include "core/TalCatalogText.h"
 #include "platform/TalPathDelimiter.h"
 #include "storage/TalException.h"
 #include "storage/TalSQLiteQuery.h"

@@ -1,7 +1,7 @@
 #include "search/TalSingleCopies.h"
 
-#include "core/TalCatalogText.h"
 #include "catalog/TalDuplicateStatements.h"
+#include "core/TalCatalogText.h"
 #include "platform/TalPathDelimiter.h"
 #include "storage/TalException.h"
 #include "storage/TalSQLiteQuery.h"

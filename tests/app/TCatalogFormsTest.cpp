@@ -1,6 +1,6 @@
+#include "actions/TalCatalogManager.h"
 #include "app/TNewCatalogForm.h"
 #include "app/TOpenCatalogForm.h"
-#include "actions/TalCatalogManager.h"
 #include "tests/actions/ManagerFixture.h"
 #include "tests/support/QtApplication.h"
 

@@ -1,7 +1,7 @@
+#include "actions/TalCatalogManager.h"
 #include "app/TMainForm.h"
 #include "app/TNewCatalogForm.h"
 #include "app/TOpenCatalogForm.h"
-#include "actions/TalCatalogManager.h"
 #include "browse/TalFileListModel.h"
 #include "chrome/TOptionsRenameForm.h"
 #include "import/TUpdateVolumeForm.h"

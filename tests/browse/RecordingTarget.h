@@ -1,8 +1,8 @@
 #pragma once
 
-#include "core/VolumeItemInfo.h"
 #include "browse/TalArchiveListing.h"
 #include "browse/TalFileListTarget.h"
+#include "core/VolumeItemInfo.h"
 #include "platform/TalWaitIndicator.h"
 
 #include <string>

@@ -1,7 +1,7 @@
 #include "tests/export/ExportFixture.h"
 
-#include "core/DateTimeValue.h"
 #include "browse/TalStoredBlob.h"
+#include "core/DateTimeValue.h"
 #include "tests/support/MasterDatabase.h"
 
 #include <fstream>

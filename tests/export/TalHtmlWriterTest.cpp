@@ -1,7 +1,7 @@
 #include "export/TalHtmlWriter.h"
 
-#include "core/MimeLookup.h"
 #include "browse/TalStoredBlob.h"
+#include "core/MimeLookup.h"
 #include "tests/export/ExportFixture.h"
 #include "tests/support/TestCatalog.h"
 

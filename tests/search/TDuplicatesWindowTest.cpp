@@ -1,5 +1,5 @@
-#include "app/TMainForm.h"
 #include "actions/TalCatalogManager.h"
+#include "app/TMainForm.h"
 #include "app/TalListView.h"
 #include "browse/TalFileListModel.h"
 #include "search/TDuplicatesForm.h"

@@ -1,10 +1,10 @@
 #include "search/TSearchForm.h"
 
-#include "app/TMainForm.h"
 #include "actions/TalCatalogManager.h"
+#include "app/TMainForm.h"
 #include "app/TalListView.h"
-#include "core/VolumeItemInfo.h"
 #include "browse/TalFileListModel.h"
+#include "core/VolumeItemInfo.h"
 #include "storage/TalSQLiteDatabase.h"
 #include "tests/search/SearchCatalog.h"
 #include "tests/support/MasterDatabase.h"
