@@ -1,5 +1,6 @@
 #include "app/TMainForm.h"
 
+#include "actions/TalCatalogConnection.h"
 #include "app/TalDescriptionPanel.h"
 #include "app/TalListView.h"
 #include "browse/TalFileListModel.h"
@@ -404,4 +405,15 @@ void TMainForm::CreateStatusBar()
 void TMainForm::AExitExecute()
 {
     close();
+}
+
+TalSQLiteDatabase* TMainForm::GetCatalogDatabase() const
+{
+    return _m_Catalog != nullptr ? &_m_Catalog->Database() : nullptr;
+}
+
+const std::string& TMainForm::GetCurrentCatalogPath() const
+{
+    static const std::string none;
+    return _m_Catalog != nullptr ? _m_Catalog->Path() : none;
 }

@@ -23,6 +23,7 @@ class QToolButton;
 class QTreeWidget;
 class QTreeWidgetItem;
 class TalListView;
+class TalCatalogConnection;
 class TalSQLiteDatabase;
 class TCatalogTreeNode;
 class TalCatalogManager;
@@ -88,8 +89,12 @@ class TMainForm : public QMainWindow
 
     const std::string& GetProgramPath() const { return _m_ProgramPath; }
     TalSQLiteDatabase* GetMasterDatabase() const { return _m_MasterDatabase.get(); }
-    TalSQLiteDatabase* GetCatalogDatabase() const { return _m_CatalogDatabase.get(); }
-    const std::string& GetCurrentCatalogPath() const { return _m_CurrentCatalogPath; }
+    // The catalog connection of this window: it follows the tree's selection,
+    // and only this window opens it on another catalog.
+    TalSQLiteDatabase* GetCatalogDatabase() const;
+    // The catalog the connection was last opened on (even when that failed);
+    // empty while it is closed.
+    const std::string& GetCurrentCatalogPath() const;
     const std::string& GetNewCatalogDefaultPath() const { return _m_NewCatalogDefaultPath; }
     const std::string& GetDateTimeFormat() const { return _m_DateTimeFormat; }
     int GetSizeFormat() const { return _m_SizeFormat; }
@@ -220,7 +225,6 @@ class TMainForm : public QMainWindow
     void ConnectCatalogActions();
     TalCatalogSelection CatalogSelection() const;
     std::unique_ptr<TalCatalogManager> MakeCatalogManager();
-    void SyncCurrentCatalogPath();
     bool SelectVolumeTarget(TalCatalogManager& manager, bool forRename);
     TNewCatalogForm* NewCatalogForm();
     TOpenCatalogForm* OpenCatalogForm();
@@ -242,6 +246,8 @@ class TMainForm : public QMainWindow
     void ShowNodeComment(TCatalogTreeNode* node);
     // Opens the catalog file on the catalog connection; false with its message.
     bool OpenCatalogFile(const std::string& path, std::string& error);
+    // The same, unless the connection is open on that file already.
+    bool FollowCatalog(const std::string& path, std::string& error);
     static bool IsInvalidCatalog(const QTreeWidgetItem* node);
 
     // TMainFormFileLists.cpp: the folder list.
@@ -265,7 +271,7 @@ class TMainForm : public QMainWindow
     void ShowTextDescription(const std::string& text) { PProperties->ShowText(text); }
     void ShowFileDescription(std::int32_t volumeId, std::int32_t fileId)
     {
-        PProperties->ShowFile(_m_CatalogDatabase.get(), volumeId, fileId);
+        PProperties->ShowFile(GetCatalogDatabase(), volumeId, fileId);
     }
     void CentreMediaThumbnail() { PProperties->CentreMediaThumbnail(); }
 
@@ -319,8 +325,7 @@ class TMainForm : public QMainWindow
     TApplicationForms* _m_Forms;
     std::string _m_ProgramPath;
     std::unique_ptr<TalSQLiteDatabase> _m_MasterDatabase;
-    std::unique_ptr<TalSQLiteDatabase> _m_CatalogDatabase;
-    std::string _m_CurrentCatalogPath;
+    std::unique_ptr<TalCatalogConnection> _m_Catalog;
     std::string _m_NewCatalogDefaultPath;
     std::string _m_DateTimeFormat;
     int _m_SizeFormat = 0;

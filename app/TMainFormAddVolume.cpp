@@ -20,10 +20,9 @@ void TMainForm::AAddVolumeExecute()
 {
     if (!MakeCatalogManager()->CanAddVolume(CatalogSelection()))
         return;
-    SyncCurrentCatalogPath();
     TAddVolumeForm* form = AddVolumeForm();
     form->SetMasterDatabase(_m_MasterDatabase.get());
-    form->SetCatalogDatabase(_m_CatalogDatabase.get());
+    form->SetCatalogDatabase(GetCatalogDatabase());
     form->LoadImportOptions();
     form->MVolumeComment->clear();
     form->RefreshDrives();

@@ -85,7 +85,7 @@ void TMainForm::LVArchivedFilesDblClick()
         return;
     }
     TalArchiveListing listing;
-    TalFileListReader reader(_m_CatalogDatabase.get());
+    TalFileListReader reader(GetCatalogDatabase());
     const bool done =
         Navigate(WaitWindow(),
                  [&]
@@ -116,7 +116,7 @@ void TMainForm::LVArchivedFilesColumnClick(int column)
         return;
     const ArchivedItemInfo parent = _m_ArchivedFilesModel->Item(0);
     TalArchiveListing listing;
-    TalFileListReader reader(_m_CatalogDatabase.get());
+    TalFileListReader reader(GetCatalogDatabase());
     if (!Navigate(WaitWindow(),
                   [&] { listing = TalArchiveListing::Again(reader, parent, clause); }))
         return;

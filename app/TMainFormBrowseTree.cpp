@@ -1,6 +1,7 @@
 // The catalog tree while browsing: lazy loading one level ahead, the open
 // pictures, the selection that follows the catalog file, the click handling
 // and the comments of catalogs and volumes.
+#include "actions/TalCatalogConnection.h"
 #include "app/TCatalogTreeNode.h"
 #include "app/TMainForm.h"
 #include "app/TalListView.h"
@@ -118,8 +119,7 @@ bool TMainForm::OpenCatalogFile(const std::string& path, std::string& error)
 {
     try
     {
-        _m_CatalogDatabase->Close();
-        _m_CatalogDatabase->Open(path.c_str());
+        _m_Catalog->Open(path);
         return true;
     }
     catch (const TalException& exception)
@@ -127,6 +127,11 @@ bool TMainForm::OpenCatalogFile(const std::string& path, std::string& error)
         error = exception.GetMessage();
         return false;
     }
+}
+
+bool TMainForm::FollowCatalog(const std::string& path, std::string& error)
+{
+    return (path == _m_Catalog->Path() && _m_Catalog->IsOpen()) || OpenCatalogFile(path, error);
 }
 
 void TMainForm::TVCatalogsExpanded(QTreeWidgetItem* item)
@@ -137,26 +142,21 @@ void TMainForm::TVCatalogsExpanded(QTreeWidgetItem* item)
     node->SetImageIndex(node->GetImageIndex() + 1, _m_ILCatalogs);
     // The node may belong to another catalog than the one open (expanded
     // from code rather than by a click, which selects first).
-    const std::string& catalog = NodeOf(RootOf(node))->Info().Path;
     std::string error;
-    if (catalog != _m_CurrentCatalogPath || _m_CatalogDatabase->GetHandle() == nullptr)
+    if (!FollowCatalog(NodeOf(RootOf(node))->Info().Path, error))
     {
-        _m_CurrentCatalogPath = catalog;
-        if (!OpenCatalogFile(catalog, error))
-        {
-            if (!IsInvalidCatalog(RootOf(node)))
-                TalMessageSink::ShowError(error);
-            return;
-        }
+        if (!IsInvalidCatalog(RootOf(node)))
+            TalMessageSink::ShowError(error);
+        return;
     }
 
     // Every child gets its own children now, so that each visible node knows
     // whether it can open. One transaction locks the catalog file once.
-    TalCatalogTreeLoader loader(_m_CatalogDatabase.get());
+    TalCatalogTreeLoader loader(GetCatalogDatabase());
     std::optional<TalTransaction> transaction;
     try
     {
-        transaction.emplace(_m_CatalogDatabase.get());
+        transaction.emplace(GetCatalogDatabase());
     }
     catch (const TalException& error)
     {
@@ -203,7 +203,7 @@ void TMainForm::TVCatalogsCollapsed(QTreeWidgetItem* item)
 
 void TMainForm::TVCatalogsChange(QTreeWidgetItem* current)
 {
-    if (_m_TreeRebuilding || current == nullptr || _m_CatalogDatabase == nullptr)
+    if (_m_TreeRebuilding || current == nullptr || _m_Catalog == nullptr)
         return;
     TCatalogTreeNode* root = NodeOf(RootOf(current));
     if (root == nullptr)
@@ -211,8 +211,7 @@ void TMainForm::TVCatalogsChange(QTreeWidgetItem* current)
     std::string error;
     if (root == current)
     {
-        _m_CurrentCatalogPath = root->Info().Path;
-        if (!OpenCatalogFile(_m_CurrentCatalogPath, error))
+        if (!OpenCatalogFile(root->Info().Path, error))
         {
             if (IsInvalidCatalog(root))
                 LVFiles->Clear();
@@ -220,10 +219,9 @@ void TMainForm::TVCatalogsChange(QTreeWidgetItem* current)
                 TalMessageSink::ShowError(error);
         }
     }
-    else if (root->Info().Path != _m_CurrentCatalogPath)
+    else if (root->Info().Path != _m_Catalog->Path())
     {
-        _m_CurrentCatalogPath = root->Info().Path;
-        if (!OpenCatalogFile(_m_CurrentCatalogPath, error))
+        if (!OpenCatalogFile(root->Info().Path, error))
             TalMessageSink::ShowError(error);
     }
     ShowHidePanelTimer->start();
@@ -262,7 +260,7 @@ void TMainForm::ShowNodeComment(TCatalogTreeNode* node)
     std::string comment;
     try
     {
-        TalFileListReader reader(_m_CatalogDatabase.get());
+        TalFileListReader reader(GetCatalogDatabase());
         comment = node->Info().Kind == CatalogItemInfo::CatalogKind
                       ? reader.ReadCatalogComment()
                       : reader.ReadVolumeComment(node->Info().VolumeId);

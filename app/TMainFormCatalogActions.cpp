@@ -1,6 +1,7 @@
 // The catalog and volume actions of the main window. The checks, questions,
 // messages and writes are TalCatalogManager's; this file copies the selection
 // out of the tree and the list, shows the small windows and refreshes the view.
+#include "actions/TalCatalogConnection.h"
 #include "actions/TalCatalogManager.h"
 #include "actions/TalCatalogSelection.h"
 #include "actions/TalCatalogTreeReader.h"
@@ -110,19 +111,12 @@ TOptionsRenameForm* TMainForm::OptionsRenameForm()
 
 std::unique_ptr<TalCatalogManager> TMainForm::MakeCatalogManager()
 {
-    auto manager = std::make_unique<TalCatalogManager>(_m_MasterDatabase.get(),
-                                                       _m_CatalogDatabase.get(), _m_ProgramPath);
+    auto manager = std::make_unique<TalCatalogManager>(_m_MasterDatabase.get(), _m_Catalog.get(),
+                                                       _m_ProgramPath);
     manager->SetProgressRoutine(ProcessMessagesRoutine);
     if (_m_Forms != nullptr && _m_Forms->WaitForm != nullptr)
         manager->SetWaitIndicator(_m_Forms->WaitForm);
     return manager;
-}
-
-void TMainForm::SyncCurrentCatalogPath()
-{
-    // An action may have re-opened or closed the catalog connection.
-    _m_CurrentCatalogPath =
-        _m_CatalogDatabase->GetHandle() != nullptr ? _m_CatalogDatabase->GetFileName() : "";
 }
 
 void TMainForm::RefreshCatalogView()
@@ -141,7 +135,6 @@ void TMainForm::RefreshCatalogView()
 void TMainForm::OpenCatalogDocument(const std::string& fileName)
 {
     const std::optional<std::string> name = MakeCatalogManager()->RegisterDocument(fileName);
-    SyncCurrentCatalogPath();
     if (!name)
         return;
     LoadCatalogTree();
@@ -170,7 +163,6 @@ void TMainForm::ANewCatalogExecute()
     form->SetManager(nullptr);
     if (created && manager->RegisterCatalog(form->CatalogName(), form->CatalogFileName()))
         RefreshCatalogView();
-    SyncCurrentCatalogPath();
 }
 
 void TMainForm::AOpenCatalogExecute()
@@ -183,14 +175,12 @@ void TMainForm::AOpenCatalogExecute()
     form->SetManager(nullptr);
     if (accepted && manager->RegisterCatalog(form->CatalogName(), form->CatalogFileName()))
         RefreshCatalogView();
-    SyncCurrentCatalogPath();
 }
 
 void TMainForm::ACloseCatalogExecute()
 {
     if (MakeCatalogManager()->CloseCatalog(CatalogSelection()))
         RefreshCatalogView();
-    SyncCurrentCatalogPath();
 }
 
 void TMainForm::ADeleteCatalogExecute()
@@ -198,7 +188,6 @@ void TMainForm::ADeleteCatalogExecute()
     const TalBusyState busy(nullptr);
     if (MakeCatalogManager()->DeleteCatalog(CatalogSelection()))
         RefreshCatalogView();
-    SyncCurrentCatalogPath();
 }
 
 void TMainForm::ARenameCatalogExecute()
@@ -221,14 +210,12 @@ void TMainForm::ARenameCatalogExecute()
             caption += TalCatalogTreeReader::InvalidMarker;
         node->setText(0, caption);
     }
-    SyncCurrentCatalogPath();
 }
 
 void TMainForm::ACompactCatalogExecute()
 {
     const TalBusyState busy(nullptr);
     MakeCatalogManager()->CompactCatalog(CatalogSelection());
-    SyncCurrentCatalogPath();
 }
 
 bool TMainForm::FileListIsActiveControl() const
@@ -289,7 +276,6 @@ void TMainForm::ARenameVolumeExecute()
             _m_LastClickedNode = nullptr;
         TVCatalogsClick();
     }
-    SyncCurrentCatalogPath();
 }
 
 void TMainForm::ADeleteVolumeExecute()
@@ -298,5 +284,4 @@ void TMainForm::ADeleteVolumeExecute()
     const std::unique_ptr<TalCatalogManager> manager = MakeCatalogManager();
     if (SelectVolumeTarget(*manager, false) && manager->DeleteVolume(CatalogSelection()))
         RefreshCatalogView();
-    SyncCurrentCatalogPath();
 }

@@ -14,7 +14,7 @@
 
 bool TMainForm::LoadCatalogTree()
 {
-    TalCatalogTreeReader reader(_m_MasterDatabase.get(), _m_CatalogDatabase.get(), _m_ProgramPath);
+    TalCatalogTreeReader reader(_m_MasterDatabase.get(), _m_ProgramPath);
     const TalCatalogTreeReader::Result content = reader.Read();
     if (!content.registerOpened)
     {

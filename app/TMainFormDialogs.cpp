@@ -53,7 +53,7 @@ TAboutForm* TMainForm::AboutForm()
 void TMainForm::APropertiesExecute()
 {
     TPropertiesForm* form = PropertiesForm();
-    form->SetDatabases(_m_CatalogDatabase.get(), _m_MasterDatabase.get(), _m_DateTimeFormat);
+    form->SetDatabases(GetCatalogDatabase(), _m_MasterDatabase.get(), _m_DateTimeFormat);
     if (FileListIsActiveControl())
     {
         const VolumeItemInfo* item = SelectedFileItem();
@@ -81,16 +81,11 @@ void TMainForm::APropertiesExecute()
         const QTreeWidgetItem* root = node;
         while (root->parent() != nullptr)
             root = root->parent();
-        const std::string& catalog = static_cast<const TCatalogTreeNode*>(root)->Info().Path;
-        if (catalog != _m_CurrentCatalogPath || _m_CatalogDatabase->GetHandle() == nullptr)
+        std::string error;
+        if (!FollowCatalog(static_cast<const TCatalogTreeNode*>(root)->Info().Path, error))
         {
-            std::string error;
-            _m_CurrentCatalogPath = catalog;
-            if (!OpenCatalogFile(catalog, error))
-            {
-                TalMessageSink::ShowError(error);
-                return;
-            }
+            TalMessageSink::ShowError(error);
+            return;
         }
         const CatalogItemInfo& info = node->Info();
         switch (info.Kind)

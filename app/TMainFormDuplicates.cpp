@@ -1,4 +1,5 @@
 // The duplicates window and "Find same content" as the main window drives them.
+#include "actions/TalCatalogConnection.h"
 #include "app/TCatalogTreeNode.h"
 #include "app/TMainForm.h"
 #include "app/TalListView.h"
@@ -8,6 +9,7 @@
 #include "search/TSearchForm.h"
 #include "search/TalSameContent.h"
 #include "storage/TalException.h"
+#include "storage/TalSQLiteDatabase.h"
 
 #include <QAction>
 #include <QMenu>
@@ -59,14 +61,11 @@ void TMainForm::ADuplicatesExecute()
 bool TMainForm::SelectedFileHasChecksum() const
 {
     const VolumeItemInfo* item = SelectedFileItem();
-    if (item == nullptr || item->Kind != VolumeItemInfo::FileKind ||
-        _m_CatalogDatabase->GetHandle() == nullptr)
+    if (item == nullptr || item->Kind != VolumeItemInfo::FileKind || !_m_Catalog->IsOpen())
         return false;
     try
     {
-        return TalSameContent(_m_CatalogDatabase.get())
-            .Checksum(item->VolumeId, item->Id)
-            .has_value();
+        return TalSameContent(GetCatalogDatabase()).Checksum(item->VolumeId, item->Id).has_value();
     }
     catch (const TalException&)
     {
@@ -79,10 +78,15 @@ void TMainForm::AFindSameContentExecute()
     const VolumeItemInfo* item = SelectedFileItem();
     if (item == nullptr || item->Kind != VolumeItemInfo::FileKind)
         return;
+    // Read on a connection of its own, as the search window reads its searches.
+    const std::string catalogPath = GetCurrentCatalogPath();
     std::vector<TalSearchResult> results;
     try
     {
-        TalSameContent same(_m_CatalogDatabase.get());
+        TalSQLiteDatabase catalog(TalSQLiteDatabase::LeaveThreadingAsIs,
+                                  TalSQLiteDatabase::DefaultBusyTimeout);
+        catalog.Open(catalogPath.c_str());
+        TalSameContent same(&catalog);
         const auto checksum = same.Checksum(item->VolumeId, item->Id);
         if (!checksum)
         {
@@ -100,6 +104,6 @@ void TMainForm::AFindSameContentExecute()
     const std::string status =
         results.size() == 1 ? std::string("1 file with the same content...")
                             : std::to_string(results.size()) + " files with the same content...";
-    if (!SearchForm()->ShowResults(context, _m_CurrentCatalogPath, results, status))
+    if (!SearchForm()->ShowResults(context, catalogPath, results, status))
         TalMessageSink::ShowError("A search is running!");
 }

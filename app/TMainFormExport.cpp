@@ -42,7 +42,7 @@ void TMainForm::AExportExecute()
         context.volumeId = node->Info().VolumeId;
     }
     context.masterDatabase = _m_MasterDatabase.get();
-    context.catalogDatabase = _m_CatalogDatabase.get();
+    context.catalogDatabase = GetCatalogDatabase();
     context.dateTimeFormat = _m_DateTimeFormat;
     context.wait = WaitWindow();
     TExportForm* form = ExportForm();

@@ -109,12 +109,12 @@ TalWaitIndicator* TMainForm::WaitWindow() const
 
 void TMainForm::FillFileList(QTreeWidgetItem* node)
 {
-    if (_m_CatalogDatabase == nullptr)
+    if (_m_Catalog == nullptr)
         return;
     const TalBusyState busy(nullptr);
     auto* treeNode = dynamic_cast<TCatalogTreeNode*>(node);
     TMainFormListTarget target(*this);
-    TalFileListFiller filler(_m_CatalogDatabase.get(), &target);
+    TalFileListFiller filler(GetCatalogDatabase(), &target);
     filler.SetProgressRoutine(&TalMessagePump::Routine);
     filler.SetWaitIndicator(WaitWindow());
     filler.FillFileList(treeNode != nullptr ? &treeNode->Info() : nullptr,
@@ -150,7 +150,7 @@ void TMainForm::LVFilesSelectItem()
         try
         {
             const std::string comment =
-                TalFileListReader(_m_CatalogDatabase.get()).ReadVolumeComment(item->VolumeId);
+                TalFileListReader(GetCatalogDatabase()).ReadVolumeComment(item->VolumeId);
             if (comment.empty())
                 ShowHidePanelTimer->start();
             else
@@ -217,7 +217,7 @@ void TMainForm::LVFilesDblClick()
     TalArchiveListing listing;
     try
     {
-        TalFileListReader reader(_m_CatalogDatabase.get());
+        TalFileListReader reader(GetCatalogDatabase());
         listing = TalArchiveListing::Top(reader, item.VolumeId, item.Id, item.ParentId,
                                          _m_OrderClauses.Archive);
     }
@@ -248,7 +248,7 @@ void TMainForm::OpenFromOriginalLocation(const VolumeItemInfo& item, const char*
     std::string path;
     try
     {
-        path = TalFileListReader(_m_CatalogDatabase.get()).OriginalLocationOf(item);
+        path = TalFileListReader(GetCatalogDatabase()).OriginalLocationOf(item);
     }
     catch (const TalException& error)
     {

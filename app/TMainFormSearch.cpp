@@ -112,7 +112,7 @@ void TMainForm::ASearchExecute()
     }
 
     const TSearchForm::Context context = SearchContext();
-    SearchForm()->OpenSearch(context, scope, scopeId, scopeVolumeId, _m_CurrentCatalogPath);
+    SearchForm()->OpenSearch(context, scope, scopeId, scopeVolumeId, GetCurrentCatalogPath());
 }
 
 void TMainForm::MMShowLastSearchResultsClick()
@@ -157,7 +157,7 @@ void TMainForm::LocateSearchResult(const TalSearchResult& result, const std::str
     std::optional<std::vector<std::int32_t>> chain;
     try
     {
-        chain = TalSearch::FolderChain(_m_CatalogDatabase.get(), result.volumeId, result.parentId);
+        chain = TalSearch::FolderChain(GetCatalogDatabase(), result.volumeId, result.parentId);
     }
     catch (const TalException&)
     {
@@ -205,7 +205,6 @@ TSearchForm::Context TMainForm::SearchContext()
 {
     TSearchForm::Context context;
     context.masterDatabase = _m_MasterDatabase.get();
-    context.catalogDatabase = _m_CatalogDatabase.get();
     context.icon = [this](int index) { return _m_ILFiles.Icon(index); };
     context.iconCache = _m_IconCache.get();
     context.wait = WaitWindow();

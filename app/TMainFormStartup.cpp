@@ -1,4 +1,5 @@
 // Start-up, settings and shutdown of the main window.
+#include "actions/TalCatalogConnection.h"
 #include "actions/TalStartupSettings.h"
 #include "app/TApplicationForms.h"
 #include "app/TMainForm.h"
@@ -47,8 +48,7 @@ void TMainForm::FormCreate()
     }
     try
     {
-        _m_CatalogDatabase = std::make_unique<TalSQLiteDatabase>(
-            TalSQLiteDatabase::LeaveThreadingAsIs, TalSQLiteDatabase::DefaultBusyTimeout);
+        _m_Catalog = std::make_unique<TalCatalogConnection>();
     }
     catch (const TalException& error)
     {
@@ -59,14 +59,14 @@ void TMainForm::FormCreate()
     if (!LoadCatalogTree())
     {
         _m_MasterDatabase.reset();
-        _m_CatalogDatabase.reset();
+        _m_Catalog.reset();
         Terminate("Can't load catalogs!");
         return;
     }
     if (!LoadSettings())
     {
         _m_MasterDatabase.reset();
-        _m_CatalogDatabase.reset();
+        _m_Catalog.reset();
         Terminate("Can't load settings!");
         return;
     }
@@ -156,5 +156,5 @@ void TMainForm::FormClose()
     else if (_m_OwnExportForm != nullptr)
         _m_OwnExportForm->StoreExportOptions();
     _m_MasterDatabase.reset();
-    _m_CatalogDatabase.reset();
+    _m_Catalog.reset();
 }

@@ -24,7 +24,6 @@ void TMainForm::AUpdateVolumeExecute()
         if (!SelectVolumeTarget(*manager, false) || !manager->CanUpdateVolume(CatalogSelection()))
             return;
     }
-    SyncCurrentCatalogPath();
     // The catalog keeps no options per volume: the stored ones of the import serve.
     TalImportOptions options;
     TalExtensionLists lists;
@@ -39,8 +38,7 @@ void TMainForm::AUpdateVolumeExecute()
         return;
     }
     const TalVolumeUpdater::Result result = UpdateVolumeForm()->Execute(
-        _m_CatalogDatabase.get(), CatalogSelection().VolumeId, options, lists);
+        GetCatalogDatabase(), CatalogSelection().VolumeId, options, lists);
     if (result.outcome == TalVolumeUpdater::Outcome::Updated)
         RefreshCatalogView();
-    SyncCurrentCatalogPath();
 }

@@ -21,7 +21,5 @@ void TMainForm::AVerifyVolumeExecute()
         if (!SelectVolumeTarget(*manager, false) || !manager->CanUpdateVolume(CatalogSelection()))
             return;
     }
-    SyncCurrentCatalogPath();
-    VerifyVolumeForm()->Execute(_m_CatalogDatabase.get(), CatalogSelection().VolumeId);
-    SyncCurrentCatalogPath();
+    VerifyVolumeForm()->Execute(GetCatalogDatabase(), CatalogSelection().VolumeId);
 }
