@@ -9,6 +9,7 @@
 #include "core/DateTimeValue.h"
 #include "core/ProgramRelativePath.h"
 #include "core/TalCatalogText.h"
+#include "core/VolumeItemInfo.h"
 #include "platform/TalMessageSink.h"
 #include "platform/TalWaitIndicator.h"
 #include "storage/TalException.h"
@@ -482,7 +483,7 @@ bool TalCatalogManager::CheckVolumeListItem(bool hasSelectedItem, std::int32_t k
         TalMessageSink::ShowError("Select something!");
         return false;
     }
-    if (kind != 1)
+    if (kind != VolumeItemInfo::VolumeKind)
     {
         TalMessageSink::ShowError(action == VolumeAction::Rename
                                       ? "Please select a volume to rename!"

@@ -1,5 +1,4 @@
 // The duplicates window and "Find same content" as the main window drives them.
-#include "actions/TalCatalogConnection.h"
 #include "app/TCatalogTreeNode.h"
 #include "app/TMainForm.h"
 #include "app/TalListView.h"
@@ -32,13 +31,6 @@ void TMainForm::ConnectDuplicates()
     PMFiles->addAction(AFindSameContent);
 }
 
-TDuplicatesForm* TMainForm::DuplicatesForm()
-{
-    if (_m_DuplicatesForm == nullptr)
-        _m_DuplicatesForm = new TDuplicatesForm(this);
-    return _m_DuplicatesForm;
-}
-
 void TMainForm::ADuplicatesExecute()
 {
     // Every catalog of the tree that opens; the window reads each on a
@@ -47,7 +39,7 @@ void TMainForm::ADuplicatesExecute()
     for (int i = 0; i < TVCatalogs->topLevelItemCount(); ++i)
     {
         const auto* node = dynamic_cast<TCatalogTreeNode*>(TVCatalogs->topLevelItem(i));
-        if (node != nullptr && !node->text(0).contains(QStringLiteral("[INVALID CATALOG]")))
+        if (node != nullptr && !node->IsInvalidCatalog())
             files.push_back(node->Info().Path);
     }
     if (files.empty())
@@ -55,13 +47,14 @@ void TMainForm::ADuplicatesExecute()
         TalMessageSink::ShowError("There are no catalogs!");
         return;
     }
-    DuplicatesForm()->OpenDuplicates(files, WaitWindow(), _m_SizeFormat);
+    _m_Windows.Get<TDuplicatesForm>()->OpenDuplicates(files, WaitWindow(), _m_SizeFormat);
 }
 
 bool TMainForm::SelectedFileHasChecksum() const
 {
     const VolumeItemInfo* item = SelectedFileItem();
-    if (item == nullptr || item->Kind != VolumeItemInfo::FileKind || !_m_Catalog->IsOpen())
+    if (item == nullptr || item->Kind != VolumeItemInfo::FileKind ||
+        GetCatalogDatabase() == nullptr || GetCatalogDatabase()->GetHandle() == nullptr)
         return false;
     try
     {

@@ -9,13 +9,6 @@
 #include "platform/TalMessageSink.h"
 #include "storage/TalException.h"
 
-TUpdateVolumeForm* TMainForm::UpdateVolumeForm()
-{
-    if (_m_UpdateVolumeForm == nullptr)
-        _m_UpdateVolumeForm = new TUpdateVolumeForm(this);
-    return _m_UpdateVolumeForm;
-}
-
 void TMainForm::AUpdateVolumeExecute()
 {
     const std::unique_ptr<TalCatalogManager> manager = MakeCatalogManager();
@@ -37,7 +30,7 @@ void TMainForm::AUpdateVolumeExecute()
         TalMessageSink::ShowError(error.GetMessage());
         return;
     }
-    const TalVolumeUpdater::Result result = UpdateVolumeForm()->Execute(
+    const TalVolumeUpdater::Result result = _m_Windows.Get<TUpdateVolumeForm>()->Execute(
         GetCatalogDatabase(), CatalogSelection().VolumeId, options, lists);
     if (result.outcome == TalVolumeUpdater::Outcome::Updated)
         RefreshCatalogView();

@@ -5,13 +5,6 @@
 #include "core/TalBusyState.h"
 #include "import/TVerifyVolumeForm.h"
 
-TVerifyVolumeForm* TMainForm::VerifyVolumeForm()
-{
-    if (_m_VerifyVolumeForm == nullptr)
-        _m_VerifyVolumeForm = new TVerifyVolumeForm(this);
-    return _m_VerifyVolumeForm;
-}
-
 void TMainForm::AVerifyVolumeExecute()
 {
     const std::unique_ptr<TalCatalogManager> manager = MakeCatalogManager();
@@ -21,5 +14,5 @@ void TMainForm::AVerifyVolumeExecute()
         if (!SelectVolumeTarget(*manager, false) || !manager->CanUpdateVolume(CatalogSelection()))
             return;
     }
-    VerifyVolumeForm()->Execute(GetCatalogDatabase(), CatalogSelection().VolumeId);
+    _m_Windows.Get<TVerifyVolumeForm>()->Execute(GetCatalogDatabase(), CatalogSelection().VolumeId);
 }
