@@ -73,14 +73,12 @@ TalDirectoryTree::Refusal TalDirectoryTree::Enter(const TalDirectoryEntry& entry
         if (refusal != Refusal::None)
             _m_RefusedType = std::move(type);
     }
-    // Room for the folder about to be opened and for its parent's handle, if
-    // that has to be opened again.
-    const Level& parent = *_m_Levels[parentIndex];
-    const bool parentOpen = parent.Lister.Handle() >= 0 || parent.Reopened >= 0;
-    Trim(parentIndex, (refusal == Refusal::None ? 1 : 0) + (parentOpen ? 0 : 1));
     const int parentHandle = HandleOf(parentIndex);
     if (parentHandle < 0)
         return Refusal::Unreadable;
+    // Room for the folder about to be opened.
+    if (refusal == Refusal::None)
+        Trim(parentIndex, 1);
     if (refusal != Refusal::None)
     {
         level.Lister.ExamineAt(parentHandle, entry.Name);
@@ -113,7 +111,9 @@ void TalDirectoryTree::Leave()
 
 // The handle of a level, opened again from the nearest open level above when
 // its listing was carried; -1 with LastError() when that fails (a folder
-// renamed or removed meanwhile).
+// renamed or removed meanwhile). The levels on the way keep their handles,
+// as far as the bound allows, so that coming further up opens nothing again
+// for a while.
 int TalDirectoryTree::HandleOf(std::size_t index)
 {
     Level& level = *_m_Levels[index];
@@ -134,23 +134,21 @@ int TalDirectoryTree::HandleOf(std::size_t index)
         _m_LastError = EBADF;
         return -1;
     }
-    const int anchor = handle;
     for (std::size_t k = from + 1; k <= index; ++k)
     {
-        const int next = openat(handle, _m_Levels[k]->Name.c_str(),
-                                O_PATH | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
-        const int error = errno;
-        if (handle != anchor)
-            close(handle);
-        if (next < 0)
+        // The one to open and the one its caller opens next.
+        Trim(k - 1, 2);
+        Level& next = *_m_Levels[k];
+        next.Reopened =
+            openat(handle, next.Name.c_str(), O_PATH | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+        if (next.Reopened < 0)
         {
-            _m_LastError = error;
+            _m_LastError = errno;
             return -1;
         }
-        handle = next;
+        ++_m_Open;
+        handle = next.Reopened;
     }
-    level.Reopened = handle;
-    ++_m_Open;
     return handle;
 }
 

@@ -20,7 +20,7 @@
 // the shallowest open folder (the root excepted) reads its remaining entries
 // into memory and closes; when the walk needs its handle again, to open a
 // subfolder, it is opened again from the nearest open folder above it, name
-// by name.
+// by name, the folders on the way keeping theirs as far as the bound allows.
 //
 // Mount points: a folder whose device differs from its parent's and which is
 // the root of a mount holds another file system. Those of the kernel's pseudo

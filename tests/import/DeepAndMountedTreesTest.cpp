@@ -95,11 +95,11 @@ class DeepAndMountedTreesTest : public ::testing::Test
         const std::string root = fixture.Tree() + "/";
         std::vector<std::string> paths = fixture.Rows(
             "select substr(Path || Name, " + std::to_string(root.size() + 1) + ") from Folders1");
-        for (const std::string& file : fixture.Rows(
-                 "select coalesce(substr(d.Path || d.Name || '/', " +
-                 std::to_string(root.size() + 1) +
-                 "), '') || f.Name || coalesce('.' || f.Ext, '') from Files1 f "
-                 "left join Folders1 d on d.Id = f.ParentId"))
+        for (const std::string& file :
+             fixture.Rows("select coalesce(substr(d.Path || d.Name || '/', " +
+                          std::to_string(root.size() + 1) +
+                          "), '') || f.Name || coalesce('.' || f.Ext, '') from Files1 f "
+                          "left join Folders1 d on d.Id = f.ParentId"))
             paths.push_back(file);
         std::sort(paths.begin(), paths.end());
         return paths;

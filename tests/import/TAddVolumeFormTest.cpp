@@ -323,8 +323,7 @@ class TAddVolumeFormTest : public QObject
         const QRect box = form.CBCrossFileSystems->geometry();
         QVERIFY(form.CBCrossFileSystems->parentWidget()->rect().contains(box));
         QVERIFY(box.top() > form.CBChecksums->geometry().top());
-        QTest::mouseClick(form.CBCrossFileSystems, Qt::LeftButton, {},
-                          QPoint(8, box.height() / 2));
+        QTest::mouseClick(form.CBCrossFileSystems, Qt::LeftButton, {}, QPoint(8, box.height() / 2));
         QVERIFY(form.CBCrossFileSystems->isChecked());
         form.EVolumeName->setText("Crossing");
         QTest::mouseClick(form.BStart, Qt::LeftButton);
