@@ -122,6 +122,7 @@ class TAddVolumeForm : public QDialog, private TalScanObserver
     // Ours: the archive kinds of TalUnArchive, stored in "ImportOptionsExtra".
     QCheckBox* CBOtherArchive;
     QCheckBox* CBChecksums;
+    QCheckBox* CBCrossFileSystems;
 
   protected:
     void reject() override;
