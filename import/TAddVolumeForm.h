@@ -122,6 +122,7 @@ class TAddVolumeForm : public QDialog, private TalScanObserver
     // Ours: the archive kinds of TalUnArchive, stored in "ImportOptionsExtra".
     QCheckBox* CBOtherArchive;
     QCheckBox* CBChecksums;
+    QCheckBox* CBCrossFileSystems;
 
   protected:
     void reject() override;
@@ -138,6 +139,9 @@ class TAddVolumeForm : public QDialog, private TalScanObserver
     QLineEdit* CreateNumberEdit(QWidget* parent, const char* name, const char* hint,
                                 const TalImportOptions::Limits& limits, TalUpDown*& upDown,
                                 const char* upDownName, const char* upDownHint);
+    void CreateLinesGroup(QWidget* content, const char* kind, const char* lowerKind,
+                          const TalImportOptions::Limits& limits, QCheckBox*& box, QLineEdit*& edit,
+                          TalUpDown*& upDown);
 
     // TAddVolumeFormOptions.cpp: enabling rules and validation.
     void CBImageDescriptionClick();

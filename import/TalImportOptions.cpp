@@ -81,8 +81,13 @@ void TalImportOptions::ApplyCommaText(const std::string& text)
 
 std::string TalImportOptions::ExtraToCommaText() const
 {
-    return TalCommaText::Join(
-        {"OtherArchive=" + Flag(OtherArchive), "Checksums=" + Flag(Checksums)});
+    std::vector<std::string> items = {"OtherArchive=" + Flag(OtherArchive),
+                                      "Checksums=" + Flag(Checksums)};
+    // Written only when checked: a missing item reads as unchecked, and the
+    // text stays what earlier versions wrote and read.
+    if (CrossFileSystems)
+        items.push_back("CrossFileSystems=1");
+    return TalCommaText::Join(items);
 }
 
 void TalImportOptions::ApplyExtraCommaText(const std::optional<std::string>& text)
@@ -99,6 +104,7 @@ void TalImportOptions::ApplyExtraCommaText(const std::optional<std::string>& tex
     };
     OtherArchive = checked("OtherArchive", true);
     Checksums = checked("Checksums", false);
+    CrossFileSystems = checked("CrossFileSystems", false);
 }
 
 bool TalImportOptions::ParseNumber(const std::string& text, std::int32_t& value)
@@ -157,27 +163,31 @@ void TalImportOptions::Store(TalSQLiteDatabase* master) const
     if (!TalSettings(master).ReadBoolean("SaveImportOptions"))
         return;
     const std::string text = ToCommaText();
-    TalTransaction transaction(master);
-    {
-        TalSQLiteQuery query(master);
-        query.AddSQL("update Configuration");
-        query.AddSQL("set Value = :ImportOptions");
-        query.AddSQL("where Key = 'ImportOptions'");
-        query.Prepare();
-        query.SetParamAsString("ImportOptions", text);
-        query.ExecSQL();
-        query.Close();
-    }
-    {
-        // A master.db3 without the row (an earlier one not yet upgraded) keeps none.
-        TalSQLiteQuery query(master);
-        query.AddSQL("update Configuration");
-        query.AddSQL("set Value = :ImportOptionsExtra");
-        query.AddSQL("where Key = 'ImportOptionsExtra'");
-        query.Prepare();
-        query.SetParamAsString("ImportOptionsExtra", ExtraToCommaText());
-        query.ExecSQL();
-        query.Close();
-    }
-    transaction.Commit();
+    TalTransaction::InTransaction(master,
+                                  [&]
+                                  {
+                                      {
+                                          TalSQLiteQuery query(master);
+                                          query.AddSQL("update Configuration");
+                                          query.AddSQL("set Value = :ImportOptions");
+                                          query.AddSQL("where Key = 'ImportOptions'");
+                                          query.Prepare();
+                                          query.SetParamAsString("ImportOptions", text);
+                                          query.ExecSQL();
+                                          query.Close();
+                                      }
+                                      {
+                                          // A master.db3 without the row (an earlier one not yet
+                                          // upgraded) keeps none.
+                                          TalSQLiteQuery query(master);
+                                          query.AddSQL("update Configuration");
+                                          query.AddSQL("set Value = :ImportOptionsExtra");
+                                          query.AddSQL("where Key = 'ImportOptionsExtra'");
+                                          query.Prepare();
+                                          query.SetParamAsString("ImportOptionsExtra",
+                                                                 ExtraToCommaText());
+                                          query.ExecSQL();
+                                          query.Close();
+                                      }
+                                  });
 }

@@ -1,12 +1,11 @@
 #include "platform/TalVolumeInformation.h"
 
 #include "platform/TalDriveType.h"
+#include "platform/TalMountTable.h"
 
 #include <QFileInfo>
 #include <QStorageInfo>
 #include <algorithm>
-#include <array>
-#include <string_view>
 #include <sys/statvfs.h>
 
 namespace
@@ -34,15 +33,6 @@ TalVolumeInformation FromStorage(const QStorageInfo& storage)
                                                   TalDriveType::IsRemovableDevice(volume.Device));
     return volume;
 }
-
-bool IsPseudoFileSystem(const std::string& type)
-{
-    static const std::array<std::string_view, 21> pseudo = {
-        "proc",    "sysfs",       "devpts", "devtmpfs", "cgroup",     "cgroup2",   "securityfs",
-        "debugfs", "tracefs",     "pstore", "bpf",      "mqueue",     "hugetlbfs", "configfs",
-        "fusectl", "binfmt_misc", "autofs", "efivarfs", "rpc_pipefs", "nsfs",      "selinuxfs"};
-    return std::find(pseudo.begin(), pseudo.end(), type) != pseudo.end();
-}
 } // namespace
 
 TalVolumeInformation TalVolumeInformation::ForPath(const std::string& path)
@@ -59,7 +49,7 @@ std::vector<TalVolumeInformation> TalVolumeInformation::MountedVolumes()
         if (!QFileInfo(storage.rootPath()).isDir())
             continue;
         TalVolumeInformation volume = FromStorage(storage);
-        if (volume.Valid && !IsPseudoFileSystem(volume.FileSystemType))
+        if (volume.Valid && !TalMountTable::IsPseudo(volume.FileSystemType))
             volumes.push_back(std::move(volume));
     }
     std::sort(volumes.begin(), volumes.end(),
