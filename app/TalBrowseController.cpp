@@ -3,26 +3,20 @@
 #include "actions/TalCatalogConnection.h"
 #include "app/TCatalogTreeNode.h"
 #include "app/TalArchiveListBrowser.h"
+#include "app/TalCatalogTreeBrowser.h"
 #include "app/TalDescriptionPanel.h"
 #include "app/TalFolderListBrowser.h"
 #include "app/TalImageList.h"
 #include "app/TalListView.h"
 #include "app/TalResizeWatcher.h"
-#include "browse/TalCatalogTreeLoader.h"
 #include "browse/TalFileListModel.h"
-#include "browse/TalFileListReader.h"
 #include "browse/TalFileListTexts.h"
 #include "core/TalBusyState.h"
-#include "core/TalDisplayText.h"
 #include "core/TalIconCache.h"
 #include "core/TalInfoTips.h"
-#include "core/VolumeItemInfo.h"
-#include "platform/TalMessageSink.h"
 #include "platform/TalShellOpener.h"
 #include "storage/TalException.h"
-#include "storage/TalTransaction.h"
 
-#include <QAction>
 #include <QApplication>
 #include <QDesktopServices>
 #include <QFontMetrics>
@@ -30,34 +24,10 @@
 #include <QItemSelectionModel>
 #include <QLabel>
 #include <QListView>
-#include <QTimer>
 #include <QTreeView>
 #include <QTreeWidget>
 #include <QUrl>
 #include <algorithm>
-#include <optional>
-
-namespace
-{
-TCatalogTreeNode* NodeOf(QTreeWidgetItem* item)
-{
-    return dynamic_cast<TCatalogTreeNode*>(item);
-}
-
-QTreeWidgetItem* RootOf(QTreeWidgetItem* item)
-{
-    while (item->parent() != nullptr)
-        item = item->parent();
-    return item;
-}
-
-// Each picture of the tree is followed by the one shown while the node is open.
-constexpr int CatalogImage = 0;
-int VolumeImage(std::int32_t driveType)
-{
-    return driveType * 2 + 2;
-}
-} // namespace
 
 TalBrowseController::TalBrowseController(const Controls& controls,
                                          std::function<TalWaitIndicator*()> wait, QObject* parent)
@@ -76,6 +46,7 @@ TalBrowseController::TalBrowseController(const Controls& controls,
         list->GetReportView()->setIconSize(QSize(16, 16));
         list->GetListView()->setIconSize(QSize(16, 16));
     }
+    _m_Tree = std::make_unique<TalCatalogTreeBrowser>(*this);
     _m_FolderList = std::make_unique<TalFolderListBrowser>(*this, _m_FilesModel);
     _m_ArchiveList = std::make_unique<TalArchiveListBrowser>(*this, _m_ArchivedFilesModel);
     ConnectControls();
@@ -98,11 +69,13 @@ void TalBrowseController::ConnectControls()
     QTreeWidget* tree = _m_Controls.tree;
     TalListView* files = _m_Controls.files;
     TalListView* archivedFiles = _m_Controls.archivedFiles;
-    connect(tree, &QTreeWidget::itemClicked, this, [this] { TVCatalogsClick(); });
-    connect(tree, &QTreeWidget::itemExpanded, this, &TalBrowseController::TVCatalogsExpanded);
-    connect(tree, &QTreeWidget::itemCollapsed, this, &TalBrowseController::TVCatalogsCollapsed);
+    connect(tree, &QTreeWidget::itemClicked, this, [this] { _m_Tree->TVCatalogsClick(); });
+    connect(tree, &QTreeWidget::itemExpanded, this,
+            [this](QTreeWidgetItem* item) { _m_Tree->TVCatalogsExpanded(item); });
+    connect(tree, &QTreeWidget::itemCollapsed, this,
+            [this](QTreeWidgetItem* item) { _m_Tree->TVCatalogsCollapsed(item); });
     connect(tree, &QTreeWidget::currentItemChanged, this,
-            [this](QTreeWidgetItem* current) { TVCatalogsChange(current); });
+            [this](QTreeWidgetItem* current) { _m_Tree->TVCatalogsChange(current); });
     connect(tree, &QTreeWidget::itemPressed, this, [this] { _m_ActiveControl = _m_Controls.tree; });
 
     for (QAbstractItemView* view : {static_cast<QAbstractItemView*>(files->GetReportView()),
@@ -236,227 +209,12 @@ void TalBrowseController::PrepareFileLists(TalSQLiteDatabase* master,
     }
 }
 
-void TalBrowseController::ShowCatalogs(const std::vector<TalCatalogTreeReader::Catalog>& catalogs)
-{
-    QTreeWidget* tree = _m_Controls.tree;
-    const TalImageList& images = *_m_Controls.catalogImages;
-    _m_TreeRebuilding = true;
-    tree->setUpdatesEnabled(false);
-    _m_LastClickedNode = nullptr;
-    tree->clear();
-    for (const TalCatalogTreeReader::Catalog& catalog : catalogs)
-    {
-        CatalogItemInfo info;
-        info.Path = catalog.path;
-        auto* node = new TCatalogTreeNode(DisplayText(catalog.name), info);
-        if (!catalog.valid)
-            node->MarkInvalidCatalog();
-        node->SetImageIndex(CatalogImage, images);
-        tree->addTopLevelItem(node);
-        for (const TalCatalogTreeReader::Volume& volume : catalog.volumes)
-        {
-            CatalogItemInfo volumeInfo;
-            volumeInfo.Id = volume.id;
-            volumeInfo.VolumeId = volume.id;
-            volumeInfo.Kind = CatalogNodeKind::Volume;
-            auto* child = new TCatalogTreeNode(DisplayText(volume.name), volumeInfo);
-            child->SetImageIndex(VolumeImage(volume.type), images);
-            node->addChild(child);
-        }
-        // A catalog whose file could not be opened has nothing to load later either.
-        node->Info().Loaded = true;
-    }
-    tree->setUpdatesEnabled(true);
-    _m_TreeRebuilding = false;
-}
-
-TCatalogTreeNode* TalBrowseController::SelectedNode() const
-{
-    return NodeOf(_m_Controls.tree->currentItem());
-}
-
-void TalBrowseController::TVCatalogsExpanded(QTreeWidgetItem* item)
-{
-    TCatalogTreeNode* node = NodeOf(item);
-    if (node == nullptr)
-        return;
-    node->SetImageIndex(node->GetImageIndex() + 1, *_m_Controls.catalogImages);
-    // The node may belong to another catalog than the one open (expanded
-    // from code rather than by a click, which selects first).
-    TCatalogTreeNode* root = NodeOf(RootOf(node));
-    std::string error;
-    if (!FollowCatalog(root->Info().Path, error))
-    {
-        if (!root->IsInvalidCatalog())
-            TalMessageSink::ShowError(error);
-        return;
-    }
-
-    // Every child gets its own children now, so that each visible node knows
-    // whether it can open. One transaction locks the catalog file once.
-    TalCatalogTreeLoader loader(CatalogDatabase());
-    std::optional<TalTransaction> transaction;
-    try
-    {
-        transaction.emplace(CatalogDatabase());
-    }
-    catch (const TalException& failure)
-    {
-        TalMessageSink::ShowError(failure.GetMessage());
-        return;
-    }
-    for (int i = 0; i < node->childCount(); ++i)
-    {
-        TCatalogTreeNode* child = NodeOf(node->child(i));
-        // An archive's contents show in the archive list, never in the tree.
-        if (child == nullptr || child->Info().Loaded || child->Info().IsArchive())
-            continue;
-        try
-        {
-            // Both statements are read before anything is added, so a failure
-            // leaves the child empty and the next expansion tries again.
-            for (TalCatalogTreeLoader::Node& data : loader.ReadChildren(child->Info()))
-            {
-                auto* grandchild = new TCatalogTreeNode(DisplayText(data.Caption), data.Info);
-                grandchild->SetImageIndex(data.Image, *_m_Controls.catalogImages);
-                child->addChild(grandchild);
-            }
-            child->Info().Loaded = true;
-        }
-        catch (const TalException& failure)
-        {
-            TalMessageSink::ShowError(failure.GetMessage());
-        }
-    }
-    try
-    {
-        transaction->Commit();
-    }
-    catch (const TalException& failure)
-    {
-        TalMessageSink::ShowError(failure.GetMessage());
-    }
-}
-
-void TalBrowseController::TVCatalogsCollapsed(QTreeWidgetItem* item)
-{
-    if (TCatalogTreeNode* node = NodeOf(item))
-        node->SetImageIndex(node->GetImageIndex() - 1, *_m_Controls.catalogImages);
-}
-
-void TalBrowseController::TVCatalogsChange(QTreeWidgetItem* current)
-{
-    if (_m_TreeRebuilding || current == nullptr || _m_Catalog == nullptr)
-        return;
-    TCatalogTreeNode* root = NodeOf(RootOf(current));
-    if (root == nullptr)
-        return;
-    std::string error;
-    if (root == current)
-    {
-        if (!OpenCatalogFile(root->Info().Path, error))
-        {
-            if (root->IsInvalidCatalog())
-                _m_Controls.files->Clear();
-            else
-                TalMessageSink::ShowError(error);
-        }
-    }
-    else if (root->Info().Path != _m_Catalog->Path())
-    {
-        if (!OpenCatalogFile(root->Info().Path, error))
-            TalMessageSink::ShowError(error);
-    }
-    _m_Controls.panel->ShowHidePanelTimer->start();
-}
-
-void TalBrowseController::TVCatalogsClick()
-{
-    _m_Controls.files->show();
-    _m_Controls.archivedFiles->hide();
-    TCatalogTreeNode* node = SelectedNode();
-    if (node == nullptr)
-        return;
-    const CatalogNodeKind kind = node->Info().Kind;
-    if (node != _m_LastClickedNode || node->Info().IsArchive())
-    {
-        // A node without children has nothing to open (and keeps its closed picture).
-        if (!node->isExpanded() && node->childCount() > 0)
-            node->setExpanded(true);
-        _m_LastClickedNode = node;
-        FillFileList(node);
-    }
-    else if (node->isExpanded())
-        node->setExpanded(false);
-    else if (node->childCount() > 0)
-        node->setExpanded(true);
-
-    emit SelectionChanged(_m_Controls.tree);
-    if (kind == CatalogNodeKind::Catalog || kind == CatalogNodeKind::Volume)
-        ShowNodeComment(node);
-}
-
-void TalBrowseController::ShowNodeComment(TCatalogTreeNode* node)
-{
-    std::string comment;
-    try
-    {
-        TalFileListReader reader(CatalogDatabase());
-        comment = node->Info().Kind == CatalogNodeKind::Catalog
-                      ? reader.ReadCatalogComment()
-                      : reader.ReadVolumeComment(node->Info().VolumeId);
-    }
-    catch (const TalException& error)
-    {
-        if (node->IsInvalidCatalog())
-            _m_Controls.files->Clear();
-        else
-            TalMessageSink::ShowError(error.GetMessage());
-        return;
-    }
-    if (!comment.empty())
-        _m_Controls.panel->ShowText(comment);
-}
-
-void TalBrowseController::OpenChildNode(std::int32_t id, std::uint8_t kind)
-{
-    QTreeWidgetItem* node = _m_Controls.tree->currentItem();
-    if (node == nullptr)
-        return;
-    // Folders and archives below a folder are numbered in different tables:
-    // the kind tells the folder node from an archive of equal Id.
-    const CatalogNodeKind childKind =
-        kind == VolumeItemInfo::VolumeKind ? CatalogNodeKind::Volume : CatalogNodeKind::Folder;
-    for (int i = 0; i < node->childCount(); ++i)
-    {
-        TCatalogTreeNode* child = NodeOf(node->child(i));
-        if (child == nullptr || child->Info().Id != id || child->Info().Kind != childKind)
-            continue;
-        _m_Controls.tree->setCurrentItem(child);
-        child->setExpanded(false);
-        TVCatalogsClick();
-        return;
-    }
-}
-
-void TalBrowseController::LeaveArchive()
-{
-    QTreeWidget* tree = _m_Controls.tree;
-    TCatalogTreeNode* node = SelectedNode();
-    if (node != nullptr && node->parent() != nullptr && node->Info().IsArchive())
-        tree->setCurrentItem(node->parent());
-    if (QTreeWidgetItem* current = tree->currentItem())
-        current->setExpanded(false);
-    TVCatalogsClick();
-    tree->setFocus();
-}
-
 void TalBrowseController::FillFileList(QTreeWidgetItem* node)
 {
     if (_m_Catalog == nullptr)
         return;
     const TalBusyState busy(nullptr);
-    TCatalogTreeNode* treeNode = NodeOf(node);
+    auto* treeNode = dynamic_cast<TCatalogTreeNode*>(node);
     _m_FolderList->Fill(treeNode != nullptr ? &treeNode->Info() : nullptr,
                         treeNode != nullptr && treeNode->IsInvalidCatalog());
 }
@@ -464,8 +222,43 @@ void TalBrowseController::FillFileList(QTreeWidgetItem* node)
 void TalBrowseController::RefillFileList()
 {
     QTreeWidgetItem* node = _m_Controls.tree->currentItem();
-    _m_LastClickedNode = node;
+    _m_Tree->SetLastClickedNode(node);
     FillFileList(node);
+}
+
+void TalBrowseController::ShowCatalogs(const std::vector<TalCatalogTreeReader::Catalog>& catalogs)
+{
+    _m_Tree->ShowCatalogs(catalogs);
+}
+
+TCatalogTreeNode* TalBrowseController::SelectedNode() const
+{
+    return _m_Tree->SelectedNode();
+}
+
+void TalBrowseController::TVCatalogsClick()
+{
+    _m_Tree->TVCatalogsClick();
+}
+
+QTreeWidgetItem* TalBrowseController::LastClickedNode() const
+{
+    return _m_Tree->LastClickedNode();
+}
+
+void TalBrowseController::SetLastClickedNode(QTreeWidgetItem* node)
+{
+    _m_Tree->SetLastClickedNode(node);
+}
+
+void TalBrowseController::OpenChildNode(std::int32_t id, std::uint8_t kind)
+{
+    _m_Tree->OpenChildNode(id, kind);
+}
+
+void TalBrowseController::LeaveArchive()
+{
+    _m_Tree->LeaveArchive();
 }
 
 void TalBrowseController::ShowFileListCounts(std::int64_t folders, std::int64_t files)

@@ -17,6 +17,7 @@ class QWidget;
 class TalArchiveListBrowser;
 class TalArchivedItemModel;
 class TalCatalogConnection;
+class TalCatalogTreeBrowser;
 class TalDescriptionPanel;
 class TalFileListTexts;
 class TalFolderListBrowser;
@@ -30,12 +31,12 @@ class TalWaitIndicator;
 class TCatalogTreeNode;
 struct VolumeItemInfo;
 
-// Browsing in the main window: the catalog tree (lazy loading one level
-// ahead, the open pictures, the click handling, the comments of catalogs and
-// volumes), the folder list (TalFolderListBrowser) and the archive list
-// (TalArchiveListBrowser). It owns the window's catalog connection, which
-// follows the tree's selection: nothing else turns it to another catalog,
-// and the window's commands borrow it. The window owns the controls.
+// Browsing in the main window: the catalog tree (TalCatalogTreeBrowser), the
+// folder list (TalFolderListBrowser) and the archive list
+// (TalArchiveListBrowser), the sort order and the texts of their rows. It
+// owns the window's catalog connection, which follows the tree's selection:
+// nothing else turns it to another catalog, and the window's commands borrow
+// it. The window owns the controls.
 class TalBrowseController : public QObject
 {
     Q_OBJECT
@@ -70,8 +71,9 @@ class TalBrowseController : public QObject
     // The catalog the connection was last opened on (even when that failed);
     // empty while it is closed.
     const std::string& CurrentCatalogPath() const;
-    // Turns the connection to that catalog unless it is open there already;
-    // false with the message.
+    // Opens the connection on that catalog afresh; false with the message.
+    bool OpenCatalogFile(const std::string& path, std::string& error);
+    // The same, unless the connection is open there already.
     bool FollowCatalog(const std::string& path, std::string& error);
 
     // Once the settings are read: the texts, icons and tips of the rows.
@@ -85,8 +87,8 @@ class TalBrowseController : public QObject
     TCatalogTreeNode* SelectedNode() const;
     // The tree's click handling, for the selected node.
     void TVCatalogsClick();
-    QTreeWidgetItem* LastClickedNode() const { return _m_LastClickedNode; }
-    void SetLastClickedNode(QTreeWidgetItem* node) { _m_LastClickedNode = node; }
+    QTreeWidgetItem* LastClickedNode() const;
+    void SetLastClickedNode(QTreeWidgetItem* node);
     // Selects the child of the selected node that a folder-list row stands
     // for (kind: the row's volume or folder kind) and clicks it.
     void OpenChildNode(std::int32_t id, std::uint8_t kind);
@@ -125,12 +127,6 @@ class TalBrowseController : public QObject
 
   private:
     void ConnectControls();
-    void TVCatalogsExpanded(QTreeWidgetItem* item);
-    void TVCatalogsCollapsed(QTreeWidgetItem* item);
-    void TVCatalogsChange(QTreeWidgetItem* current);
-    void ShowNodeComment(TCatalogTreeNode* node);
-    // Opens the catalog file on the connection afresh; false with its message.
-    bool OpenCatalogFile(const std::string& path, std::string& error);
 
     Controls _m_Controls;
     std::function<TalWaitIndicator*()> _m_Wait;
@@ -140,10 +136,9 @@ class TalBrowseController : public QObject
     std::unique_ptr<TalIconCache> _m_IconCache;
     std::unique_ptr<TalFileListTexts> _m_FileListTexts;
     std::unique_ptr<TalInfoTips> _m_InfoTips;
+    std::unique_ptr<TalCatalogTreeBrowser> _m_Tree;
     std::unique_ptr<TalFolderListBrowser> _m_FolderList;
     std::unique_ptr<TalArchiveListBrowser> _m_ArchiveList;
     TalFileListClauses _m_OrderClauses;
-    QTreeWidgetItem* _m_LastClickedNode = nullptr;
     QWidget* _m_ActiveControl = nullptr;
-    bool _m_TreeRebuilding = false; // selection changes of the tree are ignored
 };
