@@ -10,7 +10,7 @@ namespace
 // Events run at least this often (a click on "Stop" waits no longer, plus the
 // entry in hand), and after this many entries at the latest, so that a small
 // tree is drawn while it goes by too.
-constexpr auto PassInterval = std::chrono::milliseconds(40);
+constexpr auto PassInterval = std::chrono::milliseconds(25);
 constexpr std::int32_t CallsPerPass = 256;
 // The texts change no faster than a person reads them.
 constexpr auto TextInterval = std::chrono::milliseconds(100);
@@ -90,8 +90,11 @@ void TalProgressDisplay::BeginPhase(Phase phase)
     _m_Current = phase;
     _m_PhaseBegun = true;
     _m_Done = _m_Total = 0;
-    // A new phase shows at once; the texts it replaces are old now.
+    // A new phase shows at once, and is drawn at the next event pass with
+    // the status that comes with it.
     Show(true);
+    _m_LastPass = {};
+    _m_TextsShown = {};
 }
 
 void TalProgressDisplay::SetProgressMaximum(std::int32_t maximum)
