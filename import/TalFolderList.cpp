@@ -98,10 +98,16 @@ std::vector<std::string> Chain(const std::string& root, const std::string& direc
 
 TalFolderList::TalFolderList(QWidget* parent) : QListWidget(parent)
 {
+    // Folders and links to folders in rows of one height.
+    const int side = style()->pixelMetric(QStyle::PM_SmallIconSize, nullptr, this);
+    setIconSize(QSize(side, side));
     const auto enter = [this](QListWidgetItem* item)
     {
         if (!IsLink(item))
             SetDirectory(PathOf(item));
+        else
+            // The folder shown stays the highlighted one.
+            setCurrentRow(_m_DirectoryRow);
     };
     connect(this, &QListWidget::itemClicked, this, enter);
     connect(this, &QListWidget::itemActivated, this, enter);
@@ -157,7 +163,10 @@ void TalFolderList::Fill()
         QListWidgetItem* item =
             add(path, text, static_cast<int>(depth), icons.icon(QFileIconProvider::Folder));
         if (depth + 1 == chain.size())
+        {
             setCurrentItem(item);
+            _m_DirectoryRow = row(item);
+        }
     }
     const std::string prefix =
         _m_Directory == TalPathDelimiterText ? _m_Directory : _m_Directory + TalPathDelimiter;

@@ -33,4 +33,5 @@ class TalFolderList : public QListWidget
 
     std::string _m_Root;
     std::string _m_Directory;
+    int _m_DirectoryRow = 0; // of _m_Directory in the list
 };

@@ -52,6 +52,10 @@ std::string TalProgressDisplay::PhaseText(Phase phase, std::int64_t done, std::i
 void TalProgressDisplay::Reset()
 {
     _m_Running = false;
+    // What the bar shows until the next walk: nothing done of the last recording.
+    _m_Current = Phase::Counting;
+    _m_Position = 0;
+    _m_Done = _m_Total = 0;
     _m_StatusText = "Ready...";
     _m_StatusChanged = false;
     _m_Status->setText(QString::fromStdString(_m_StatusText));

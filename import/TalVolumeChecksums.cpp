@@ -12,7 +12,8 @@ namespace
 // Paths waiting for the reader are cheap, but a walk of millions of small
 // files should not hold them all.
 constexpr std::size_t MostWaiting = 20000;
-constexpr auto StatusInterval = std::chrono::milliseconds(500);
+// As often as the window shows texts, so the rate and the phase's share agree.
+constexpr auto StatusInterval = std::chrono::milliseconds(100);
 
 void Run(TalSQLiteDatabase* catalog, const std::string& sql)
 {

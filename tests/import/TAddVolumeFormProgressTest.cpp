@@ -88,6 +88,13 @@ class TAddVolumeFormProgressTest : public QObject
         QTest::mouseClick(form.BStart, Qt::LeftButton);
         QCOMPARE(during,
                  (std::vector<QString>{"Volume created!", "Ready...", "", "Stop greyed", "idle"}));
+        QCOMPARE(form.PB->value(), form.PB->minimum());
+
+        // The same name again is refused before anything runs: the bar stays empty.
+        QTest::mouseClick(form.BStart, Qt::LeftButton);
+        QCOMPARE(during, (std::vector<QString>{"Volume name already exists!", "Ready...", "",
+                                               "Stop greyed", "idle"}));
+        QCOMPARE(form.PB->value(), form.PB->minimum());
     }
 
     // Counting, recording, describing and checksums follow one another, each
