@@ -2,12 +2,12 @@
 
 #include "actions/TalCatalogRegister.h"
 #include "actions/TalCatalogTreeReader.h"
-#include "core/DateTimeValue.h"
-#include "core/ProgramRelativePath.h"
-#include "core/TalCatalogText.h"
 #include "catalog/TalCatalogSchema.h"
 #include "catalog/TalCatalogStatements.h"
 #include "catalog/TalCatalogTotals.h"
+#include "core/DateTimeValue.h"
+#include "core/ProgramRelativePath.h"
+#include "core/TalCatalogText.h"
 #include "platform/TalMessageSink.h"
 #include "platform/TalWaitIndicator.h"
 #include "storage/TalException.h"
@@ -20,6 +20,7 @@
 #include <fcntl.h>
 #include <filesystem>
 #include <unistd.h>
+#include <utility>
 
 namespace fs = std::filesystem;
 
@@ -48,14 +49,12 @@ std::int64_t SizeOf(const std::string& path)
 }
 
 // Runs work inside a transaction on the connection; on a TalException the
-// transaction is forced to stop and the message shown. True when committed.
-template <typename Work> bool InTransaction(TalSQLiteDatabase* database, Work&& work)
+// transaction is rolled back and the message shown. True when committed.
+template <typename Work> bool CommittedOrShown(TalSQLiteDatabase* database, Work&& work)
 {
     try
     {
-        TalTransaction transaction(database);
-        work();
-        transaction.Commit();
+        TalTransaction::InTransaction(database, std::forward<Work>(work));
         return true;
     }
     catch (const TalException& error)
@@ -163,12 +162,13 @@ bool TalCatalogManager::CreateCatalog(const std::string& fileName, const std::st
     try
     {
         database.Open(path.c_str());
-        {
-            TalTransaction transaction(&database);
-            TalCatalogSchema::CreateCatalog(&database, catalogName, NowAsDateTime(),
-                                            TalCatalogText::Trim(comment));
-            transaction.Commit();
-        }
+        TalTransaction::InTransaction(&database,
+                                      [&]
+                                      {
+                                          TalCatalogSchema::CreateCatalog(
+                                              &database, catalogName, NowAsDateTime(),
+                                              TalCatalogText::Trim(comment));
+                                      });
         database.Close();
         return true;
     }
@@ -286,8 +286,8 @@ bool TalCatalogManager::RegisterCatalog(const std::string& name, const std::stri
             path = absolute.lexically_normal().string();
     }
     const std::string trimmedName = TalCatalogText::Trim(name);
-    return InTransaction(_m_Master,
-                         [&] { TalCatalogRegister(_m_Master).Register(trimmedName, path); });
+    return CommittedOrShown(_m_Master,
+                            [&] { TalCatalogRegister(_m_Master).Register(trimmedName, path); });
 }
 
 bool TalCatalogManager::CloseCatalog(const TalCatalogSelection& selection)
@@ -300,7 +300,7 @@ bool TalCatalogManager::CloseCatalog(const TalCatalogSelection& selection)
     if (!TalMessageSink::AskYesNo("Close catalog...", AreYouSure))
         return false;
     const std::string name = RegisterNameOfNodeText(selection.NodeText);
-    return InTransaction(_m_Master, [&] { TalCatalogRegister(_m_Master).Remove(name); });
+    return CommittedOrShown(_m_Master, [&] { TalCatalogRegister(_m_Master).Remove(name); });
 }
 
 bool TalCatalogManager::DeleteCatalog(const TalCatalogSelection& selection)
@@ -315,12 +315,12 @@ bool TalCatalogManager::DeleteCatalog(const TalCatalogSelection& selection)
     const std::string name = RegisterNameOfNodeText(selection.NodeText);
     TalCatalogRegister catalogs(_m_Master);
     std::optional<TalCatalogRegister::Entry> removed;
-    if (!InTransaction(_m_Master,
-                       [&]
-                       {
-                           removed = catalogs.FindByName(name);
-                           catalogs.Remove(name);
-                       }))
+    if (!CommittedOrShown(_m_Master,
+                          [&]
+                          {
+                              removed = catalogs.FindByName(name);
+                              catalogs.Remove(name);
+                          }))
         return false;
     if (!removed)
         return true; // nothing was registered under that name, so no file is ours to delete
@@ -382,14 +382,14 @@ bool TalCatalogManager::RenameCatalog(const TalCatalogSelection& selection,
         TalMessageSink::ShowError(failure.what());
         return false;
     }
-    if (!InTransaction(_m_Master,
-                       [&]
-                       {
-                           if (oldId)
-                               catalogs.RenameById(*oldId, name);
-                           else
-                               catalogs.RenameByName(oldName, name);
-                       }))
+    if (!CommittedOrShown(_m_Master,
+                          [&]
+                          {
+                              if (oldId)
+                                  catalogs.RenameById(*oldId, name);
+                              else
+                                  catalogs.RenameByName(oldName, name);
+                          }))
         return false;
 
     // The name inside the file follows; when it cannot, the register keeps the new name.
@@ -402,15 +402,15 @@ bool TalCatalogManager::RenameCatalog(const TalCatalogSelection& selection,
         TalMessageSink::ShowError(failure.what());
         return true;
     }
-    InTransaction(_m_Catalog,
-                  [&]
-                  {
-                      TalSQLiteQuery query(_m_Catalog);
-                      TalCatalogStatements::AddTo(query, TalCatalogStatements::RenameCatalog());
-                      query.Prepare();
-                      query.SetParamAsString("Name", name);
-                      query.ExecSQL();
-                  });
+    CommittedOrShown(_m_Catalog,
+                     [&]
+                     {
+                         TalSQLiteQuery query(_m_Catalog);
+                         TalCatalogStatements::AddTo(query, TalCatalogStatements::RenameCatalog());
+                         query.Prepare();
+                         query.SetParamAsString("Name", name);
+                         query.ExecSQL();
+                     });
     return true;
 }
 
@@ -540,17 +540,17 @@ bool TalCatalogManager::RenameVolume(const TalCatalogSelection& selection,
         TalMessageSink::ShowError(failure.what());
         return false;
     }
-    return InTransaction(_m_Catalog,
-                         [&]
-                         {
-                             TalSQLiteQuery query(_m_Catalog);
-                             TalCatalogStatements::AddTo(query,
-                                                         TalCatalogStatements::RenameVolume());
-                             query.Prepare();
-                             query.SetParamAsString("Name", newName);
-                             query.SetParamAsInteger("Id", selection.VolumeId);
-                             query.ExecSQL();
-                         });
+    return CommittedOrShown(_m_Catalog,
+                            [&]
+                            {
+                                TalSQLiteQuery query(_m_Catalog);
+                                TalCatalogStatements::AddTo(query,
+                                                            TalCatalogStatements::RenameVolume());
+                                query.Prepare();
+                                query.SetParamAsString("Name", newName);
+                                query.SetParamAsInteger("Id", selection.VolumeId);
+                                query.ExecSQL();
+                            });
 }
 
 bool TalCatalogManager::DeleteVolume(const TalCatalogSelection& selection)

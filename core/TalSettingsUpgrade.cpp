@@ -53,17 +53,20 @@ bool TalSettingsUpgrade::Apply(TalSQLiteDatabase* master)
     TalSettings settings(master);
     if (settings.FindString(OtherArchiveListKey))
         return false;
-    TalTransaction transaction(master);
-    Insert(master, OtherArchiveListKey, OtherArchiveExtensions);
-    // A database without a TAR list lists no TAR archives; that stays the user's choice.
-    if (const std::optional<std::string> tar = settings.FindString("KnownTarExt"))
-    {
-        const std::string merged = Merged(*tar, NewTarExtensions);
-        if (merged != *tar)
-            Update(master, "KnownTarExt", merged);
-    }
-    if (!settings.FindString(ImportOptionsExtraKey))
-        Insert(master, ImportOptionsExtraKey, ImportOptionsExtraDefault);
-    transaction.Commit();
+    TalTransaction::InTransaction(
+        master,
+        [&]
+        {
+            Insert(master, OtherArchiveListKey, OtherArchiveExtensions);
+            // A database without a TAR list lists no TAR archives; that stays the user's choice.
+            if (const std::optional<std::string> tar = settings.FindString("KnownTarExt"))
+            {
+                const std::string merged = Merged(*tar, NewTarExtensions);
+                if (merged != *tar)
+                    Update(master, "KnownTarExt", merged);
+            }
+            if (!settings.FindString(ImportOptionsExtraKey))
+                Insert(master, ImportOptionsExtraKey, ImportOptionsExtraDefault);
+        });
     return true;
 }

@@ -1,8 +1,5 @@
 #include "export/TalCsvWriter.h"
 
-#include "platform/TalMessageSink.h"
-#include "storage/TalException.h"
-
 TalCsvWriter::TalCsvWriter(const TalExportJob& job, TalStream* output)
     : TalExportWriter(job), _m_Out(output), _m_ColumnDelimiter(_m_Options.ColumnDelimiter()),
       _m_RowDelimiter(_m_Options.RowDelimiter()), _m_StringDelimiter(_m_Options.StringDelimiter())
@@ -11,26 +8,12 @@ TalCsvWriter::TalCsvWriter(const TalExportJob& job, TalStream* output)
 
 bool TalCsvWriter::Write()
 {
-    try
-    {
-        WriteHeader();
-        Walk(_m_Job.FolderId, _m_Source.BasePath(_m_Job.FolderId));
-        _m_Out.Flush();
-        return true;
-    }
-    catch (const TalException& error)
-    {
-        TalMessageSink::ShowError(error.GetMessage());
-    }
-    try
-    {
-        _m_Out.Flush(); // what was written before the failure stays in the file
-    }
-    catch (const TalException&)
-    {
-        // The failure itself has just been shown; a second box says nothing new.
-    }
-    return false;
+    return WriteFlushed(_m_Out,
+                        [this]
+                        {
+                            WriteHeader();
+                            Walk(_m_Job.FolderId, _m_Source.BasePath(_m_Job.FolderId));
+                        });
 }
 
 void TalCsvWriter::Quoted(std::string_view value)

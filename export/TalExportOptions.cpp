@@ -160,18 +160,20 @@ void TalExportOptions::Store(TalSQLiteDatabase* master) const
     if (!TalSettings(master).ReadBoolean("SaveExportOptions"))
         return;
     const std::string text = ToCommaText();
-    TalTransaction transaction(master);
-    {
-        TalSQLiteQuery query(master);
-        query.AddSQL("update Configuration");
-        query.AddSQL("set Value = :ExportOptions");
-        query.AddSQL("where Key = 'ExportOptions'");
-        query.Prepare();
-        query.SetParamAsString("ExportOptions", text);
-        query.ExecSQL();
-        query.Close();
-    }
-    transaction.Commit();
+    TalTransaction::InTransaction(master,
+                                  [&]
+                                  {
+                                      {
+                                          TalSQLiteQuery query(master);
+                                          query.AddSQL("update Configuration");
+                                          query.AddSQL("set Value = :ExportOptions");
+                                          query.AddSQL("where Key = 'ExportOptions'");
+                                          query.Prepare();
+                                          query.SetParamAsString("ExportOptions", text);
+                                          query.ExecSQL();
+                                          query.Close();
+                                      }
+                                  });
 }
 
 std::string TalExportOptions::ColumnDelimiter() const

@@ -34,3 +34,15 @@ void TalExportOutput::Flush()
     }
     _m_Buffer.clear();
 }
+
+void TalExportOutput::FlushAfterFailure() noexcept
+{
+    try
+    {
+        Flush();
+    }
+    catch (const TalException&)
+    {
+        // The failure that ended the export has been shown; this one repeats it.
+    }
+}

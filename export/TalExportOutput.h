@@ -31,6 +31,9 @@ class TalExportOutput
         return *this;
     }
     void Flush();
+    // After a failure that has been shown: what was written before it stays in
+    // the file, and a second failure says nothing new.
+    void FlushAfterFailure() noexcept;
 
   private:
     TalStream* _m_Stream;

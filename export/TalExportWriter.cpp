@@ -1,6 +1,9 @@
 #include "export/TalExportWriter.h"
 
 #include "export/TalExportObserver.h"
+#include "export/TalExportOutput.h"
+#include "platform/TalMessageSink.h"
+#include "storage/TalException.h"
 
 TalExportWriter::TalExportWriter(const TalExportJob& job)
     : _m_Job(job), _m_Options(_m_Job.Options),
@@ -46,4 +49,20 @@ void TalExportWriter::FolderDone()
 bool TalExportWriter::Enter(std::int32_t folderId)
 {
     return _m_Walked.insert(folderId).second;
+}
+
+bool TalExportWriter::WriteFlushed(TalExportOutput& out, const std::function<void()>& body)
+{
+    try
+    {
+        body();
+        out.Flush();
+        return true;
+    }
+    catch (const TalException& error)
+    {
+        TalMessageSink::ShowError(error.GetMessage());
+    }
+    out.FlushAfterFailure();
+    return false;
 }

@@ -4,11 +4,13 @@
 #include "export/TalExportSource.h"
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <unordered_set>
 #include <vector>
 
 class TalExportObserver;
+class TalExportOutput;
 class TalSQLiteDatabase;
 
 // What every writer is given: the connections (not owned), the exported
@@ -42,6 +44,9 @@ class TalExportWriter
     static std::vector<std::string> BannerLines();
 
   protected:
+    // Runs body and flushes out; on a failure shows it and keeps in out what
+    // was written before it. False after a failure.
+    static bool WriteFlushed(TalExportOutput& out, const std::function<void()>& body);
     bool StopRequested() const;
     // Called when a folder's walk is over: lets Stop and the wait window respond.
     void FolderDone();

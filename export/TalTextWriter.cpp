@@ -1,8 +1,5 @@
 #include "export/TalTextWriter.h"
 
-#include "platform/TalMessageSink.h"
-#include "storage/TalException.h"
-
 namespace
 {
 const char* const LineEnd = "\r\n";
@@ -23,26 +20,12 @@ TalTextWriter::TalTextWriter(const TalExportJob& job, TalStream* output)
 
 bool TalTextWriter::Write()
 {
-    try
-    {
-        WriteHeader();
-        Walk(_m_Job.FolderId, _m_Source.BasePath(_m_Job.FolderId), 0);
-        _m_Out.Flush();
-        return true;
-    }
-    catch (const TalException& error)
-    {
-        TalMessageSink::ShowError(error.GetMessage());
-    }
-    try
-    {
-        _m_Out.Flush(); // what was written before the failure stays in the file
-    }
-    catch (const TalException&)
-    {
-        // The failure itself has just been shown; a second box says nothing new.
-    }
-    return false;
+    return WriteFlushed(_m_Out,
+                        [this]
+                        {
+                            WriteHeader();
+                            Walk(_m_Job.FolderId, _m_Source.BasePath(_m_Job.FolderId), 0);
+                        });
 }
 
 void TalTextWriter::WriteHeader()

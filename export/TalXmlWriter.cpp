@@ -23,14 +23,7 @@ bool TalXmlWriter::Write()
     catch (const TalException& error)
     {
         TalMessageSink::ShowError(error.GetMessage());
-        try
-        {
-            _m_Out.Flush();
-        }
-        catch (const TalException&)
-        {
-            // The failure itself has just been shown; a second box says nothing new.
-        }
+        _m_Out.FlushAfterFailure();
         return false;
     }
     bool succeeded = true;

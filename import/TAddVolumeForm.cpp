@@ -71,6 +71,31 @@ QLineEdit* TAddVolumeForm::CreateNumberEdit(QWidget* parent, const char* name, c
     return edit;
 }
 
+// The text and HTML groups differ only in their names: a box, then
+// "Import N lines of text".
+void TAddVolumeForm::CreateLinesGroup(QWidget* content, const char* kind, const char* lowerKind,
+                                      const TalImportOptions::Limits& limits, QCheckBox*& box,
+                                      QLineEdit*& edit, TalUpDown*& upDown)
+{
+    const std::string name(kind);
+    const std::string lower(lowerKind);
+    auto* layout = new QGridLayout(content);
+    box = CreateCheckBox(
+        content, ("CB" + name + "Description").c_str(),
+        ("Import " + lower + " file content").c_str(),
+        ("When checked a few lines from " + lower + " files will be imported").c_str());
+    edit = CreateNumberEdit(content, ("E" + name + "Lines").c_str(),
+                            "Number of lines to be imported", limits, upDown,
+                            ("UD" + name + "Lines").c_str(), "Increase/decrease number of lines");
+    layout->addWidget(box, 0, 0, 1, 4);
+    layout->addWidget(Label(content, "Import"), 1, 0);
+    layout->addWidget(edit, 1, 1);
+    layout->addWidget(upDown, 1, 2);
+    layout->addWidget(Label(content, "lines of text"), 1, 3);
+    layout->setRowStretch(2, 1);
+    layout->setColumnStretch(3, 1);
+}
+
 QWidget* TAddVolumeForm::CreateGroup(QWidget* parent, const char* name, const char* caption,
                                      std::size_t index, QWidget*& content)
 {
@@ -214,22 +239,8 @@ void TAddVolumeForm::CreateControls()
     groups->addWidget(PMedia);
 
     PText = CreateGroup(GBImportOptions, "PText", "Text files", 3, content);
-    {
-        auto* layout = new QGridLayout(content);
-        CBTextDescription =
-            CreateCheckBox(content, "CBTextDescription", "Import text file content",
-                           "When checked a few lines from text files will be imported");
-        ETextLines = CreateNumberEdit(content, "ETextLines", "Number of lines to be imported",
-                                      TalImportOptions::TextLinesLimits, UDTextLines, "UDTextLines",
-                                      "Increase/decrease number of lines");
-        layout->addWidget(CBTextDescription, 0, 0, 1, 4);
-        layout->addWidget(Label(content, "Import"), 1, 0);
-        layout->addWidget(ETextLines, 1, 1);
-        layout->addWidget(UDTextLines, 1, 2);
-        layout->addWidget(Label(content, "lines of text"), 1, 3);
-        layout->setRowStretch(2, 1);
-        layout->setColumnStretch(3, 1);
-    }
+    CreateLinesGroup(content, "Text", "text", TalImportOptions::TextLinesLimits, CBTextDescription,
+                     ETextLines, UDTextLines);
     groups->addWidget(PText);
 
     PPdf = CreateGroup(GBImportOptions, "PPdf", "Pdf files", 4, content);
@@ -255,22 +266,8 @@ void TAddVolumeForm::CreateControls()
     groups->addWidget(PApp);
 
     PHtml = CreateGroup(GBImportOptions, "PHtml", "Html files", 6, content);
-    {
-        auto* layout = new QGridLayout(content);
-        CBHtmlDescription =
-            CreateCheckBox(content, "CBHtmlDescription", "Import html file content",
-                           "When checked a few lines from html files will be imported");
-        EHtmlLines = CreateNumberEdit(content, "EHtmlLines", "Number of lines to be imported",
-                                      TalImportOptions::HtmlLinesLimits, UDHtmlLines, "UDHtmlLines",
-                                      "Increase/decrease number of lines");
-        layout->addWidget(CBHtmlDescription, 0, 0, 1, 4);
-        layout->addWidget(Label(content, "Import"), 1, 0);
-        layout->addWidget(EHtmlLines, 1, 1);
-        layout->addWidget(UDHtmlLines, 1, 2);
-        layout->addWidget(Label(content, "lines of text"), 1, 3);
-        layout->setRowStretch(2, 1);
-        layout->setColumnStretch(3, 1);
-    }
+    CreateLinesGroup(content, "Html", "html", TalImportOptions::HtmlLinesLimits, CBHtmlDescription,
+                     EHtmlLines, UDHtmlLines);
     groups->addWidget(PHtml);
 
     PArchive = CreateGroup(GBImportOptions, "PArchive", "Archive files", 7, content);

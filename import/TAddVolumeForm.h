@@ -160,6 +160,9 @@ class TAddVolumeForm : public QDialog
     QLineEdit* CreateNumberEdit(QWidget* parent, const char* name, const char* hint,
                                 const TalImportOptions::Limits& limits, TalUpDown*& upDown,
                                 const char* upDownName, const char* upDownHint);
+    void CreateLinesGroup(QWidget* content, const char* kind, const char* lowerKind,
+                          const TalImportOptions::Limits& limits, QCheckBox*& box, QLineEdit*& edit,
+                          TalUpDown*& upDown);
 
     // TAddVolumeFormOptions.cpp: enabling rules and validation.
     void CBImageDescriptionClick();

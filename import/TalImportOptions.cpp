@@ -157,27 +157,31 @@ void TalImportOptions::Store(TalSQLiteDatabase* master) const
     if (!TalSettings(master).ReadBoolean("SaveImportOptions"))
         return;
     const std::string text = ToCommaText();
-    TalTransaction transaction(master);
-    {
-        TalSQLiteQuery query(master);
-        query.AddSQL("update Configuration");
-        query.AddSQL("set Value = :ImportOptions");
-        query.AddSQL("where Key = 'ImportOptions'");
-        query.Prepare();
-        query.SetParamAsString("ImportOptions", text);
-        query.ExecSQL();
-        query.Close();
-    }
-    {
-        // A master.db3 without the row (an earlier one not yet upgraded) keeps none.
-        TalSQLiteQuery query(master);
-        query.AddSQL("update Configuration");
-        query.AddSQL("set Value = :ImportOptionsExtra");
-        query.AddSQL("where Key = 'ImportOptionsExtra'");
-        query.Prepare();
-        query.SetParamAsString("ImportOptionsExtra", ExtraToCommaText());
-        query.ExecSQL();
-        query.Close();
-    }
-    transaction.Commit();
+    TalTransaction::InTransaction(master,
+                                  [&]
+                                  {
+                                      {
+                                          TalSQLiteQuery query(master);
+                                          query.AddSQL("update Configuration");
+                                          query.AddSQL("set Value = :ImportOptions");
+                                          query.AddSQL("where Key = 'ImportOptions'");
+                                          query.Prepare();
+                                          query.SetParamAsString("ImportOptions", text);
+                                          query.ExecSQL();
+                                          query.Close();
+                                      }
+                                      {
+                                          // A master.db3 without the row (an earlier one not yet
+                                          // upgraded) keeps none.
+                                          TalSQLiteQuery query(master);
+                                          query.AddSQL("update Configuration");
+                                          query.AddSQL("set Value = :ImportOptionsExtra");
+                                          query.AddSQL("where Key = 'ImportOptionsExtra'");
+                                          query.Prepare();
+                                          query.SetParamAsString("ImportOptionsExtra",
+                                                                 ExtraToCommaText());
+                                          query.ExecSQL();
+                                          query.Close();
+                                      }
+                                  });
 }

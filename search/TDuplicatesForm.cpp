@@ -8,11 +8,9 @@
 #include "storage/TalException.h"
 
 #include <QApplication>
-#include <QCloseEvent>
 #include <QComboBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
@@ -34,7 +32,7 @@ constexpr int GroupRole = Qt::UserRole;
 constexpr int FilledRole = Qt::UserRole + 1;
 } // namespace
 
-TDuplicatesForm::TDuplicatesForm(QWidget* parent) : QDialog(parent)
+TDuplicatesForm::TDuplicatesForm(QWidget* parent) : TalOperationDialog(parent)
 {
     setObjectName("DuplicatesForm");
     setWindowTitle("Duplicates");
@@ -60,6 +58,7 @@ TDuplicatesForm::TDuplicatesForm(QWidget* parent) : QDialog(parent)
     BStop = new QPushButton("Stop", this);
     BStop->setObjectName("BStop");
     BClose = new QPushButton("Close", this);
+    SetCloseButton(BClose);
     BClose->setObjectName("BClose");
     for (QPushButton* button : {BFind, BStop, BClose})
     {
@@ -266,25 +265,4 @@ void TDuplicatesForm::FillCopies(QTreeWidgetItem* item)
     {
         TalMessageSink::ShowError(error.what());
     }
-}
-
-void TDuplicatesForm::keyPressEvent(QKeyEvent* event)
-{
-    if (event->key() == Qt::Key_Escape)
-    {
-        if (BClose->isEnabled())
-            hide();
-        event->accept();
-        return;
-    }
-    QDialog::keyPressEvent(event);
-}
-
-void TDuplicatesForm::closeEvent(QCloseEvent* event)
-{
-    // A running search reads the catalogs until it ends.
-    if (_m_Finding)
-        event->ignore();
-    else
-        QDialog::closeEvent(event);
 }

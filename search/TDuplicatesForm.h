@@ -1,8 +1,8 @@
 #pragma once
 
+#include "core/TalOperationDialog.h"
 #include "search/TalDuplicateFinder.h"
 
-#include <QDialog>
 #include <memory>
 #include <string>
 #include <vector>
@@ -18,7 +18,7 @@ class TalWaitIndicator;
 // The duplicates window: the volumes of the given catalogs to choose from,
 // the match (name and size, or checksum) and the groups found, largest wasted
 // space first; a group opens to its copies. The work is TalDuplicateFinder's.
-class TDuplicatesForm : public QDialog
+class TDuplicatesForm : public TalOperationDialog
 {
     Q_OBJECT
 
@@ -42,8 +42,7 @@ class TDuplicatesForm : public QDialog
     QStatusBar* SBDuplicates;
 
   protected:
-    void keyPressEvent(QKeyEvent* event) override;
-    void closeEvent(QCloseEvent* event) override;
+    bool OperationRunning() const override { return _m_Finding; }
 
   private:
     void SetFinding(bool finding);

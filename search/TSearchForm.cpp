@@ -19,14 +19,12 @@
 
 #include <QApplication>
 #include <QCheckBox>
-#include <QCloseEvent>
 #include <QComboBox>
 #include <QDateTimeEdit>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -96,7 +94,7 @@ QDateTimeEdit* NewPicker(QWidget* parent, const QDateTime& now)
 }
 } // namespace
 
-TSearchForm::TSearchForm(QWidget* parent) : QDialog(parent, Qt::Tool)
+TSearchForm::TSearchForm(QWidget* parent) : TalOperationDialog(parent, Qt::Tool)
 {
     setObjectName("TSearchForm");
     setWindowTitle("Search");
@@ -202,6 +200,7 @@ TSearchForm::TSearchForm(QWidget* parent) : QDialog(parent, Qt::Tool)
     BStop = new QPushButton("Stop    ", this);
     BStop->setEnabled(false);
     BClose = new QPushButton("Close  ", this);
+    SetCloseButton(BClose);
     BSearch->setDefault(true);
     for (QPushButton* button : {BSearch, BStop, BClose})
     {
@@ -552,25 +551,4 @@ void TSearchForm::LVSearchDoubleClick(QTreeWidgetItem* item)
     if (index < 0 || index >= static_cast<int>(_m_Results.size()))
         return;
     emit LocateResult(_m_Results[index], _m_SearchCatalogPath);
-}
-
-void TSearchForm::keyPressEvent(QKeyEvent* event)
-{
-    if (event->key() == Qt::Key_Escape)
-    {
-        if (BClose->isEnabled())
-            hide();
-        event->accept();
-        return;
-    }
-    QDialog::keyPressEvent(event);
-}
-
-void TSearchForm::closeEvent(QCloseEvent* event)
-{
-    // A running search owns the catalog connection until it ends.
-    if (_m_Searching)
-        event->ignore();
-    else
-        QDialog::closeEvent(event);
 }

@@ -1,9 +1,9 @@
 #pragma once
 
 #include "catalog/TalSearchCriteria.h"
+#include "core/TalOperationDialog.h"
 #include "search/TalSearchResult.h"
 
-#include <QDialog>
 #include <QIcon>
 #include <cstdint>
 #include <functional>
@@ -29,7 +29,7 @@ class TalWaitIndicator;
 // The search window: shown without blocking the main window and kept above
 // it. It copies its controls into TalSearchCriteria, runs TalSearch and lists
 // what comes back; a double click asks the main window to locate a result.
-class TSearchForm : public QDialog
+class TSearchForm : public TalOperationDialog
 {
     Q_OBJECT
 
@@ -106,8 +106,7 @@ class TSearchForm : public QDialog
     void LocateResult(const TalSearchResult& result, const std::string& catalogPath);
 
   protected:
-    void keyPressEvent(QKeyEvent* event) override;
-    void closeEvent(QCloseEvent* event) override;
+    bool OperationRunning() const override { return _m_Searching; }
 
   private:
     void UpdateEnabling();

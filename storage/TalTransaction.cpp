@@ -2,10 +2,9 @@
 
 #include "storage/TalSQLiteDatabase.h"
 
-TalTransaction::TalTransaction(TalSQLiteDatabase* database, std::int8_t type)
-    : _m_Database(database)
+TalTransaction::TalTransaction(TalSQLiteDatabase* database, Kind kind) : _m_Database(database)
 {
-    _m_Database->BeginTransaction(type);
+    _m_Database->BeginTransaction(static_cast<std::int8_t>(kind));
 }
 
 TalTransaction::~TalTransaction()

@@ -5,6 +5,7 @@
 #include "import/TAddVolumeForm.h"
 #include "import/TalFolderList.h"
 #include "tests/app/BrowseWindow.h"
+#include "tests/support/WaitUntil.h"
 
 #include <QAction>
 #include <QApplication>
@@ -209,8 +210,7 @@ TEST_F(BrowseWindowTest, DescriptionPanels)
     SelectRow(view, RowOf(files, "b"));
     EXPECT_TRUE(form->ShowHidePanelTimer->isActive());
     EXPECT_EQ(form->ShowHidePanelTimer->interval(), 150);
-    QTest::qWait(250);
-    EXPECT_FALSE(form->PHide->isHidden());
+    EXPECT_TRUE(WaitUntil([&] { return !form->PHide->isHidden(); }));
     EXPECT_TRUE(form->PMediaFileProperties->isHidden());
 
     // Text descriptions go to the generic panel.

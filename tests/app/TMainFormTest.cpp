@@ -12,6 +12,7 @@
 #include "tests/support/MessageRecorder.h"
 #include "tests/support/QtApplication.h"
 #include "tests/support/SQLiteFile.h"
+#include "tests/support/WaitUntil.h"
 
 #include <QAction>
 #include <QApplication>
@@ -108,8 +109,7 @@ TEST_F(TMainFormTest, StartsWithTheSettingsInEffect)
     // The description panel falls back to the idle panel once the timer fired.
     form->PGenericFileProperties->show();
     form->ShowHidePanelTimer->start();
-    QTest::qWait(TMainForm::ShowHidePanelDelay + 100);
-    EXPECT_TRUE(form->PGenericFileProperties->isHidden());
+    EXPECT_TRUE(WaitUntil([&] { return form->PGenericFileProperties->isHidden(); }));
     EXPECT_FALSE(form->PHide->isHidden());
 }
 
@@ -503,9 +503,8 @@ TEST_F(TMainFormTest, AnErrorEscapingAnEventHandlerIsShownAndTheProgramGoesOn)
     bool later = false;
     QTimer::singleShot(0, [] { throw TalException("[Test] thrown from a timer"); });
     QTimer::singleShot(0, [&later] { later = true; });
-    QTest::qWait(50);
+    EXPECT_TRUE(WaitUntil([&] { return later; }));
     EXPECT_EQ(Texts(), std::vector<std::string>{"[Test] thrown from a timer"});
-    EXPECT_TRUE(later);
 }
 
 // Names in messages are plain text: "<b>x</b>.txt" is a file name.

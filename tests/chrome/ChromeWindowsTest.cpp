@@ -154,14 +154,19 @@ class ChromeWindowsTest : public QObject
         }
     }
 
+    // Showing only arms the timer, and ending the work disarms it: nothing is
+    // left that could show the window later. That it never shows sooner than
+    // the delay is measured by the next test.
     void WorkEndingWithinHalfASecondNeverShowsTheWaitWindow()
     {
         TWaitForm wait;
         wait.ShowWaitWindow();
-        QTest::qWait(300);
+        QVERIFY(wait.TimerShow->isActive());
+        QCOMPARE(wait.TimerShow->interval(), TWaitForm::ShowDelay);
         QVERIFY(!wait.isVisible());
         wait.HideWaitWindow();
-        QTest::qWait(400);
+        QVERIFY(!wait.TimerShow->isActive());
+        QCoreApplication::processEvents();
         QVERIFY(!wait.isVisible());
         QVERIFY(!wait.TimerShow->isActive());
     }

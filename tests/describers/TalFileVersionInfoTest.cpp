@@ -1,37 +1,96 @@
 #include "describers/TalFileVersionInfo.h"
 
+#include "describers/TalPeImage.h"
 #include "storage/TalException.h"
+#include "tests/describers/PeImageWriter.h"
 #include "tests/describers/ToolOutput.h"
+#include "tests/describers/VersionBlockWriter.h"
 #include "tests/support/ResourceDll.h"
 #include "tests/support/TempDir.h"
 
+#include <filesystem>
 #include <gtest/gtest.h>
 
 using TALFILEVERSIONINFO::TalFileVersionInfo;
 
 namespace
 {
-// A version resource whose string tables and translation list are given.
-std::string VersionScript(const std::string& tables, const std::string& translations)
+using Version = VersionBlockWriter::Version;
+
+Version Strings(std::vector<VersionBlockWriter::StringTable> tables,
+                std::vector<std::uint16_t> translations)
 {
-    return "1 VERSIONINFO\nFILEVERSION 1,2,0,7\nPRODUCTVERSION 1,2,0,7\nBEGIN\n"
-           "  BLOCK \"StringFileInfo\"\n  BEGIN\n" +
-           tables + "  END\n  BLOCK \"VarFileInfo\"\n  BEGIN\n    VALUE \"Translation\", " +
-           translations + "\n  END\nEND\n";
+    Version version;
+    version.fileVersion[0] = version.productVersion[0] = 1;
+    version.fileVersion[1] = version.productVersion[1] = 2;
+    version.fileVersion[3] = version.productVersion[3] = 7;
+    version.tables = std::move(tables);
+    version.translations = std::move(translations);
+    return version;
 }
 
-std::string Table(const std::string& key, const std::string& values)
+// The resources of the tests below, each one named; the comparison with
+// windres goes over all of them.
+Version TwoStrings()
 {
-    return "    BLOCK \"" + key + "\"\n    BEGIN\n" + values + "    END\n";
+    return Strings({{"040904E4", {{"FileVersion", u"1.2.0.7"}, {"CompanyName", u"Example Ltd"}}}},
+                   {0x409, 1252});
+}
+
+Version AllTwelveNamesOutOfOrder()
+{
+    return Strings({{"040904B0",
+                     {{"Comments", u"c"},
+                      {"SpecialBuild", u"sb"},
+                      {"PrivateBuild", u"pb"},
+                      {"ProductVersion", u"pv"},
+                      {"ProductName", u"pn"},
+                      {"OriginalFilename", u"of"},
+                      {"LegalTrademarks", u""},
+                      {"LegalCopyright", u"lc"},
+                      {"InternalName", u"in"},
+                      {"FileVersion", u"fv"},
+                      {"FileDescription", u"fd"},
+                      {"CompanyName", u"cn"}}}},
+                   {0x409, 1200});
+}
+
+Version TwoTranslations()
+{
+    return Strings(
+        {{"040904B0", {{"CompanyName", u"English"}, {"ProductName", u"Only in English"}}},
+         {"040704B0", {{"CompanyName", u"Deutsch"}}}},
+        {0x407, 1200, 0x409, 1200});
+}
+
+Version UnicodeValues()
+{
+    std::u16string copyright = u"\u00a9 Caf\u00e9 \u2019\U0001F600 ";
+    copyright += char16_t{0xD800}; // a lone surrogate
+    copyright += u"x";
+    return Strings({{"040904B0", {{"LegalCopyright", copyright}}}}, {0x409, 1200});
+}
+
+Version WithoutTranslationTable()
+{
+    Version version;
+    version.tables = {{"040904B0", {{"CompanyName", u"x"}}}};
+    return version;
 }
 
 class TalFileVersionInfoTest : public ::testing::TestWithParam<bool>
 {
   protected:
-    std::string Dll(const std::string& script)
+    std::string Dll(const VersionBlockWriter::Bytes& data,
+                    std::uint32_t type = PeImageWriter::TypeVersion)
     {
-        return MakeResourceDll(_m_Dir, "test.dll", script, GetParam());
+        PeImageWriter::Resource resource;
+        resource.type = type;
+        resource.data = data;
+        const PeImageWriter::Bytes image = PeImageWriter::ResourceDll({resource}, GetParam());
+        return _m_Dir.Write("test.dll", std::string(image.begin(), image.end()));
     }
+    std::string Dll(const Version& version) { return Dll(VersionBlockWriter::Block(version)); }
 
     TempDir _m_Dir;
     TalFileVersionInfo _m_Info;
@@ -40,11 +99,7 @@ class TalFileVersionInfoTest : public ::testing::TestWithParam<bool>
 
 TEST_P(TalFileVersionInfoTest, TwoStringsGiveTwoLinesInTableOrder)
 {
-    const std::string dll =
-        Dll(VersionScript(Table("040904E4", "      VALUE \"FileVersion\", \"1.2.0.7\"\n"
-                                            "      VALUE \"CompanyName\", \"Example Ltd\"\n"),
-                          "0x409, 1252"));
-    ASSERT_TRUE(_m_Info.Open(dll.c_str()));
+    ASSERT_TRUE(_m_Info.Open(Dll(TwoStrings()).c_str()));
     EXPECT_EQ(_m_Info.GetQueryPrefix(), "\\StringFileInfo\\040904E4\\");
     EXPECT_STREQ(_m_Info.GetInfo(), "CompanyName: Example Ltd\nFileVersion: 1.2.0.7\n");
     EXPECT_STREQ(_m_Info.GetCompanyName(), "Example Ltd");
@@ -53,21 +108,7 @@ TEST_P(TalFileVersionInfoTest, TwoStringsGiveTwoLinesInTableOrder)
 
 TEST_P(TalFileVersionInfoTest, AllTwelveNamesInTheirOrderAndEmptyValuesLeftOut)
 {
-    const std::string dll =
-        Dll(VersionScript(Table("040904B0", "      VALUE \"Comments\", \"c\"\n"
-                                            "      VALUE \"SpecialBuild\", \"sb\"\n"
-                                            "      VALUE \"PrivateBuild\", \"pb\"\n"
-                                            "      VALUE \"ProductVersion\", \"pv\"\n"
-                                            "      VALUE \"ProductName\", \"pn\"\n"
-                                            "      VALUE \"OriginalFilename\", \"of\"\n"
-                                            "      VALUE \"LegalTrademarks\", \"\"\n"
-                                            "      VALUE \"LegalCopyright\", \"lc\"\n"
-                                            "      VALUE \"InternalName\", \"in\"\n"
-                                            "      VALUE \"FileVersion\", \"fv\"\n"
-                                            "      VALUE \"FileDescription\", \"fd\"\n"
-                                            "      VALUE \"CompanyName\", \"cn\"\n"),
-                          "0x409, 1200"));
-    ASSERT_TRUE(_m_Info.Open(dll.c_str()));
+    ASSERT_TRUE(_m_Info.Open(Dll(AllTwelveNamesOutOfOrder()).c_str()));
     EXPECT_STREQ(_m_Info.GetInfo(), "CompanyName: cn\nFileDescription: fd\nFileVersion: fv\n"
                                     "InternalName: in\nLegalCopyright: lc\nOriginalFilename: of\n"
                                     "ProductName: pn\nProductVersion: pv\nPrivateBuild: pb\n"
@@ -98,23 +139,14 @@ TEST_P(TalFileVersionInfoTest, AllTwelveNamesInTheirOrderAndEmptyValuesLeftOut)
 
 TEST_P(TalFileVersionInfoTest, OnlyTheFirstTranslationIsConsulted)
 {
-    const std::string dll =
-        Dll(VersionScript(Table("040904B0", "      VALUE \"CompanyName\", \"English\"\n"
-                                            "      VALUE \"ProductName\", \"Only in English\"\n") +
-                              Table("040704B0", "      VALUE \"CompanyName\", \"Deutsch\"\n"),
-                          "0x407, 1200, 0x409, 1200"));
-    ASSERT_TRUE(_m_Info.Open(dll.c_str()));
+    ASSERT_TRUE(_m_Info.Open(Dll(TwoTranslations()).c_str()));
     EXPECT_EQ(_m_Info.GetQueryPrefix(), "\\StringFileInfo\\040704B0\\");
     EXPECT_STREQ(_m_Info.GetInfo(), "CompanyName: Deutsch\n");
 }
 
 TEST_P(TalFileVersionInfoTest, UnicodeValuesBecomeUtf8)
 {
-    const std::string dll =
-        Dll(VersionScript(Table("040904B0", "      VALUE \"LegalCopyright\", L\"\\x00a9 Caf\\x00e9 "
-                                            "\\x2019\\xd83d\\xde00 \\xd800x\"\n"),
-                          "0x409, 1200"));
-    ASSERT_TRUE(_m_Info.Open(dll.c_str()));
+    ASSERT_TRUE(_m_Info.Open(Dll(UnicodeValues()).c_str()));
     // A lone surrogate has no character: it becomes "?", as the ANSI API writes it.
     EXPECT_STREQ(_m_Info.GetLegalCopyright(),
                  "\xC2\xA9 Caf\xC3\xA9 \xE2\x80\x99\xF0\x9F\x98\x80 ?x");
@@ -122,18 +154,51 @@ TEST_P(TalFileVersionInfoTest, UnicodeValuesBecomeUtf8)
 
 TEST_P(TalFileVersionInfoTest, ResourceWithoutTranslationTableIsRefused)
 {
-    const std::string dll =
-        Dll("1 VERSIONINFO\nFILEVERSION 1,0,0,0\nBEGIN\n"
-            "  BLOCK \"StringFileInfo\"\n  BEGIN\n" +
-            Table("040904B0", "      VALUE \"CompanyName\", \"x\"\n") + "  END\nEND\n");
-    EXPECT_FALSE(_m_Info.Open(dll.c_str()));
+    EXPECT_FALSE(_m_Info.Open(Dll(WithoutTranslationTable()).c_str()));
     EXPECT_STREQ(_m_Info.GetInfo(), "");
 }
 
 TEST_P(TalFileVersionInfoTest, DllWithoutVersionResourceIsRefused)
 {
-    const std::string dll = Dll("1 RCDATA\nBEGIN\n  \"just data\"\nEND\n");
-    EXPECT_FALSE(_m_Info.Open(dll.c_str()));
+    const std::string data = "just data";
+    EXPECT_FALSE(_m_Info.Open(
+        Dll(VersionBlockWriter::Bytes(data.begin(), data.end()), PeImageWriter::TypeRcData)
+            .c_str()));
+}
+
+// The writer above stands in for a resource compiler: Debian's MinGW-w64
+// windres, given the same resources as a script, writes the same blocks.
+TEST_P(TalFileVersionInfoTest, WrittenBlocksEqualWhatWindresWrites)
+{
+    if (!HaveResourceCompiler(GetParam()))
+        GTEST_SKIP() << "MinGW-w64 binutils (binutils-mingw-w64) are not installed";
+    const struct
+    {
+        const char* name;
+        Version version;
+    } cases[] = {
+        {"two strings", TwoStrings()},
+        {"all twelve names", AllTwelveNamesOutOfOrder()},
+        {"two translations", TwoTranslations()},
+        {"Unicode values", UnicodeValues()},
+        {"no translation table", WithoutTranslationTable()},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        const std::string compiled = MakeResourceDll(
+            _m_Dir, "windres.dll", VersionBlockWriter::Script(c.version), GetParam());
+        TALPEIMAGE::TalPeImage pe;
+        ASSERT_TRUE(pe.OpenFile(compiled));
+        std::vector<unsigned char> block;
+        ASSERT_TRUE(pe.ReadVersionResource(block));
+        EXPECT_EQ(block, VersionBlockWriter::Block(c.version));
+
+        TalFileVersionInfo fromWindres;
+        const bool opened = fromWindres.Open(compiled.c_str());
+        EXPECT_EQ(opened, _m_Info.Open(Dll(c.version).c_str()));
+        EXPECT_STREQ(fromWindres.GetInfo(), _m_Info.GetInfo());
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Pe32AndPe32Plus, TalFileVersionInfoTest, ::testing::Values(false, true),
@@ -174,14 +239,18 @@ TEST(TalFileVersionInfo, CloseForgetsTheFile)
     EXPECT_STREQ(info.GetInfo(), "");
 }
 
-// Real libraries built by others, against what exiftool reads from them.
-TEST(TalFileVersionInfo, RealLibrariesMatchExiftool)
+// Real libraries built by others, against what exiftool reads from them: the
+// committed zlib builds always, MinGW's own libraries where they are installed.
+class RealLibraryTest : public ::testing::TestWithParam<const char*>
 {
-    const std::string files[] = {
-        QUARNEL_FIXTURES "/zlib1-pe32.dll", QUARNEL_FIXTURES "/zlib1-pe32plus.dll",
-        "/usr/i686-w64-mingw32/lib/libwinpthread-1.dll",   // mingw-w64-i686-dev
-        "/usr/x86_64-w64-mingw32/lib/libwinpthread-1.dll", // mingw-w64-x86-64-dev
-    };
+};
+
+TEST_P(RealLibraryTest, MatchesExiftool)
+{
+    const std::string file = GetParam();
+    if (!std::filesystem::exists(file))
+        GTEST_SKIP() << file << " is not installed";
+    const auto tags = ParseToolFields(RunTool("exiftool -s2 -EXE:all '" + file + "'"));
     // Our names, then exiftool's tag names, in the order of the information text.
     const std::pair<const char*, const char*> names[] = {
         {"CompanyName", "CompanyName"},           {"FileDescription", "FileDescription"},
@@ -191,32 +260,48 @@ TEST(TalFileVersionInfo, RealLibrariesMatchExiftool)
         {"ProductVersion", "ProductVersion"},     {"PrivateBuild", "PrivateBuild"},
         {"SpecialBuild", "SpecialBuild"},         {"Comments", "Comments"},
     };
-    for (const std::string& file : files)
+    std::string expected;
+    for (const auto& [ours, theirs] : names)
     {
-        SCOPED_TRACE(file);
-        const auto tags = ParseToolFields(RunTool("exiftool -s2 -EXE:all '" + file + "'"));
-        std::string expected;
-        for (const auto& [ours, theirs] : names)
-        {
-            const auto tag = tags.find(theirs);
-            if (tag != tags.end() && !tag->second.empty())
-                expected += std::string(ours) + ": " + tag->second + "\n";
-        }
-        TalFileVersionInfo info;
-        ASSERT_TRUE(info.Open(file.c_str()));
-        EXPECT_EQ(info.GetInfo(), expected);
-        EXPECT_NE(expected, "");
+        const auto tag = tags.find(theirs);
+        if (tag != tags.end() && !tag->second.empty())
+            expected += std::string(ours) + ": " + tag->second + "\n";
     }
+    TalFileVersionInfo info;
+    ASSERT_TRUE(info.Open(file.c_str()));
+    EXPECT_EQ(info.GetInfo(), expected);
+    EXPECT_NE(expected, "");
 }
+
+// Named by index: the paths hold characters test names may not.
+std::string RealLibraryName(const ::testing::TestParamInfo<const char*>& info)
+{
+    const char* const names[] = {"ZlibPe32", "ZlibPe32Plus", "WinpthreadPe32",
+                                 "WinpthreadPe32Plus"};
+    return names[info.index];
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    ZlibAndMinGW, RealLibraryTest,
+    ::testing::Values(QUARNEL_FIXTURES "/zlib1-pe32.dll", QUARNEL_FIXTURES "/zlib1-pe32plus.dll",
+                      "/usr/i686-w64-mingw32/lib/libwinpthread-1.dll",    // mingw-w64-i686-dev
+                      "/usr/x86_64-w64-mingw32/lib/libwinpthread-1.dll"), // mingw-w64-x86-64-dev
+    RealLibraryName);
 
 // libgpg-error's resource has a string table but no \VarFileInfo\Translation entry,
 // so it declares no translation: exiftool guesses one from the table's name,
 // the version API (and so this reader) gives nothing.
 TEST(TalFileVersionInfo, RealLibraryWithoutTranslationTableIsRefused)
 {
+    const char* file = "/usr/i686-w64-mingw32/bin/libgpg-error-0.dll"; // libgpg-error-mingw-w64-dev
+    if (!std::filesystem::exists(file))
+        GTEST_SKIP() << file << " is not installed";
+    TALPEIMAGE::TalPeImage pe; // refused for its content, not for being unreadable
+    ASSERT_TRUE(pe.OpenFile(file));
+    std::vector<unsigned char> block;
+    ASSERT_TRUE(pe.ReadVersionResource(block));
     TalFileVersionInfo info;
-    EXPECT_FALSE(
-        info.Open("/usr/i686-w64-mingw32/bin/libgpg-error-0.dll")); // libgpg-error-mingw-w64-dev
+    EXPECT_FALSE(info.Open(file));
     EXPECT_STREQ(info.GetInfo(), "");
 }
 

@@ -1,6 +1,7 @@
 #include "describers/TalPeImage.h"
 
-#include "tests/support/ResourceDll.h"
+#include "tests/describers/PeImageWriter.h"
+#include "tests/describers/VersionBlockWriter.h"
 #include "tests/support/TempDir.h"
 
 #include <fstream>
@@ -66,12 +67,6 @@ struct Layout
     }
 };
 
-Bytes ReadFile(const std::string& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    return Bytes(std::istreambuf_iterator<char>(in), {});
-}
-
 bool ReadsVersion(const Bytes& image, Bytes* block = nullptr)
 {
     TalPeImage pe;
@@ -83,18 +78,29 @@ bool ReadsVersion(const Bytes& image, Bytes* block = nullptr)
     return ok;
 }
 
-const char* Script = "1 VERSIONINFO\nFILEVERSION 1,0,0,0\nBEGIN\n"
-                     "  BLOCK \"StringFileInfo\"\n  BEGIN\n    BLOCK \"040904B0\"\n    BEGIN\n"
-                     "      VALUE \"CompanyName\", \"Example\"\n    END\n  END\n"
-                     "  BLOCK \"VarFileInfo\"\n  BEGIN\n    VALUE \"Translation\", 0x409, 1200\n"
-                     "  END\nEND\n";
+PeImageWriter::Resource Resource(std::uint32_t type, std::uint32_t name, std::uint32_t language,
+                                 const Bytes& data)
+{
+    PeImageWriter::Resource resource;
+    resource.type = type;
+    resource.name = name;
+    resource.language = language;
+    resource.data = data;
+    return resource;
+}
 
 class TalPeImageTest : public ::testing::TestWithParam<bool>
 {
   protected:
     void SetUp() override
     {
-        _m_Image = ReadFile(MakeResourceDll(_m_Dir, "v.dll", Script, GetParam()));
+        VersionBlockWriter::Version version;
+        version.tables = {{"040904B0", {{"CompanyName", u"Example"}}}};
+        version.translations = {{0x409, 1200}};
+        _m_Image = PeImageWriter::ResourceDll(
+            {Resource(PeImageWriter::TypeVersion, 1, 0x409, VersionBlockWriter::Block(version))},
+            GetParam());
+        _m_Dir.Write("v.dll", std::string(_m_Image.begin(), _m_Image.end()));
     }
 
     TempDir _m_Dir;
@@ -179,6 +185,47 @@ TEST_P(TalPeImageTest, TruncatedFilesGiveFalseUntilTheBlockIsWhole)
         {
             EXPECT_FALSE(ReadsVersion(cut)) << size;
         }
+    }
+}
+
+// Among several resources the version block is chosen as the Windows loader
+// chooses it: the version type only; the name 1, else the first; the neutral
+// language, then US English, else the first.
+TEST_P(TalPeImageTest, ChoosesTheVersionResourceAsTheLoaderDoes)
+{
+    const Bytes a{'a'}, b{'b'}, c{'c'};
+    const std::uint32_t version = PeImageWriter::TypeVersion;
+    const std::uint32_t data = PeImageWriter::TypeRcData;
+    const struct
+    {
+        const char* name;
+        std::vector<PeImageWriter::Resource> resources;
+        Bytes chosen; // empty: none
+    } cases[] = {
+        {"after another type", {Resource(data, 1, 0x409, a), Resource(version, 1, 0x409, b)}, b},
+        {"another type only", {Resource(data, 1, 0x409, a)}, {}},
+        {"name 1 listed after 2",
+         {Resource(version, 2, 0x409, a), Resource(version, 1, 0x409, b)},
+         b},
+        {"no name 1: the first",
+         {Resource(version, 2, 0x409, a), Resource(version, 3, 0x409, b)},
+         a},
+        {"neutral listed after English and German",
+         {Resource(version, 1, 0x407, a), Resource(version, 1, 0x409, b),
+          Resource(version, 1, 0, c)},
+         c},
+        {"English before German",
+         {Resource(version, 1, 0x407, a), Resource(version, 1, 0x409, b)},
+         b},
+        {"neither: the first", {Resource(version, 1, 0x407, a), Resource(version, 1, 0x40C, b)}, a},
+    };
+    for (const auto& row : cases)
+    {
+        SCOPED_TRACE(row.name);
+        Bytes found;
+        EXPECT_EQ(ReadsVersion(PeImageWriter::ResourceDll(row.resources, GetParam()), &found),
+                  !row.chosen.empty());
+        EXPECT_EQ(found, row.chosen);
     }
 }
 

@@ -1,62 +1,16 @@
 #include "describers/TalVersionBlock.h"
 
+#include "tests/describers/VersionBlockWriter.h"
+
 #include <gtest/gtest.h>
 
 using TALVERSIONBLOCK::TalVersionBlock;
 
 namespace
 {
-using Bytes = std::vector<unsigned char>;
-
-void Pad4(Bytes& b)
-{
-    while (b.size() % 4 != 0)
-        b.push_back(0);
-}
-
-// One node: header, UTF-16 key, value, children; lengthFix replaces wLength when set.
-Bytes Node(const std::string& key, const Bytes& value, bool text,
-           const std::vector<Bytes>& children, int lengthFix = -1, int valueLengthFix = -1)
-{
-    Bytes b(6, 0);
-    for (char c : key)
-    {
-        b.push_back(static_cast<unsigned char>(c));
-        b.push_back(0);
-    }
-    b.push_back(0);
-    b.push_back(0);
-    Pad4(b);
-    b.insert(b.end(), value.begin(), value.end());
-    for (const Bytes& child : children)
-    {
-        Pad4(b);
-        b.insert(b.end(), child.begin(), child.end());
-    }
-    const std::size_t length = lengthFix >= 0 ? lengthFix : b.size();
-    const std::size_t valueLength = valueLengthFix >= 0 ? valueLengthFix
-                                    : text              ? value.size() / 2
-                                                        : value.size();
-    b[0] = length & 0xFF;
-    b[1] = length >> 8;
-    b[2] = valueLength & 0xFF;
-    b[3] = valueLength >> 8;
-    b[4] = text ? 1 : 0;
-    return b;
-}
-
-Bytes Text(const std::u16string& text)
-{
-    Bytes b;
-    for (char16_t c : text)
-    {
-        b.push_back(c & 0xFF);
-        b.push_back(c >> 8);
-    }
-    b.push_back(0);
-    b.push_back(0);
-    return b;
-}
+using Bytes = VersionBlockWriter::Bytes;
+using VersionBlockWriter::Node;
+using VersionBlockWriter::Text;
 
 Bytes Root(const std::vector<Bytes>& strings)
 {

@@ -3,17 +3,30 @@
 #include "archives/TalArchiveEntry.h"
 
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <set>
 #include <string>
 #include <unistd.h>
 
 // The archive readers open files by name: each input is written to one
-// file per process (in memory where /dev/shm exists) before it is read.
+// file per process and extension (in memory where /dev/shm exists) before it
+// is read. A normal exit removes them; a crash leaves the last input there.
 inline std::string FuzzFile(const std::string& extension, const void* data, std::size_t size)
 {
     static const std::string folder = access("/dev/shm", W_OK) == 0 ? "/dev/shm" : "/tmp";
+    static struct Written
+    {
+        std::set<std::string> paths;
+        ~Written()
+        {
+            for (const std::string& path : paths)
+                std::remove(path.c_str());
+        }
+    } written;
     const std::string path = folder + "/quarnel-fuzz-" + std::to_string(getpid()) + extension;
+    written.paths.insert(path);
     std::ofstream out(path, std::ios::binary | std::ios::trunc);
     out.write(static_cast<const char*>(data), static_cast<std::streamsize>(size));
     return path;

@@ -272,3 +272,44 @@ TEST(TalTransaction, CommitKeepsAndLeavingWithoutCommitRollsBack)
         db.Close();
     }
 }
+
+// The helper commits its work, and a failure inside it undoes all of it; an
+// immediate transaction holds the write lock before its first statement.
+TEST(TalTransaction, InTransactionCommitsOrRollsBackWholeAndKindsTakeTheirLocks)
+{
+    TempDir dir;
+    const std::string file = MakeSQLiteFile(dir, "t.db", "create table T (Id integer);");
+    TalSQLiteDatabase db(TalSQLiteDatabase::LeaveThreadingAsIs, 0);
+    db.Open(file.c_str());
+    const auto insert = [&db]
+    {
+        TalSQLiteQuery query(&db);
+        query.AddSQL("insert into T (Id) values (1)");
+        query.ExecSQL();
+    };
+    TalTransaction::InTransaction(&db, insert);
+    EXPECT_THROW(TalTransaction::InTransaction(&db,
+                                               [&]
+                                               {
+                                                   insert();
+                                                   insert();
+                                                   throw TalException("stop");
+                                               }),
+                 TalException);
+    EXPECT_FALSE(db.GetInTransaction());
+    EXPECT_EQ(CountRows(file, "T"), 1);
+
+    TalSQLiteDatabase other(TalSQLiteDatabase::LeaveThreadingAsIs, 0);
+    other.Open(file.c_str());
+    {
+        TalTransaction deferred(&db, TalTransaction::Kind::Deferred);
+        // Nothing is locked yet: the other connection may still take the write lock.
+        TalTransaction::InTransaction(
+            &other, [] {}, TalTransaction::Kind::Immediate);
+    }
+    {
+        TalTransaction immediate(&db, TalTransaction::Kind::Immediate);
+        EXPECT_THROW(TalTransaction(&other, TalTransaction::Kind::Immediate), TalException);
+        EXPECT_FALSE(other.GetInTransaction());
+    }
+}
