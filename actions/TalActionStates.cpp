@@ -1,5 +1,7 @@
 #include "actions/TalActionStates.h"
 
+#include "core/VolumeItemInfo.h"
+
 #include <initializer_list>
 
 namespace
@@ -13,7 +15,7 @@ TalActionStates::States Enable(std::initializer_list<TalActionStates::Action> ac
 }
 } // namespace
 
-TalActionStates::States TalActionStates::ForTree(std::optional<std::uint8_t> kind,
+TalActionStates::States TalActionStates::ForTree(std::optional<CatalogNodeKind> kind,
                                                  bool invalidCatalog)
 {
     if (!kind)
@@ -22,19 +24,18 @@ TalActionStates::States TalActionStates::ForTree(std::optional<std::uint8_t> kin
         return Enable({NewCatalog, OpenCatalog, CloseCatalog});
     switch (*kind)
     {
-    case 0:
+    case CatalogNodeKind::Catalog:
         return Enable({NewCatalog, OpenCatalog, RenameCatalog, DeleteCatalog, CompactCatalog,
                        AddVolume, CloseCatalog, Search, Properties});
-    case 1:
+    case CatalogNodeKind::Volume:
         return Enable({RenameVolume, DeleteVolume, Search, Export, Properties});
-    case 2:
+    case CatalogNodeKind::Folder:
         return Enable({Search, Export, Properties, OpenFromOriginalLocation});
-    case 4:
-    case 5:
+    case CatalogNodeKind::Archive:
+    case CatalogNodeKind::DiscImage:
         return Enable({Properties, OpenFromOriginalLocation});
-    default:
-        return Enable({});
     }
+    return Enable({}); // a value no node carries
 }
 
 TalActionStates::States TalActionStates::ForList(bool fromFilesList,
@@ -44,11 +45,11 @@ TalActionStates::States TalActionStates::ForList(bool fromFilesList,
         return Enable({});
     switch (*itemKind)
     {
-    case 1:
+    case VolumeItemInfo::VolumeKind:
         return Enable({RenameVolume, DeleteVolume, Search, Export, Properties});
-    case 2:
+    case VolumeItemInfo::FolderKind:
         return Enable({Search, Export, Properties, OpenFromOriginalLocation});
-    case 3:
+    case VolumeItemInfo::FileKind:
         return Enable({Properties, OpenFromOriginalLocation});
     default:
         return Enable({});

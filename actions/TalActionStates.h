@@ -1,5 +1,7 @@
 #pragma once
 
+#include "browse/CatalogItemInfo.h"
+
 #include <array>
 #include <cstddef>
 #include <cstdint>
@@ -31,11 +33,11 @@ class TalActionStates
     using States = std::array<bool, Count>;
 
     // Asked by the tree, a menu or the tree's pop-up menu. kind is the
-    // selected node's CatalogItemInfo kind, none when nothing is selected;
-    // invalidCatalog when the node is a catalog marked " [INVALID CATALOG]".
-    static States ForTree(std::optional<std::uint8_t> kind, bool invalidCatalog);
+    // selected node's kind, none when nothing is selected; invalidCatalog
+    // when the node is a catalog whose file could not be read.
+    static States ForTree(std::optional<CatalogNodeKind> kind, bool invalidCatalog);
 
     // Asked by a file list: fromFilesList is false for the archive list;
-    // itemKind is the selected item's kind (1 volume, 2 folder, 3 file).
+    // itemKind is the selected item's VolumeItemInfo kind.
     static States ForList(bool fromFilesList, std::optional<std::uint8_t> itemKind);
 };

@@ -1,5 +1,6 @@
 #include "actions/TalCatalogManager.h"
 
+#include "actions/TalCatalogConnection.h"
 #include "actions/TalCatalogRegister.h"
 #include "actions/TalCatalogTreeReader.h"
 #include "catalog/TalCatalogSchema.h"
@@ -8,6 +9,7 @@
 #include "core/DateTimeValue.h"
 #include "core/ProgramRelativePath.h"
 #include "core/TalCatalogText.h"
+#include "core/VolumeItemInfo.h"
 #include "platform/TalMessageSink.h"
 #include "platform/TalWaitIndicator.h"
 #include "storage/TalException.h"
@@ -28,17 +30,6 @@ namespace
 {
 constexpr int ProgressSteps = 50;
 const char AreYouSure[] = "Are you sure?";
-
-// The same file, whatever form each path was written in.
-bool SameFile(const std::string& left, const std::string& right)
-{
-    std::error_code error;
-    if (fs::equivalent(left, right, error))
-        return true;
-    const fs::path a = fs::weakly_canonical(fs::absolute(left, error), error);
-    const fs::path b = fs::weakly_canonical(fs::absolute(right, error), error);
-    return !error && a == b;
-}
 
 // Size in bytes, 0 when the file cannot be measured.
 std::int64_t SizeOf(const std::string& path)
@@ -65,9 +56,10 @@ template <typename Work> bool CommittedOrShown(TalSQLiteDatabase* database, Work
 }
 } // namespace
 
-TalCatalogManager::TalCatalogManager(TalSQLiteDatabase* master, TalSQLiteDatabase* catalog,
+TalCatalogManager::TalCatalogManager(TalSQLiteDatabase* master, TalCatalogConnection* catalog,
                                      std::string programFolder)
-    : _m_Master(master), _m_Catalog(catalog), _m_ProgramFolder(std::move(programFolder))
+    : _m_Master(master), _m_Connection(catalog), _m_Catalog(&catalog->Database()),
+      _m_ProgramFolder(std::move(programFolder))
 {
 }
 
@@ -78,9 +70,7 @@ std::string TalCatalogManager::ResolvedPath(const std::string& typed) const
 
 void TalCatalogManager::UseCatalog(const std::string& path)
 {
-    if (_m_Catalog->GetHandle() != nullptr && SameFile(_m_Catalog->GetFileName(), path))
-        return;
-    _m_Catalog->Open(path.c_str());
+    _m_Connection->Use(path);
 }
 
 void TalCatalogManager::ShowWait()
@@ -256,7 +246,7 @@ std::optional<std::string> TalCatalogManager::RegisterDocument(const std::string
     {
         TalCatalogRegister catalogs(_m_Master);
         for (const TalCatalogRegister::Entry& entry : catalogs.List())
-            if (SameFile(ResolvedPath(entry.path), path))
+            if (TalCatalogConnection::SameFile(ResolvedPath(entry.path), path))
                 return entry.name;
         const std::string stored = ReadCatalogName(path);
         // Another catalog may carry the same name; a number tells the two apart.
@@ -331,15 +321,14 @@ bool TalCatalogManager::DeleteCatalog(const TalCatalogSelection& selection)
     try
     {
         for (const TalCatalogRegister::Entry& other : catalogs.List())
-            if (SameFile(ResolvedPath(other.path), path))
+            if (TalCatalogConnection::SameFile(ResolvedPath(other.path), path))
                 return true;
     }
     catch (const TalException&)
     {
         return true; // when in doubt the file stays
     }
-    if (_m_Catalog->GetHandle() != nullptr && SameFile(_m_Catalog->GetFileName(), path))
-        _m_Catalog->Close();
+    _m_Connection->Release(path);
     std::error_code error;
     if (fs::is_regular_file(path, error))
         fs::remove(path, error); // a failed deletion is not reported
@@ -494,7 +483,7 @@ bool TalCatalogManager::CheckVolumeListItem(bool hasSelectedItem, std::int32_t k
         TalMessageSink::ShowError("Select something!");
         return false;
     }
-    if (kind != 1)
+    if (kind != VolumeItemInfo::VolumeKind)
     {
         TalMessageSink::ShowError(action == VolumeAction::Rename
                                       ? "Please select a volume to rename!"

@@ -7,6 +7,7 @@
 #include <optional>
 #include <string>
 
+class TalCatalogConnection;
 class TalWaitIndicator;
 
 // The catalog and volume actions of the main window without the window: every
@@ -22,9 +23,11 @@ class TalCatalogManager
         Delete
     };
 
-    // master: open on master.db3; catalog: the shared catalog connection (may
-    // be closed). programFolder: where program-relative paths start.
-    TalCatalogManager(TalSQLiteDatabase* master, TalSQLiteDatabase* catalog,
+    // master: open on master.db3; catalog: the caller's catalog connection
+    // (may be closed), lent for the actions: those on a selected catalog turn
+    // it to that catalog, deleting a catalog closes it when it holds the file.
+    // programFolder: where program-relative paths start.
+    TalCatalogManager(TalSQLiteDatabase* master, TalCatalogConnection* catalog,
                       std::string programFolder);
 
     // Installed on the catalog connection around compaction and volume
@@ -84,7 +87,7 @@ class TalCatalogManager
     std::string ReadCatalogName(const std::string& path) const;
     // The path a typed catalog file name stands for.
     std::string ResolvedPath(const std::string& typed) const;
-    // Re-opens the catalog connection on the selected catalog when it holds another file.
+    // Turns the catalog connection to the selected catalog when it holds another file.
     void UseCatalog(const std::string& path);
     // "Select a catalog!" unless a catalog node is selected; then its file on the connection.
     bool UseSelectedCatalog(const TalCatalogSelection& selection);
@@ -92,7 +95,8 @@ class TalCatalogManager
     void HideWait();
 
     TalSQLiteDatabase* _m_Master;
-    TalSQLiteDatabase* _m_Catalog;
+    TalCatalogConnection* _m_Connection;
+    TalSQLiteDatabase* _m_Catalog; // the connection's database
     std::string _m_ProgramFolder;
     TalSQLiteDatabase::ProgressRoutine _m_Progress = nullptr;
     TalWaitIndicator* _m_Wait = nullptr;

@@ -1,8 +1,8 @@
 #include "actions/TalCatalogTreeReader.h"
 
+#include "catalog/TalCatalogReads.h"
 #include "core/ProgramRelativePath.h"
 #include "core/TalCatalogText.h"
-#include "catalog/TalCatalogReads.h"
 #include "storage/TalException.h"
 #include "storage/TalSQLiteDatabase.h"
 #include "storage/TalSQLiteQuery.h"
@@ -11,10 +11,9 @@
 #include <utility>
 
 TalCatalogTreeReader::TalCatalogTreeReader(TalSQLiteDatabase* masterDatabase,
-                                           TalSQLiteDatabase* catalogDatabase,
-                                           std::string programPath)
-    : _m_MasterDatabase(masterDatabase), _m_CatalogDatabase(catalogDatabase),
-      _m_ProgramPath(std::move(programPath))
+                                           std::string programPath, std::int32_t busyTimeout)
+    : _m_MasterDatabase(masterDatabase), _m_ProgramPath(std::move(programPath)),
+      _m_BusyTimeout(busyTimeout)
 {
 }
 
@@ -34,10 +33,10 @@ TalCatalogTreeReader::Result TalCatalogTreeReader::Read()
             catalog.name = TalCatalogText::OrEmpty(catalogs->GetFieldAsString("Name"));
             catalog.path = ExpandProgramRelativePath(
                 _m_ProgramPath, TalCatalogText::OrEmpty(catalogs->GetFieldAsString("Path")));
+            TalSQLiteDatabase database(TalSQLiteDatabase::LeaveThreadingAsIs, _m_BusyTimeout);
             try
             {
-                _m_CatalogDatabase->Close();
-                _m_CatalogDatabase->Open(catalog.path.c_str());
+                database.Open(catalog.path.c_str());
             }
             catch (const TalException&)
             {
@@ -48,7 +47,7 @@ TalCatalogTreeReader::Result TalCatalogTreeReader::Read()
             {
                 try
                 {
-                    TalSQLiteQuery volumes(_m_CatalogDatabase);
+                    TalSQLiteQuery volumes(&database);
                     TalCatalogStatements::AddTo(volumes, TalCatalogReads::VolumesByName());
                     volumes.Open();
                     while (!volumes.Eof())

@@ -1,14 +1,15 @@
 #pragma once
 
+#include "storage/TalSQLiteDatabase.h"
+
 #include <cstdint>
 #include <string>
 #include <vector>
 
-class TalSQLiteDatabase;
-
 // Reads what the catalog tree shows when it is rebuilt: every registered
-// catalog in name order with its volumes. Each catalog file is opened on the
-// catalog connection in turn, which stays open on the last one that opened.
+// catalog in name order with its volumes. Each catalog file is read through a
+// connection of the reader's own, closed before the next file opens; no
+// other connection is touched.
 class TalCatalogTreeReader
 {
   public:
@@ -41,14 +42,14 @@ class TalCatalogTreeReader
         bool registerOpened = false;
     };
 
-    // programPath ends with "/".
-    TalCatalogTreeReader(TalSQLiteDatabase* masterDatabase, TalSQLiteDatabase* catalogDatabase,
-                         std::string programPath);
+    // programPath ends with "/"; busyTimeout is that of the reader's catalog connections.
+    TalCatalogTreeReader(TalSQLiteDatabase* masterDatabase, std::string programPath,
+                         std::int32_t busyTimeout = TalSQLiteDatabase::DefaultBusyTimeout);
 
     Result Read();
 
   private:
     TalSQLiteDatabase* _m_MasterDatabase;
-    TalSQLiteDatabase* _m_CatalogDatabase;
     std::string _m_ProgramPath;
+    std::int32_t _m_BusyTimeout;
 };

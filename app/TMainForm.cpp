@@ -1,11 +1,8 @@
 #include "app/TMainForm.h"
 
+#include "app/TalBrowseController.h"
 #include "app/TalDescriptionPanel.h"
 #include "app/TalListView.h"
-#include "browse/TalFileListModel.h"
-#include "browse/TalFileListTexts.h"
-#include "core/TalIconCache.h"
-#include "core/TalInfoTips.h"
 #include "storage/TalSQLiteDatabase.h"
 
 #include <QAction>
@@ -56,7 +53,8 @@ QWidget* NamedPanel(const char* name, QWidget* parent)
 } // namespace
 
 TMainForm::TMainForm(std::string programPath, TApplicationForms* forms, QWidget* parent)
-    : QMainWindow(parent), _m_Forms(forms), _m_ProgramPath(std::move(programPath))
+    : QMainWindow(parent), _m_Forms(forms), _m_ProgramPath(std::move(programPath)),
+      _m_Windows(this, forms)
 {
     setObjectName("MainForm");
     setWindowTitle(QStringLiteral("Quarnel v") + QStringLiteral(QUARNEL_VERSION_TEXT));
@@ -121,7 +119,19 @@ TMainForm::TMainForm(std::string programPath, TApplicationForms* forms, QWidget*
 
     ConnectAction(AExit, &TMainForm::AExitExecute);
     ConnectCatalogActions();
-    ConnectBrowsing();
+    TalBrowseController::Controls controls;
+    controls.tree = TVCatalogs;
+    controls.files = LVFiles;
+    controls.archivedFiles = LVArchivedFiles;
+    controls.panel = PProperties;
+    controls.status = SBText;
+    controls.catalogImages = &_m_ILCatalogs;
+    controls.fileImages = &_m_ILFiles;
+    _m_Browse = new TalBrowseController(
+        controls, [this] { return WaitWindow(); }, this);
+    connect(_m_Browse, &TalBrowseController::SelectionChanged, this,
+            &TMainForm::UpdateActionStates);
+    ConnectAction(AOpenFromOriginalLocation, &TMainForm::AOpenFromOriginalLocationExecute);
     ConnectAction(AAddVolume, &TMainForm::AAddVolumeExecute);
     ConnectAction(AExport, &TMainForm::AExportExecute);
     ConnectSearch();
@@ -132,13 +142,8 @@ TMainForm::TMainForm(std::string programPath, TApplicationForms* forms, QWidget*
 
 TMainForm::~TMainForm()
 {
-    // The lists outlive the members their rows are drawn with: detach them first.
-    for (TalFileListModel* model : {static_cast<TalFileListModel*>(_m_FilesModel),
-                                    static_cast<TalFileListModel*>(_m_ArchivedFilesModel)})
-    {
-        model->SetIconProvider(nullptr);
-        model->SetTexts(nullptr, nullptr);
-    }
+    // The lists outlive the picture lists their rows are drawn with.
+    _m_Browse->DetachLists();
 }
 
 void TMainForm::LoadCatalogImages()
@@ -241,7 +246,7 @@ void TMainForm::CreateMenus()
     connect(MMFile, &QMenu::aboutToShow, this,
             [this]
             {
-                _m_ActiveControl = TVCatalogs;
+                _m_Browse->SetActiveControl(TVCatalogs);
                 UpdateActionStates(TVCatalogs);
             });
 
@@ -357,34 +362,22 @@ void TMainForm::CreateCatalogTree()
     connect(TVCatalogs, &QWidget::customContextMenuRequested, this,
             [this](const QPoint& point)
             {
-                _m_ActiveControl = TVCatalogs;
+                _m_Browse->SetActiveControl(TVCatalogs);
                 PMCatalogs->popup(TVCatalogs->viewport()->mapToGlobal(point));
             });
 }
 
 void TMainForm::CreateFileLists()
 {
-    const auto table = TalFileListModel::Columns();
-    const QList<TalListView::Column> columns(table.begin(), table.end());
+    // Their models and columns come with the browsing (TalBrowseController).
     LVFiles = new TalListView(this);
     LVFiles->setObjectName("LVFiles");
     LVArchivedFiles = new TalListView(this);
     LVArchivedFiles->setObjectName("LVArchivedFiles");
-    // The rows' texts and tips come with the settings (PrepareFileLists).
-    _m_FilesModel = new TalVolumeItemModel(nullptr, nullptr, this);
-    _m_ArchivedFilesModel = new TalArchivedItemModel(nullptr, nullptr, this);
-    LVFiles->SetModel(_m_FilesModel);
-    LVArchivedFiles->SetModel(_m_ArchivedFilesModel);
-    for (TalListView* list : {LVFiles, LVArchivedFiles})
-    {
-        list->SetColumns(columns);
-        list->GetReportView()->setIconSize(QSize(16, 16));
-        list->GetListView()->setIconSize(QSize(16, 16));
-    }
     connect(LVFiles, &TalListView::ContextMenuRequested, this,
             [this](const QPoint& position)
             {
-                _m_ActiveControl = LVFiles;
+                _m_Browse->SetActiveControl(LVFiles);
                 PMFiles->popup(position);
             });
     connect(PMFiles, &QMenu::aboutToShow, this, [this] { UpdateActionStates(LVFiles); });
@@ -404,4 +397,14 @@ void TMainForm::CreateStatusBar()
 void TMainForm::AExitExecute()
 {
     close();
+}
+
+TalSQLiteDatabase* TMainForm::GetCatalogDatabase() const
+{
+    return _m_Browse->CatalogDatabase();
+}
+
+const std::string& TMainForm::GetCurrentCatalogPath() const
+{
+    return _m_Browse->CurrentCatalogPath();
 }

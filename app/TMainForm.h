@@ -2,6 +2,7 @@
 
 #include "app/TalDescriptionPanel.h"
 #include "app/TalImageList.h"
+#include "app/TalLazyForms.h"
 #include "browse/TalFileListFiller.h"
 #include "search/TSearchForm.h"
 
@@ -25,30 +26,15 @@ class QTreeWidgetItem;
 class TalListView;
 class TalSQLiteDatabase;
 class TCatalogTreeNode;
+class TalBrowseController;
 class TalCatalogManager;
-class TNewCatalogForm;
-class TOpenCatalogForm;
-class TOptionsRenameForm;
-class TPropertiesForm;
 class TOptionsForm;
-class TAboutForm;
 struct TalCatalogSelection;
 
 class TalArchivedItemModel;
-class TalFileListTexts;
-class TalIconCache;
-class TalInfoTips;
 class TalVolumeItemModel;
 class TalWaitIndicator;
-struct ArchivedItemInfo;
-struct TalArchiveListing;
-struct TApplicationForms;
 struct TalSearchResult;
-class TAddVolumeForm;
-class TUpdateVolumeForm;
-class TVerifyVolumeForm;
-class TExportForm;
-class TDuplicatesForm;
 struct VolumeItemInfo;
 
 // The main window. Creating it runs the start-up: it opens master.db3 in the
@@ -58,14 +44,14 @@ struct VolumeItemInfo;
 // and frees both connections.
 //
 // The controls are public and named as everywhere in the application (the
-// names are also their object names). Handlers live in files by subject:
-// TMainFormStartup.cpp, TMainFormCatalogTree.cpp, TMainFormView.cpp, and for
-// browsing TMainFormBrowseTree.cpp, TMainFormFileLists.cpp,
-// TMainFormArchiveList.cpp; catalog and volume
-// actions in TMainFormCatalogActions.cpp; the properties, options and about
-// windows in TMainFormDialogs.cpp; actions
-// get a handler through ConnectAction, and an action without one stays
-// disabled whatever the selection allows.
+// names are also their object names). Browsing (the tree, the folder and
+// archive lists, the catalog connection that follows the selection) is
+// TalBrowseController's. Handlers live in files by subject:
+// TMainFormStartup.cpp, TMainFormCatalogTree.cpp, TMainFormView.cpp; catalog
+// and volume actions in TMainFormCatalogActions.cpp; the properties, options
+// and about windows in TMainFormDialogs.cpp; actions get a handler through
+// ConnectAction, and an action without one stays disabled whatever the
+// selection allows.
 class TMainForm : public QMainWindow
 {
     Q_OBJECT
@@ -88,14 +74,17 @@ class TMainForm : public QMainWindow
 
     const std::string& GetProgramPath() const { return _m_ProgramPath; }
     TalSQLiteDatabase* GetMasterDatabase() const { return _m_MasterDatabase.get(); }
-    TalSQLiteDatabase* GetCatalogDatabase() const { return _m_CatalogDatabase.get(); }
-    const std::string& GetCurrentCatalogPath() const { return _m_CurrentCatalogPath; }
+    // The catalog connection of this window: it follows the tree's selection,
+    // and only this window opens it on another catalog.
+    TalSQLiteDatabase* GetCatalogDatabase() const;
+    // The catalog the connection was last opened on (even when that failed);
+    // empty while it is closed.
+    const std::string& GetCurrentCatalogPath() const;
     const std::string& GetNewCatalogDefaultPath() const { return _m_NewCatalogDefaultPath; }
     const std::string& GetDateTimeFormat() const { return _m_DateTimeFormat; }
     int GetSizeFormat() const { return _m_SizeFormat; }
     bool GetShowItemsHint() const { return _m_ShowItemsHint; }
-    QTreeWidgetItem* GetLastClickedNode() const { return _m_LastClickedNode; }
-    QWidget* _m_ActiveControl = nullptr;
+    QTreeWidgetItem* GetLastClickedNode() const;
     const TalImageList& GetILFiles() const { return _m_ILFiles; }
     const TalImageList& GetILCatalogs() const { return _m_ILCatalogs; }
 
@@ -120,9 +109,9 @@ class TMainForm : public QMainWindow
     void ShowFileListCounts(std::int64_t folders, std::int64_t files);
     // The tree's click handling, for the selected node.
     void TVCatalogsClick();
-    TalVolumeItemModel* GetFilesModel() const { return _m_FilesModel; }
-    TalArchivedItemModel* GetArchivedFilesModel() const { return _m_ArchivedFilesModel; }
-    const TalFileListClauses& GetOrderClauses() const { return _m_OrderClauses; }
+    TalVolumeItemModel* GetFilesModel() const;
+    TalArchivedItemModel* GetArchivedFilesModel() const;
+    const TalFileListClauses& GetOrderClauses() const;
 
     // Actions.
     QAction* ANewCatalog;
@@ -215,16 +204,15 @@ class TMainForm : public QMainWindow
 
     // TMainFormCatalogTree.cpp.
     TCatalogTreeNode* SelectedNode() const;
+    const VolumeItemInfo* SelectedFileItem() const;
+    TalWaitIndicator* WaitWindow() const;
+    void AOpenFromOriginalLocationExecute();
 
     // TMainFormCatalogActions.cpp.
     void ConnectCatalogActions();
     TalCatalogSelection CatalogSelection() const;
     std::unique_ptr<TalCatalogManager> MakeCatalogManager();
-    void SyncCurrentCatalogPath();
     bool SelectVolumeTarget(TalCatalogManager& manager, bool forRename);
-    TNewCatalogForm* NewCatalogForm();
-    TOpenCatalogForm* OpenCatalogForm();
-    TOptionsRenameForm* OptionsRenameForm();
     void ANewCatalogExecute();
     void AOpenCatalogExecute();
     void ARenameCatalogExecute();
@@ -234,53 +222,14 @@ class TMainForm : public QMainWindow
     void ARenameVolumeExecute();
     void ADeleteVolumeExecute();
 
-    // TMainFormBrowseTree.cpp: the tree's events and the comments it shows.
-    void ConnectBrowsing();
-    void TVCatalogsExpanded(QTreeWidgetItem* item);
-    void TVCatalogsCollapsed(QTreeWidgetItem* item);
-    void TVCatalogsChange(QTreeWidgetItem* current);
-    void ShowNodeComment(TCatalogTreeNode* node);
-    // Opens the catalog file on the catalog connection; false with its message.
-    bool OpenCatalogFile(const std::string& path, std::string& error);
-    static bool IsInvalidCatalog(const QTreeWidgetItem* node);
-
-    // TMainFormFileLists.cpp: the folder list.
-    void PrepareFileLists();
-    void LVFilesSelectItem();
-    void LVFilesDblClick();
-    void LVFilesColumnClick(int column);
-    void AOpenFromOriginalLocationExecute();
-    // Opens a listed folder or file; notFound is the message for a missing one.
-    void OpenFromOriginalLocation(const VolumeItemInfo& item, const char* notFound);
-    const VolumeItemInfo* SelectedFileItem() const;
-    TalWaitIndicator* WaitWindow() const;
-
-    // TMainFormArchiveList.cpp: the archive list.
-    void ShowArchiveListing(const TalArchiveListing& listing);
-    void LVArchivedFilesDblClick();
-    void LVArchivedFilesColumnClick(int column);
-    const ArchivedItemInfo* SelectedArchivedItem() const;
-
-    // The description panel (TalDescriptionPanel) on the catalog this window has open.
-    void ShowTextDescription(const std::string& text) { PProperties->ShowText(text); }
-    void ShowFileDescription(std::int32_t volumeId, std::int32_t fileId)
-    {
-        PProperties->ShowFile(_m_CatalogDatabase.get(), volumeId, fileId);
-    }
-    void CentreMediaThumbnail() { PProperties->CentreMediaThumbnail(); }
-
     // TMainFormAddVolume.cpp.
-    TAddVolumeForm* AddVolumeForm();
     void AAddVolumeExecute();
     // TMainFormUpdateVolume.cpp: the progress window of "Update volume".
-    TUpdateVolumeForm* UpdateVolumeForm();
     void AUpdateVolumeExecute();
     // TMainFormVerifyVolume.cpp: the selected volume's drive compared with the catalog.
-    TVerifyVolumeForm* VerifyVolumeForm();
     void AVerifyVolumeExecute();
 
     // TMainFormExport.cpp.
-    TExportForm* ExportForm();
     void AExportExecute();
 
     // TMainFormSearch.cpp.
@@ -295,7 +244,6 @@ class TMainForm : public QMainWindow
 
     // TMainFormDuplicates.cpp: the duplicates window and "Find same content".
     void ConnectDuplicates();
-    TDuplicatesForm* DuplicatesForm();
     void ADuplicatesExecute();
     void AFindSameContentExecute();
     // Whether the selected item of the folder list is a file with a checksum.
@@ -303,9 +251,7 @@ class TMainForm : public QMainWindow
 
     // TMainFormDialogs.cpp: the properties, options and about windows.
     void ConnectDialogs();
-    TPropertiesForm* PropertiesForm();
     TOptionsForm* OptionsForm();
-    TAboutForm* AboutForm();
     void APropertiesExecute();
     void AOptionsExecute();
     void AAboutExecute();
@@ -319,40 +265,17 @@ class TMainForm : public QMainWindow
     TApplicationForms* _m_Forms;
     std::string _m_ProgramPath;
     std::unique_ptr<TalSQLiteDatabase> _m_MasterDatabase;
-    std::unique_ptr<TalSQLiteDatabase> _m_CatalogDatabase;
-    std::string _m_CurrentCatalogPath;
+    TalBrowseController* _m_Browse = nullptr;
     std::string _m_NewCatalogDefaultPath;
     std::string _m_DateTimeFormat;
     int _m_SizeFormat = 0;
     bool _m_ShowItemsHint = false;
-    QTreeWidgetItem* _m_LastClickedNode = nullptr;
-    TalFileListClauses _m_OrderClauses;
-    bool _m_TreeRebuilding = false; // the tree's tag: selection changes are ignored
-    bool _m_FilesListTag = false;   // the list's tag: selection changes are ignored
-    TalVolumeItemModel* _m_FilesModel = nullptr;
-    TalArchivedItemModel* _m_ArchivedFilesModel = nullptr;
-    std::unique_ptr<TalIconCache> _m_IconCache;
-    std::unique_ptr<TalFileListTexts> _m_FileListTexts;
-    std::unique_ptr<TalInfoTips> _m_InfoTips;
     bool _m_Terminated = false;
     bool _m_Closed = false;
     std::set<QAction*> _m_HandledActions;
     TalImageList _m_ILFiles;
     TalImageList _m_ILCatalogs;
-    // The catalog windows made here when the program entry gave none (tests).
-    TNewCatalogForm* _m_OwnNewCatalogForm = nullptr;
-    TOpenCatalogForm* _m_OwnOpenCatalogForm = nullptr;
-    TOptionsRenameForm* _m_OwnOptionsRenameForm = nullptr;
-    TAddVolumeForm* _m_OwnAddVolumeForm = nullptr;
-    TUpdateVolumeForm* _m_UpdateVolumeForm = nullptr;
-    TVerifyVolumeForm* _m_VerifyVolumeForm = nullptr;
-    TExportForm* _m_OwnExportForm = nullptr;
-    TSearchForm* _m_OwnSearchForm = nullptr;
+    // The other windows: the program entry's, or made here when it gave none (tests).
+    TalLazyForms _m_Windows;
     TSearchForm* _m_ConnectedSearchForm = nullptr;
-    TDuplicatesForm* _m_DuplicatesForm = nullptr;
-    TPropertiesForm* _m_OwnPropertiesForm = nullptr;
-    TOptionsForm* _m_OwnOptionsForm = nullptr;
-    TAboutForm* _m_OwnAboutForm = nullptr;
-
-    friend class TMainFormListTarget;
 };

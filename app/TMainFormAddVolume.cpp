@@ -7,23 +7,13 @@
 
 #include <QPlainTextEdit>
 
-TAddVolumeForm* TMainForm::AddVolumeForm()
-{
-    if (_m_Forms != nullptr && _m_Forms->AddVolumeForm != nullptr)
-        return _m_Forms->AddVolumeForm;
-    if (_m_OwnAddVolumeForm == nullptr)
-        _m_OwnAddVolumeForm = new TAddVolumeForm(this);
-    return _m_OwnAddVolumeForm;
-}
-
 void TMainForm::AAddVolumeExecute()
 {
     if (!MakeCatalogManager()->CanAddVolume(CatalogSelection()))
         return;
-    SyncCurrentCatalogPath();
-    TAddVolumeForm* form = AddVolumeForm();
+    TAddVolumeForm* form = _m_Windows.Get(&TApplicationForms::AddVolumeForm);
     form->SetMasterDatabase(_m_MasterDatabase.get());
-    form->SetCatalogDatabase(_m_CatalogDatabase.get());
+    form->SetCatalogDatabase(GetCatalogDatabase());
     form->LoadImportOptions();
     form->MVolumeComment->clear();
     form->RefreshDrives();

@@ -3,18 +3,19 @@
 // out of the tree and the list, shows the small windows and refreshes the view.
 #include "actions/TalCatalogManager.h"
 #include "actions/TalCatalogSelection.h"
-#include "actions/TalCatalogTreeReader.h"
 #include "app/TApplicationForms.h"
 #include "app/TCatalogTreeNode.h"
 #include "app/TMainForm.h"
 #include "app/TNewCatalogForm.h"
 #include "app/TOpenCatalogForm.h"
+#include "app/TalBrowseController.h"
 #include "app/TalListView.h"
 #include "chrome/TOptionsRenameForm.h"
 #include "chrome/TWaitForm.h"
 #include "core/ProcessMessages.h"
 #include "core/TalBusyState.h"
 #include "core/TalDisplayText.h"
+#include "core/VolumeItemInfo.h"
 #include "storage/TalSQLiteDatabase.h"
 
 #include <QAbstractItemView>
@@ -81,48 +82,15 @@ TalCatalogSelection TMainForm::CatalogSelection() const
     return selection;
 }
 
-TNewCatalogForm* TMainForm::NewCatalogForm()
-{
-    if (_m_Forms != nullptr && _m_Forms->NewCatalogForm != nullptr)
-        return _m_Forms->NewCatalogForm;
-    if (_m_OwnNewCatalogForm == nullptr)
-        _m_OwnNewCatalogForm = new TNewCatalogForm(this);
-    return _m_OwnNewCatalogForm;
-}
-
-TOpenCatalogForm* TMainForm::OpenCatalogForm()
-{
-    if (_m_Forms != nullptr && _m_Forms->OpenCatalogForm != nullptr)
-        return _m_Forms->OpenCatalogForm;
-    if (_m_OwnOpenCatalogForm == nullptr)
-        _m_OwnOpenCatalogForm = new TOpenCatalogForm(this);
-    return _m_OwnOpenCatalogForm;
-}
-
-TOptionsRenameForm* TMainForm::OptionsRenameForm()
-{
-    if (_m_Forms != nullptr && _m_Forms->OptionsRenameForm != nullptr)
-        return _m_Forms->OptionsRenameForm;
-    if (_m_OwnOptionsRenameForm == nullptr)
-        _m_OwnOptionsRenameForm = new TOptionsRenameForm(this);
-    return _m_OwnOptionsRenameForm;
-}
-
 std::unique_ptr<TalCatalogManager> TMainForm::MakeCatalogManager()
 {
+    // The window's own connection, lent for the one command.
     auto manager = std::make_unique<TalCatalogManager>(_m_MasterDatabase.get(),
-                                                       _m_CatalogDatabase.get(), _m_ProgramPath);
+                                                       _m_Browse->Connection(), _m_ProgramPath);
     manager->SetProgressRoutine(ProcessMessagesRoutine);
     if (_m_Forms != nullptr && _m_Forms->WaitForm != nullptr)
         manager->SetWaitIndicator(_m_Forms->WaitForm);
     return manager;
-}
-
-void TMainForm::SyncCurrentCatalogPath()
-{
-    // An action may have re-opened or closed the catalog connection.
-    _m_CurrentCatalogPath =
-        _m_CatalogDatabase->GetHandle() != nullptr ? _m_CatalogDatabase->GetFileName() : "";
 }
 
 void TMainForm::RefreshCatalogView()
@@ -133,7 +101,7 @@ void TMainForm::RefreshCatalogView()
         TVCatalogs->setCurrentItem(TVCatalogs->topLevelItem(0));
         TVCatalogsClick();
     }
-    _m_LastClickedNode = TVCatalogs->currentItem();
+    _m_Browse->SetLastClickedNode(TVCatalogs->currentItem());
     UpdateActionStates(TVCatalogs);
     FillFileList(TVCatalogs->currentItem());
 }
@@ -141,7 +109,6 @@ void TMainForm::RefreshCatalogView()
 void TMainForm::OpenCatalogDocument(const std::string& fileName)
 {
     const std::optional<std::string> name = MakeCatalogManager()->RegisterDocument(fileName);
-    SyncCurrentCatalogPath();
     if (!name)
         return;
     LoadCatalogTree();
@@ -162,7 +129,7 @@ void TMainForm::OpenCatalogDocument(const std::string& fileName)
 
 void TMainForm::ANewCatalogExecute()
 {
-    TNewCatalogForm* form = NewCatalogForm();
+    TNewCatalogForm* form = _m_Windows.Get(&TApplicationForms::NewCatalogForm);
     const std::unique_ptr<TalCatalogManager> manager = MakeCatalogManager();
     form->SetManager(manager.get());
     form->Prepare(_m_NewCatalogDefaultPath);
@@ -170,12 +137,11 @@ void TMainForm::ANewCatalogExecute()
     form->SetManager(nullptr);
     if (created && manager->RegisterCatalog(form->CatalogName(), form->CatalogFileName()))
         RefreshCatalogView();
-    SyncCurrentCatalogPath();
 }
 
 void TMainForm::AOpenCatalogExecute()
 {
-    TOpenCatalogForm* form = OpenCatalogForm();
+    TOpenCatalogForm* form = _m_Windows.Get(&TApplicationForms::OpenCatalogForm);
     const std::unique_ptr<TalCatalogManager> manager = MakeCatalogManager();
     form->SetManager(manager.get());
     form->Prepare(_m_NewCatalogDefaultPath);
@@ -183,14 +149,12 @@ void TMainForm::AOpenCatalogExecute()
     form->SetManager(nullptr);
     if (accepted && manager->RegisterCatalog(form->CatalogName(), form->CatalogFileName()))
         RefreshCatalogView();
-    SyncCurrentCatalogPath();
 }
 
 void TMainForm::ACloseCatalogExecute()
 {
     if (MakeCatalogManager()->CloseCatalog(CatalogSelection()))
         RefreshCatalogView();
-    SyncCurrentCatalogPath();
 }
 
 void TMainForm::ADeleteCatalogExecute()
@@ -198,7 +162,6 @@ void TMainForm::ADeleteCatalogExecute()
     const TalBusyState busy(nullptr);
     if (MakeCatalogManager()->DeleteCatalog(CatalogSelection()))
         RefreshCatalogView();
-    SyncCurrentCatalogPath();
 }
 
 void TMainForm::ARenameCatalogExecute()
@@ -207,33 +170,21 @@ void TMainForm::ARenameCatalogExecute()
     const TalCatalogSelection selection = CatalogSelection();
     if (!manager->CanRenameCatalog(selection))
         return;
-    QTreeWidgetItem* node = TVCatalogs->currentItem();
-    const bool invalid = node->text(0).contains(QStringLiteral("[INVALID CATALOG]"));
+    TCatalogTreeNode* node = SelectedNode();
     // The window offers the name alone, never the invalid-catalog marker.
     std::string value = TalCatalogManager::RegisterNameOfNodeText(selection.NodeText);
-    TOptionsRenameForm* form = OptionsRenameForm();
+    TOptionsRenameForm* form = _m_Windows.Get(&TApplicationForms::OptionsRenameForm);
     if (!form->Execute(value))
         return;
     if (manager->RenameCatalog(selection, value))
-    {
-        QString caption = QString::fromStdString(TalCatalogManager::RegisterNameOfNodeText(value));
-        if (invalid)
-            caption += TalCatalogTreeReader::InvalidMarker;
-        node->setText(0, caption);
-    }
-    SyncCurrentCatalogPath();
+        node->SetCatalogName(
+            QString::fromStdString(TalCatalogManager::RegisterNameOfNodeText(value)));
 }
 
 void TMainForm::ACompactCatalogExecute()
 {
     const TalBusyState busy(nullptr);
     MakeCatalogManager()->CompactCatalog(CatalogSelection());
-    SyncCurrentCatalogPath();
-}
-
-bool TMainForm::FileListIsActiveControl() const
-{
-    return LVFiles->isVisible() && _m_ActiveControl == LVFiles;
 }
 
 bool TMainForm::SelectVolumeTarget(TalCatalogManager& manager, bool forRename)
@@ -245,7 +196,8 @@ bool TMainForm::SelectVolumeTarget(TalCatalogManager& manager, bool forRename)
     {
         // The rows' own data: the model answers no item roles of its own.
         const VolumeItemInfo* item = SelectedFileItem();
-        if (!manager.CheckVolumeListItem(item != nullptr, item != nullptr ? item->Kind : 0, action))
+        if (!manager.CheckVolumeListItem(
+                item != nullptr, item != nullptr ? item->Kind : VolumeItemInfo::FileKind, action))
             return false;
         // The tree follows the item: its catalog, then the volume with the item's Id.
         const int volumeId = item->VolumeId;
@@ -276,7 +228,7 @@ void TMainForm::ARenameVolumeExecute()
         return;
     QTreeWidgetItem* node = TVCatalogs->currentItem();
     std::string value = node->text(0).toStdString();
-    TOptionsRenameForm* form = OptionsRenameForm();
+    TOptionsRenameForm* form = _m_Windows.Get(&TApplicationForms::OptionsRenameForm);
     if (!form->Execute(value))
         return;
     if (manager->RenameVolume(CatalogSelection(), value))
@@ -286,10 +238,9 @@ void TMainForm::ARenameVolumeExecute()
         TVCatalogs->setCurrentItem(catalog);
         CollapseWithDescendants(catalog);
         if (fromList)
-            _m_LastClickedNode = nullptr;
+            _m_Browse->SetLastClickedNode(nullptr);
         TVCatalogsClick();
     }
-    SyncCurrentCatalogPath();
 }
 
 void TMainForm::ADeleteVolumeExecute()
@@ -298,5 +249,4 @@ void TMainForm::ADeleteVolumeExecute()
     const std::unique_ptr<TalCatalogManager> manager = MakeCatalogManager();
     if (SelectVolumeTarget(*manager, false) && manager->DeleteVolume(CatalogSelection()))
         RefreshCatalogView();
-    SyncCurrentCatalogPath();
 }

@@ -1,12 +1,16 @@
-// The catalog tree of the main window and the action states it decides.
+// The catalog tree of the main window, the action states it decides and what
+// the browsing (TalBrowseController) hands out to the rest of the window.
 #include "actions/TalActionStates.h"
 #include "actions/TalCatalogTreeReader.h"
+#include "app/TApplicationForms.h"
 #include "app/TCatalogTreeNode.h"
 #include "app/TMainForm.h"
+#include "app/TalBrowseController.h"
 #include "app/TalListView.h"
-#include "core/TalDisplayText.h"
+#include "chrome/TWaitForm.h"
 #include "core/VolumeItemInfo.h"
 #include "platform/TalMessageSink.h"
+#include "platform/TalWaitIndicator.h"
 
 #include <QAction>
 #include <QTreeWidget>
@@ -14,7 +18,7 @@
 
 bool TMainForm::LoadCatalogTree()
 {
-    TalCatalogTreeReader reader(_m_MasterDatabase.get(), _m_CatalogDatabase.get(), _m_ProgramPath);
+    TalCatalogTreeReader reader(_m_MasterDatabase.get(), _m_ProgramPath);
     const TalCatalogTreeReader::Result content = reader.Read();
     if (!content.registerOpened)
     {
@@ -22,36 +26,7 @@ bool TMainForm::LoadCatalogTree()
         TalMessageSink::ShowError(content.error);
         return false;
     }
-
-    _m_TreeRebuilding = true;
-    TVCatalogs->setUpdatesEnabled(false);
-    _m_LastClickedNode = nullptr;
-    TVCatalogs->clear();
-    for (const TalCatalogTreeReader::Catalog& catalog : content.catalogs)
-    {
-        CatalogItemInfo info;
-        info.Path = catalog.path;
-        QString caption = DisplayText(catalog.name);
-        if (!catalog.valid)
-            caption += TalCatalogTreeReader::InvalidMarker;
-        auto* node = new TCatalogTreeNode(caption, info);
-        node->SetImageIndex(0, _m_ILCatalogs);
-        TVCatalogs->addTopLevelItem(node);
-        for (const TalCatalogTreeReader::Volume& volume : catalog.volumes)
-        {
-            CatalogItemInfo volumeInfo;
-            volumeInfo.Id = volume.id;
-            volumeInfo.VolumeId = volume.id;
-            volumeInfo.Kind = CatalogItemInfo::VolumeKind;
-            auto* child = new TCatalogTreeNode(DisplayText(volume.name), volumeInfo);
-            child->SetImageIndex(volume.type * 2 + 2, _m_ILCatalogs);
-            node->addChild(child);
-        }
-        // A catalog whose file could not be opened has nothing to load later either.
-        node->Info().Loaded = true;
-    }
-    TVCatalogs->setUpdatesEnabled(true);
-    _m_TreeRebuilding = false;
+    _m_Browse->ShowCatalogs(content.catalogs);
     if (!content.complete)
     {
         TalMessageSink::ShowError(content.error);
@@ -62,7 +37,7 @@ bool TMainForm::LoadCatalogTree()
 
 TCatalogTreeNode* TMainForm::SelectedNode() const
 {
-    return dynamic_cast<TCatalogTreeNode*>(TVCatalogs->currentItem());
+    return _m_Browse->SelectedNode();
 }
 
 void TMainForm::UpdateActionStates(QObject* sender)
@@ -81,8 +56,7 @@ void TMainForm::UpdateActionStates(QObject* sender)
         if (node == nullptr)
             states = TalActionStates::ForTree(std::nullopt, false);
         else
-            states = TalActionStates::ForTree(
-                node->Info().Kind, node->text(0).contains(QStringLiteral("[INVALID CATALOG]")));
+            states = TalActionStates::ForTree(node->Info().Kind, node->IsInvalidCatalog());
     }
     const std::array<QAction*, TalActionStates::Count> actions = {ANewCatalog,
                                                                   AOpenCatalog,
@@ -106,4 +80,61 @@ void TMainForm::UpdateActionStates(QObject* sender)
         AFindSameContent->setEnabled(sender == LVFiles && SelectedFileHasChecksum());
     AVerifyVolume->setEnabled(ADeleteVolume->isEnabled() &&
                               _m_HandledActions.count(AVerifyVolume) != 0);
+}
+
+void TMainForm::FillFileList(QTreeWidgetItem* node)
+{
+    _m_Browse->FillFileList(node);
+}
+
+void TMainForm::ShowFileListCounts(std::int64_t folders, std::int64_t files)
+{
+    _m_Browse->ShowFileListCounts(folders, files);
+}
+
+void TMainForm::TVCatalogsClick()
+{
+    _m_Browse->TVCatalogsClick();
+}
+
+bool TMainForm::FileListIsActiveControl() const
+{
+    return _m_Browse->FileListIsActiveControl();
+}
+
+QTreeWidgetItem* TMainForm::GetLastClickedNode() const
+{
+    return _m_Browse->LastClickedNode();
+}
+
+TalVolumeItemModel* TMainForm::GetFilesModel() const
+{
+    return _m_Browse->FilesModel();
+}
+
+TalArchivedItemModel* TMainForm::GetArchivedFilesModel() const
+{
+    return _m_Browse->ArchivedFilesModel();
+}
+
+const TalFileListClauses& TMainForm::GetOrderClauses() const
+{
+    return _m_Browse->OrderClauses();
+}
+
+const VolumeItemInfo* TMainForm::SelectedFileItem() const
+{
+    return _m_Browse->SelectedFileItem();
+}
+
+TalWaitIndicator* TMainForm::WaitWindow() const
+{
+    if (_m_Forms == nullptr || _m_Forms->WaitForm == nullptr)
+        return nullptr;
+    return dynamic_cast<TalWaitIndicator*>(_m_Forms->WaitForm);
+}
+
+void TMainForm::AOpenFromOriginalLocationExecute()
+{
+    _m_Browse->OpenSelectedFromOriginalLocation();
 }

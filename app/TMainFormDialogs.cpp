@@ -2,6 +2,7 @@
 #include "app/TApplicationForms.h"
 #include "app/TCatalogTreeNode.h"
 #include "app/TMainForm.h"
+#include "app/TalBrowseController.h"
 #include "app/TalListView.h"
 #include "browse/TPropertiesForm.h"
 #include "chrome/TAboutForm.h"
@@ -19,41 +20,19 @@ void TMainForm::ConnectDialogs()
     ConnectAction(AAbout, &TMainForm::AAboutExecute);
 }
 
-TPropertiesForm* TMainForm::PropertiesForm()
-{
-    if (_m_Forms != nullptr && _m_Forms->PropertiesForm != nullptr)
-        return _m_Forms->PropertiesForm;
-    if (_m_OwnPropertiesForm == nullptr)
-        _m_OwnPropertiesForm = new TPropertiesForm(this);
-    return _m_OwnPropertiesForm;
-}
-
 TOptionsForm* TMainForm::OptionsForm()
 {
-    if (_m_Forms != nullptr && _m_Forms->OptionsForm != nullptr)
-    {
-        _m_Forms->OptionsForm->SetForms(_m_Forms->OptionsAvailableFilesForm,
-                                        _m_Forms->OptionsMimeTypeForm);
-        return _m_Forms->OptionsForm;
-    }
-    if (_m_OwnOptionsForm == nullptr)
-        _m_OwnOptionsForm = new TOptionsForm(this);
-    return _m_OwnOptionsForm;
-}
-
-TAboutForm* TMainForm::AboutForm()
-{
-    if (_m_Forms != nullptr && _m_Forms->AboutForm != nullptr)
-        return _m_Forms->AboutForm;
-    if (_m_OwnAboutForm == nullptr)
-        _m_OwnAboutForm = new TAboutForm(this);
-    return _m_OwnAboutForm;
+    TOptionsForm* form = _m_Windows.Get(&TApplicationForms::OptionsForm);
+    // The program entry's options window opens the program entry's sub-windows.
+    if (_m_Forms != nullptr && form == _m_Forms->OptionsForm)
+        form->SetForms(_m_Forms->OptionsAvailableFilesForm, _m_Forms->OptionsMimeTypeForm);
+    return form;
 }
 
 void TMainForm::APropertiesExecute()
 {
-    TPropertiesForm* form = PropertiesForm();
-    form->SetDatabases(_m_CatalogDatabase.get(), _m_MasterDatabase.get(), _m_DateTimeFormat);
+    TPropertiesForm* form = _m_Windows.Get(&TApplicationForms::PropertiesForm);
+    form->SetDatabases(GetCatalogDatabase(), _m_MasterDatabase.get(), _m_DateTimeFormat);
     if (FileListIsActiveControl())
     {
         const VolumeItemInfo* item = SelectedFileItem();
@@ -81,31 +60,27 @@ void TMainForm::APropertiesExecute()
         const QTreeWidgetItem* root = node;
         while (root->parent() != nullptr)
             root = root->parent();
-        const std::string& catalog = static_cast<const TCatalogTreeNode*>(root)->Info().Path;
-        if (catalog != _m_CurrentCatalogPath || _m_CatalogDatabase->GetHandle() == nullptr)
+        std::string error;
+        if (!_m_Browse->FollowCatalog(static_cast<const TCatalogTreeNode*>(root)->Info().Path,
+                                      error))
         {
-            std::string error;
-            _m_CurrentCatalogPath = catalog;
-            if (!OpenCatalogFile(catalog, error))
-            {
-                TalMessageSink::ShowError(error);
-                return;
-            }
+            TalMessageSink::ShowError(error);
+            return;
         }
         const CatalogItemInfo& info = node->Info();
         switch (info.Kind)
         {
-        case CatalogItemInfo::CatalogKind:
+        case CatalogNodeKind::Catalog:
             form->ShowCatalogProperties(info.Path);
             break;
-        case CatalogItemInfo::VolumeKind:
+        case CatalogNodeKind::Volume:
             form->ShowVolumeProperties(info.VolumeId);
             break;
-        case CatalogItemInfo::FolderKind:
+        case CatalogNodeKind::Folder:
             form->ShowFolderProperties(info.VolumeId, info.Id);
             break;
-        case CatalogItemInfo::ArchiveKind:
-        case CatalogItemInfo::DiscImageKind:
+        case CatalogNodeKind::Archive:
+        case CatalogNodeKind::DiscImage:
             form->ShowFileProperties(info.VolumeId, info.Id);
             break;
         default:
@@ -129,5 +104,5 @@ void TMainForm::AOptionsExecute()
 
 void TMainForm::AAboutExecute()
 {
-    AboutForm()->exec();
+    _m_Windows.Get(&TApplicationForms::AboutForm)->exec();
 }

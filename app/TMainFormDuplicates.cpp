@@ -8,6 +8,7 @@
 #include "search/TSearchForm.h"
 #include "search/TalSameContent.h"
 #include "storage/TalException.h"
+#include "storage/TalSQLiteDatabase.h"
 
 #include <QAction>
 #include <QMenu>
@@ -30,13 +31,6 @@ void TMainForm::ConnectDuplicates()
     PMFiles->addAction(AFindSameContent);
 }
 
-TDuplicatesForm* TMainForm::DuplicatesForm()
-{
-    if (_m_DuplicatesForm == nullptr)
-        _m_DuplicatesForm = new TDuplicatesForm(this);
-    return _m_DuplicatesForm;
-}
-
 void TMainForm::ADuplicatesExecute()
 {
     // Every catalog of the tree that opens; the window reads each on a
@@ -45,7 +39,7 @@ void TMainForm::ADuplicatesExecute()
     for (int i = 0; i < TVCatalogs->topLevelItemCount(); ++i)
     {
         const auto* node = dynamic_cast<TCatalogTreeNode*>(TVCatalogs->topLevelItem(i));
-        if (node != nullptr && !node->text(0).contains(QStringLiteral("[INVALID CATALOG]")))
+        if (node != nullptr && !node->IsInvalidCatalog())
             files.push_back(node->Info().Path);
     }
     if (files.empty())
@@ -53,20 +47,18 @@ void TMainForm::ADuplicatesExecute()
         TalMessageSink::ShowError("There are no catalogs!");
         return;
     }
-    DuplicatesForm()->OpenDuplicates(files, WaitWindow(), _m_SizeFormat);
+    _m_Windows.Get<TDuplicatesForm>()->OpenDuplicates(files, WaitWindow(), _m_SizeFormat);
 }
 
 bool TMainForm::SelectedFileHasChecksum() const
 {
     const VolumeItemInfo* item = SelectedFileItem();
     if (item == nullptr || item->Kind != VolumeItemInfo::FileKind ||
-        _m_CatalogDatabase->GetHandle() == nullptr)
+        GetCatalogDatabase() == nullptr || GetCatalogDatabase()->GetHandle() == nullptr)
         return false;
     try
     {
-        return TalSameContent(_m_CatalogDatabase.get())
-            .Checksum(item->VolumeId, item->Id)
-            .has_value();
+        return TalSameContent(GetCatalogDatabase()).Checksum(item->VolumeId, item->Id).has_value();
     }
     catch (const TalException&)
     {
@@ -79,10 +71,15 @@ void TMainForm::AFindSameContentExecute()
     const VolumeItemInfo* item = SelectedFileItem();
     if (item == nullptr || item->Kind != VolumeItemInfo::FileKind)
         return;
+    // Read on a connection of its own, as the search window reads its searches.
+    const std::string catalogPath = GetCurrentCatalogPath();
     std::vector<TalSearchResult> results;
     try
     {
-        TalSameContent same(_m_CatalogDatabase.get());
+        TalSQLiteDatabase catalog(TalSQLiteDatabase::LeaveThreadingAsIs,
+                                  TalSQLiteDatabase::DefaultBusyTimeout);
+        catalog.Open(catalogPath.c_str());
+        TalSameContent same(&catalog);
         const auto checksum = same.Checksum(item->VolumeId, item->Id);
         if (!checksum)
         {
@@ -100,6 +97,6 @@ void TMainForm::AFindSameContentExecute()
     const std::string status =
         results.size() == 1 ? std::string("1 file with the same content...")
                             : std::to_string(results.size()) + " files with the same content...";
-    if (!SearchForm()->ShowResults(context, _m_CurrentCatalogPath, results, status))
+    if (!SearchForm()->ShowResults(context, catalogPath, results, status))
         TalMessageSink::ShowError("A search is running!");
 }

@@ -7,15 +7,6 @@
 
 #include <QTreeWidget>
 
-TExportForm* TMainForm::ExportForm()
-{
-    if (_m_Forms != nullptr && _m_Forms->ExportForm != nullptr)
-        return _m_Forms->ExportForm;
-    if (_m_OwnExportForm == nullptr)
-        _m_OwnExportForm = new TExportForm(this);
-    return _m_OwnExportForm;
-}
-
 void TMainForm::AExportExecute()
 {
     TExportForm::Context context;
@@ -33,19 +24,19 @@ void TMainForm::AExportExecute()
         const TCatalogTreeNode* node = SelectedNode();
         if (node == nullptr)
             return;
-        if (node->Info().Kind == CatalogItemInfo::VolumeKind)
+        if (node->Info().Kind == CatalogNodeKind::Volume)
             context.folderId = 0;
-        else if (node->Info().Kind == CatalogItemInfo::FolderKind)
+        else if (node->Info().Kind == CatalogNodeKind::Folder)
             context.folderId = node->Info().Id;
         else
             return;
         context.volumeId = node->Info().VolumeId;
     }
     context.masterDatabase = _m_MasterDatabase.get();
-    context.catalogDatabase = _m_CatalogDatabase.get();
+    context.catalogDatabase = GetCatalogDatabase();
     context.dateTimeFormat = _m_DateTimeFormat;
     context.wait = WaitWindow();
-    TExportForm* form = ExportForm();
+    TExportForm* form = _m_Windows.Get(&TApplicationForms::ExportForm);
     form->SetContext(context);
     form->LoadExportOptions();
     form->exec();

@@ -3,6 +3,7 @@
 #include "app/TApplicationForms.h"
 #include "app/TCatalogTreeNode.h"
 #include "app/TMainForm.h"
+#include "app/TalBrowseController.h"
 #include "app/TalListView.h"
 #include "browse/TalFileListModel.h"
 #include "core/TalIconCache.h"
@@ -46,13 +47,7 @@ TSearchForm* TMainForm::SearchForm()
 {
     // The program entry hands its windows over after this one is made, so the
     // window is looked up, and connected, when it is first needed.
-    TSearchForm* form = _m_Forms != nullptr ? _m_Forms->SearchForm : nullptr;
-    if (form == nullptr)
-    {
-        if (_m_OwnSearchForm == nullptr)
-            _m_OwnSearchForm = new TSearchForm(this);
-        form = _m_OwnSearchForm;
-    }
+    TSearchForm* form = _m_Windows.Get(&TApplicationForms::SearchForm);
     if (form != _m_ConnectedSearchForm)
     {
         connect(form, &TSearchForm::LocateResult, this, &TMainForm::LocateSearchResult);
@@ -88,20 +83,20 @@ void TMainForm::ASearchExecute()
             TalMessageSink::ShowError("Select something!");
             return;
         }
-        if (node->text(0).contains("[INVALID CATALOG]"))
+        if (node->IsInvalidCatalog())
         {
             TalMessageSink::ShowError("Invalid catalog - search is unavailable!");
             return;
         }
         switch (node->Info().Kind)
         {
-        case CatalogItemInfo::CatalogKind:
+        case CatalogNodeKind::Catalog:
             break;
-        case CatalogItemInfo::VolumeKind:
+        case CatalogNodeKind::Volume:
             scope = TalSearchCriteria::VolumeScope;
             scopeId = scopeVolumeId = node->Info().VolumeId;
             break;
-        case CatalogItemInfo::FolderKind:
+        case CatalogNodeKind::Folder:
             scope = TalSearchCriteria::FolderScope;
             scopeId = node->Info().Id;
             scopeVolumeId = node->Info().VolumeId;
@@ -112,7 +107,7 @@ void TMainForm::ASearchExecute()
     }
 
     const TSearchForm::Context context = SearchContext();
-    SearchForm()->OpenSearch(context, scope, scopeId, scopeVolumeId, _m_CurrentCatalogPath);
+    SearchForm()->OpenSearch(context, scope, scopeId, scopeVolumeId, GetCurrentCatalogPath());
 }
 
 void TMainForm::MMShowLastSearchResultsClick()
@@ -143,7 +138,7 @@ void TMainForm::LocateSearchResult(const TalSearchResult& result, const std::str
     for (int i = 0; i < catalog->childCount() && current == nullptr; ++i)
     {
         TCatalogTreeNode* node = SearchNodeOf(catalog->child(i));
-        if (node != nullptr && node->Info().Kind == CatalogItemInfo::VolumeKind &&
+        if (node != nullptr && node->Info().Kind == CatalogNodeKind::Volume &&
             node->Info().Id == result.volumeId)
             current = node;
     }
@@ -157,7 +152,7 @@ void TMainForm::LocateSearchResult(const TalSearchResult& result, const std::str
     std::optional<std::vector<std::int32_t>> chain;
     try
     {
-        chain = TalSearch::FolderChain(_m_CatalogDatabase.get(), result.volumeId, result.parentId);
+        chain = TalSearch::FolderChain(GetCatalogDatabase(), result.volumeId, result.parentId);
     }
     catch (const TalException&)
     {
@@ -172,7 +167,7 @@ void TMainForm::LocateSearchResult(const TalSearchResult& result, const std::str
         for (int i = 0; i < current->childCount() && next == nullptr; ++i)
         {
             TCatalogTreeNode* node = SearchNodeOf(current->child(i));
-            if (node != nullptr && node->Info().Kind == CatalogItemInfo::FolderKind &&
+            if (node != nullptr && node->Info().Kind == CatalogNodeKind::Folder &&
                 node->Info().Id == folderId)
                 next = node;
         }
@@ -184,7 +179,7 @@ void TMainForm::LocateSearchResult(const TalSearchResult& result, const std::str
     }
 
     // The result itself in the folder list.
-    TalVolumeItemModel* model = _m_FilesModel;
+    TalVolumeItemModel* model = GetFilesModel();
     for (int row = 0; row < model->rowCount(); ++row)
     {
         const VolumeItemInfo& item = model->Item(row);
@@ -205,9 +200,8 @@ TSearchForm::Context TMainForm::SearchContext()
 {
     TSearchForm::Context context;
     context.masterDatabase = _m_MasterDatabase.get();
-    context.catalogDatabase = _m_CatalogDatabase.get();
     context.icon = [this](int index) { return _m_ILFiles.Icon(index); };
-    context.iconCache = _m_IconCache.get();
+    context.iconCache = _m_Browse->IconCache();
     context.wait = WaitWindow();
     context.dateTimeFormat = _m_DateTimeFormat;
     context.sizeFormat = _m_SizeFormat;

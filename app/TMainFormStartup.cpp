@@ -2,6 +2,7 @@
 #include "actions/TalStartupSettings.h"
 #include "app/TApplicationForms.h"
 #include "app/TMainForm.h"
+#include "app/TalBrowseController.h"
 #include "app/TalListView.h"
 #include "chrome/TTalHintWindow.h"
 #include "chrome/TalMenuTranslucency.h"
@@ -21,8 +22,8 @@
 void TMainForm::FormCreate()
 {
     LProductName->setText(QStringLiteral("Quarnel v") + QStringLiteral(QUARNEL_VERSION_TEXT));
-    _m_OrderClauses = TalFileListClauses();
-    _m_LastClickedNode = nullptr;
+    _m_Browse->OrderClauses() = TalFileListClauses();
+    _m_Browse->SetLastClickedNode(nullptr);
     _m_SizeFormat = 0;
 
     try
@@ -47,8 +48,7 @@ void TMainForm::FormCreate()
     }
     try
     {
-        _m_CatalogDatabase = std::make_unique<TalSQLiteDatabase>(
-            TalSQLiteDatabase::LeaveThreadingAsIs, TalSQLiteDatabase::DefaultBusyTimeout);
+        _m_Browse->OpenConnection();
     }
     catch (const TalException& error)
     {
@@ -59,14 +59,14 @@ void TMainForm::FormCreate()
     if (!LoadCatalogTree())
     {
         _m_MasterDatabase.reset();
-        _m_CatalogDatabase.reset();
+        _m_Browse->CloseConnection();
         Terminate("Can't load catalogs!");
         return;
     }
     if (!LoadSettings())
     {
         _m_MasterDatabase.reset();
-        _m_CatalogDatabase.reset();
+        _m_Browse->CloseConnection();
         Terminate("Can't load settings!");
         return;
     }
@@ -76,7 +76,7 @@ void TMainForm::FormCreate()
         TVCatalogs->setCurrentItem(TVCatalogs->topLevelItem(0));
         TVCatalogsClick();
     }
-    _m_LastClickedNode = TVCatalogs->currentItem();
+    _m_Browse->SetLastClickedNode(TVCatalogs->currentItem());
     UpdateActionStates(TVCatalogs);
     FillFileList(TVCatalogs->currentItem());
 }
@@ -114,7 +114,8 @@ bool TMainForm::LoadSettings()
         sizeCaption = "Size (MB)";
     LVFiles->SetColumnCaption(2, sizeCaption);
     LVArchivedFiles->SetColumnCaption(2, sizeCaption);
-    PrepareFileLists();
+    _m_Browse->PrepareFileLists(_m_MasterDatabase.get(), _m_DateTimeFormat, _m_SizeFormat,
+                                _m_ShowItemsHint);
 
     if (settings.EnableMenuTranslucency)
         TalMenuTranslucency::Install();
@@ -151,10 +152,8 @@ void TMainForm::FormClose()
     _m_Closed = true;
     if (_m_Forms != nullptr && _m_Forms->AddVolumeForm != nullptr)
         _m_Forms->AddVolumeForm->StoreImportOptions();
-    if (_m_Forms != nullptr && _m_Forms->ExportForm != nullptr)
-        _m_Forms->ExportForm->StoreExportOptions();
-    else if (_m_OwnExportForm != nullptr)
-        _m_OwnExportForm->StoreExportOptions();
+    if (TExportForm* form = _m_Windows.Existing(&TApplicationForms::ExportForm))
+        form->StoreExportOptions();
     _m_MasterDatabase.reset();
-    _m_CatalogDatabase.reset();
+    _m_Browse->CloseConnection();
 }

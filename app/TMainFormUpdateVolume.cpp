@@ -9,13 +9,6 @@
 #include "platform/TalMessageSink.h"
 #include "storage/TalException.h"
 
-TUpdateVolumeForm* TMainForm::UpdateVolumeForm()
-{
-    if (_m_UpdateVolumeForm == nullptr)
-        _m_UpdateVolumeForm = new TUpdateVolumeForm(this);
-    return _m_UpdateVolumeForm;
-}
-
 void TMainForm::AUpdateVolumeExecute()
 {
     const std::unique_ptr<TalCatalogManager> manager = MakeCatalogManager();
@@ -24,7 +17,6 @@ void TMainForm::AUpdateVolumeExecute()
         if (!SelectVolumeTarget(*manager, false) || !manager->CanUpdateVolume(CatalogSelection()))
             return;
     }
-    SyncCurrentCatalogPath();
     // The catalog keeps no options per volume: the stored ones of the import serve.
     TalImportOptions options;
     TalExtensionLists lists;
@@ -38,9 +30,8 @@ void TMainForm::AUpdateVolumeExecute()
         TalMessageSink::ShowError(error.GetMessage());
         return;
     }
-    const TalVolumeUpdater::Result result = UpdateVolumeForm()->Execute(
-        _m_CatalogDatabase.get(), CatalogSelection().VolumeId, options, lists);
+    const TalVolumeUpdater::Result result = _m_Windows.Get<TUpdateVolumeForm>()->Execute(
+        GetCatalogDatabase(), CatalogSelection().VolumeId, options, lists);
     if (result.outcome == TalVolumeUpdater::Outcome::Updated)
         RefreshCatalogView();
-    SyncCurrentCatalogPath();
 }

@@ -5,13 +5,6 @@
 #include "core/TalBusyState.h"
 #include "import/TVerifyVolumeForm.h"
 
-TVerifyVolumeForm* TMainForm::VerifyVolumeForm()
-{
-    if (_m_VerifyVolumeForm == nullptr)
-        _m_VerifyVolumeForm = new TVerifyVolumeForm(this);
-    return _m_VerifyVolumeForm;
-}
-
 void TMainForm::AVerifyVolumeExecute()
 {
     const std::unique_ptr<TalCatalogManager> manager = MakeCatalogManager();
@@ -21,7 +14,5 @@ void TMainForm::AVerifyVolumeExecute()
         if (!SelectVolumeTarget(*manager, false) || !manager->CanUpdateVolume(CatalogSelection()))
             return;
     }
-    SyncCurrentCatalogPath();
-    VerifyVolumeForm()->Execute(_m_CatalogDatabase.get(), CatalogSelection().VolumeId);
-    SyncCurrentCatalogPath();
+    _m_Windows.Get<TVerifyVolumeForm>()->Execute(GetCatalogDatabase(), CatalogSelection().VolumeId);
 }

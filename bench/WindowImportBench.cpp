@@ -32,7 +32,9 @@ int main(int argc, char** argv)
     QApplication application(argc, argv);
     try
     {
-        TalSQLiteDatabase catalog(TalSQLiteDatabase::LeaveThreadingAsIs,
+        // Single-threaded SQLite, as the desktop program's first connection (its
+        // master database) sets the library up.
+        TalSQLiteDatabase catalog(TalSQLiteDatabase::SingleThread,
                                   TalSQLiteDatabase::DefaultBusyTimeout);
         catalog.Open(argv[1]);
         TAddVolumeForm form;

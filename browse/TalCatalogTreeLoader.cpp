@@ -9,7 +9,7 @@ namespace
 {
 std::int32_t ParentOf(const CatalogItemInfo& parent)
 {
-    return parent.Kind == CatalogItemInfo::VolumeKind ? 0 : parent.Id;
+    return parent.Kind == CatalogNodeKind::Volume ? 0 : parent.Id;
 }
 } // namespace
 
@@ -48,7 +48,7 @@ TalCatalogTreeLoader::ReadFolders(const CatalogItemInfo& parent)
         node.Caption = TalCatalogText::OrEmpty(query.GetFieldAsString("Name"));
         node.Info.Id = query.GetFieldAsInteger("Id");
         node.Info.VolumeId = parent.VolumeId;
-        node.Info.Kind = CatalogItemInfo::FolderKind;
+        node.Info.Kind = CatalogNodeKind::Folder;
         node.Image = FolderImage;
         query.Next();
     }
@@ -72,7 +72,7 @@ TalCatalogTreeLoader::ReadArchives(const CatalogItemInfo& parent)
         node.Info.Id = query.GetFieldAsInteger("Id");
         node.Info.VolumeId = parent.VolumeId;
         const bool disc = IsDiscImage(ext);
-        node.Info.Kind = disc ? CatalogItemInfo::DiscImageKind : CatalogItemInfo::ArchiveKind;
+        node.Info.Kind = disc ? CatalogNodeKind::DiscImage : CatalogNodeKind::Archive;
         node.Image = disc ? DiscImageImage : ArchiveImage;
         query.Next();
     }

@@ -34,22 +34,22 @@ bool TalFileListFiller::FillFileList(const CatalogItemInfo* node, bool invalidCa
         const auto add = [this](VolumeItemInfo& item) { _m_Target->AddFileItem(item); };
         switch (node->Kind)
         {
-        case CatalogItemInfo::CatalogKind:
+        case CatalogNodeKind::Catalog:
             _m_Target->BeginFilesUpdate();
             reader.ReadVolumes(add);
             break;
-        case CatalogItemInfo::VolumeKind:
-        case CatalogItemInfo::FolderKind:
+        case CatalogNodeKind::Volume:
+        case CatalogNodeKind::Folder:
         {
             _m_Target->BeginFilesUpdate();
             const TalFileListReader::Counts counts =
-                reader.ReadFolderContents(node->VolumeId, node->Kind == CatalogItemInfo::VolumeKind,
+                reader.ReadFolderContents(node->VolumeId, node->Kind == CatalogNodeKind::Volume,
                                           node->Id, clauses.Folders, clauses.Files, add);
             _m_Target->ShowFileListCounts(counts.Folders, counts.Files);
             break;
         }
-        case CatalogItemInfo::ArchiveKind:
-        case CatalogItemInfo::DiscImageKind:
+        case CatalogNodeKind::Archive:
+        case CatalogNodeKind::DiscImage:
             FillArchive(*node, clauses);
             break;
         default:

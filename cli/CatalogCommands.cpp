@@ -1,5 +1,6 @@
 #include "cli/CatalogCommands.h"
 
+#include "actions/TalCatalogConnection.h"
 #include "actions/TalCatalogManager.h"
 #include "actions/TalCatalogRegister.h"
 #include "cli/CommandHelp.h"
@@ -84,8 +85,7 @@ int RunNewCommand(int argc, char** argv)
     const std::unique_ptr<TalSQLiteDatabase> master = OpenMaster(folder);
     if (!master)
         return 1;
-    TalSQLiteDatabase catalog(TalSQLiteDatabase::LeaveThreadingAsIs,
-                              TalSQLiteDatabase::DefaultBusyTimeout);
+    TalCatalogConnection catalog;
     TalCatalogManager manager(master.get(), &catalog, folder);
     const std::string& file = arguments.positional[0];
     const std::string& name = arguments.positional[1];

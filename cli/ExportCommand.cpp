@@ -173,7 +173,7 @@ std::int32_t FolderIdByPath(TalSQLiteDatabase& catalog, std::int32_t volumeId,
     CatalogItemInfo node;
     node.Id = volumeId;
     node.VolumeId = volumeId;
-    node.Kind = CatalogItemInfo::VolumeKind;
+    node.Kind = CatalogNodeKind::Volume;
     std::int32_t folderId = 0;
     TalCatalogTreeLoader tree(&catalog);
     std::string walked;

@@ -104,6 +104,8 @@ void ImportSwitches::ApplyTo(TalImportOptions& options) const
         options.*edit = value;
     if (Checksums)
         options.Checksums = *Checksums;
+    if (CrossFileSystems)
+        options.CrossFileSystems = *CrossFileSystems;
 }
 
 bool ImportSwitches::Parse(int argc, char** argv, int& i, std::string& error)
@@ -118,6 +120,11 @@ bool ImportSwitches::Parse(int argc, char** argv, int& i, std::string& error)
     if (word == "--checksums" || word == "--no-checksums")
     {
         changes.Checksums = word == "--checksums";
+        return true;
+    }
+    if (word == "--cross-file-systems" || word == "--no-cross-file-systems")
+    {
+        changes.CrossFileSystems = word == "--cross-file-systems";
         return true;
     }
     for (const BoxSwitch& box : BoxSwitches)
@@ -152,6 +159,10 @@ std::string ImportSwitches::Usage()
     std::string text =
         "  --checksums           store the XXH3-128 checksum of every file (reads every\n"
         "                        byte; --no-checksums: none)\n"
+        "  --cross-file-systems  enter other file systems mounted below the folder\n"
+        "                        (never /proc, /sys and the kernel's other pseudo file\n"
+        "                        systems); --no-cross-file-systems: record each mount\n"
+        "                        point as an empty folder, as du -x counts (initially)\n"
         "  --no-descriptions     every description off; the switches below turn some on\n"
         "  Each --no-X below leaves X out; --X takes it in again:\n";
     for (const BoxSwitch& box : BoxSwitches)
@@ -261,6 +272,7 @@ int RunImportCommand(int argc, char** argv)
         TalVolumeChecksums checksums;
         if (options.Checksums)
             scanner.SetChecksums(&checksums);
+        scanner.SetCrossFileSystems(options.CrossFileSystems);
         running = &scanner;
         TerminalProgress::CatchInterrupts();
 
@@ -275,9 +287,10 @@ int RunImportCommand(int argc, char** argv)
         if (checksums.GetUnreadable() > 0)
             std::fprintf(stderr, "quarnel-cli: %d files could not be read for their checksums\n",
                          checksums.GetUnreadable());
-        std::printf("%s: %d folders, %d files, %lld bytes, %.2f seconds\n", name.c_str(),
+        std::printf("%s: %d folders, %d files, %lld bytes, %.2f seconds%s\n", name.c_str(),
                     result.FoldersCount, result.FilesCount, static_cast<long long>(result.Size),
-                    seconds);
+                    seconds,
+                    LeftOutCounts(result.UnreadableFolders, result.OtherFileSystems).c_str());
         return 0;
     }
     catch (const TalException& exception)

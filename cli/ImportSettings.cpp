@@ -26,3 +26,17 @@ void LoadImportSettings(const std::string& programFolder, const ImportSwitches& 
     options.Load(&master);
     changes.ApplyTo(options);
 }
+
+std::string LeftOutCounts(const std::vector<std::string>& unreadableFolders,
+                          const std::vector<std::string>& otherFileSystems)
+{
+    std::string text;
+    if (!unreadableFolders.empty())
+        text += "; " + std::to_string(unreadableFolders.size()) +
+                (unreadableFolders.size() == 1 ? " folder" : " folders") + " could not be read";
+    if (!otherFileSystems.empty())
+        text += "; " + std::to_string(otherFileSystems.size()) +
+                (otherFileSystems.size() == 1 ? " other file system" : " other file systems") +
+                " not entered";
+    return text;
+}

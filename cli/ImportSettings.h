@@ -1,6 +1,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 class TalExtensionLists;
 class TalImportOptions;
@@ -12,3 +13,9 @@ struct ImportSwitches;
 // the command prints.
 void LoadImportSettings(const std::string& programFolder, const ImportSwitches& changes,
                         TalExtensionLists& lists, TalImportOptions& options);
+
+// The end of the summary line of import and update for what the walk left
+// out: "; 3 folders could not be read; 2 other file systems not entered", or
+// "" (standard error named each already).
+std::string LeftOutCounts(const std::vector<std::string>& unreadableFolders,
+                          const std::vector<std::string>& otherFileSystems);

@@ -15,6 +15,8 @@ struct ImportSwitches
     bool NoDescriptions = false;
     // --checksums / --no-checksums; unset keeps the stored option.
     std::optional<bool> Checksums;
+    // --cross-file-systems / --no-cross-file-systems; unset keeps the stored option.
+    std::optional<bool> CrossFileSystems;
     std::vector<std::pair<bool TalImportOptions::*, bool>> Boxes;
     std::vector<std::pair<std::string TalImportOptions::*, std::string>> Numbers;
 

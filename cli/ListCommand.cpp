@@ -104,7 +104,7 @@ Place Resolve(TalSQLiteDatabase& database, std::int32_t volumeId, const std::str
     Place place;
     place.node.Id = volumeId;
     place.node.VolumeId = volumeId;
-    place.node.Kind = CatalogItemInfo::VolumeKind;
+    place.node.Kind = CatalogNodeKind::Volume;
     TalCatalogTreeLoader tree(&database);
     TalFileListReader reader(&database);
     std::string walked;
@@ -164,7 +164,7 @@ int RunListCommand(int argc, char** argv)
         database.Open(argv[2]);
         TalFileListFiller filler(&database, &printer);
         TalFileListClauses clauses;
-        CatalogItemInfo catalog; // Kind 0: the volumes
+        CatalogItemInfo catalog; // a catalog node: the volumes
         if (argc == 3)
             return filler.FillFileList(&catalog, false, clauses) ? 0 : 1;
         const std::int32_t volumeId = VolumeIdByName(database, argv[3], "list");

@@ -97,6 +97,7 @@ int RunUpdateCommand(int argc, char** argv)
         if (changes.Checksums.value_or(
                 TalVolumeChecksums::ForUpdate(&catalog, volumeId, options.Checksums)))
             updater.SetChecksums(&checksums);
+        updater.SetCrossFileSystems(options.CrossFileSystems);
         running = &updater;
         TerminalProgress::CatchInterrupts();
         const auto started = std::chrono::steady_clock::now();
@@ -110,10 +111,11 @@ int RunUpdateCommand(int argc, char** argv)
             std::fprintf(stderr, "quarnel-cli: %d files could not be read for their checksums\n",
                          checksums.GetUnreadable());
         std::printf("%s: %d added, %d removed, %d changed, %d unchanged files; %d folders, %d "
-                    "files, %lld bytes, %.2f seconds\n",
+                    "files, %lld bytes, %.2f seconds%s\n",
                     result.Name.c_str(), result.Added, result.Removed, result.Changed,
                     result.Unchanged, result.FoldersCount, result.FilesCount,
-                    static_cast<long long>(result.Size), seconds);
+                    static_cast<long long>(result.Size), seconds,
+                    LeftOutCounts(result.UnreadableFolders, result.OtherFileSystems).c_str());
         return 0;
     }
     catch (const TalException& exception)

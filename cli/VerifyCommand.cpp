@@ -29,6 +29,8 @@ std::string VerifyCommandUsage()
            "  changed (same size and time, another checksum: only for a volume imported\n"
            "  with --checksums) or unreadable; then a summary line. Exits with 0 when\n"
            "  nothing differs, 1 when something does or the volume cannot be verified.\n"
+           "  Another file system mounted below the folder is compared only where the\n"
+           "  volume holds something below its mount point.\n"
            "  --from FOLDER         walk FOLDER: where the drive is mounted now\n";
 }
 

@@ -2,6 +2,7 @@
 
 #include "describers/TalFreeImage.h"
 #include "describers/TalMediaInfo.h"
+#include "platform/TalShortPath.h"
 #include "storage/TalException.h"
 
 using TALFREEIMAGE::TalFreeImage;
@@ -12,10 +13,17 @@ TalDescribeWorker::~TalDescribeWorker() = default;
 
 TalDescribeResult TalDescribeWorker::Describe(const TalDescribeRequest& request)
 {
+    // A path longer than the system takes is opened through a folder's handle;
+    // one that cannot be reached is no picture (the walk said so already).
+    const TalShortPath reachable(request.FileName);
+    if (!reachable.Reached())
+        return {};
+    TalDescribeRequest shortened = request;
+    shortened.FileName = reachable.Get();
     if (request.RequestKind == TalDescribeRequest::Kind::Image)
-        return DescribeImage(request);
+        return DescribeImage(shortened);
     if (request.RequestKind == TalDescribeRequest::Kind::Media)
-        return DescribeMedia(request);
+        return DescribeMedia(shortened);
     return {};
 }
 

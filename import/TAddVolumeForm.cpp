@@ -176,6 +176,12 @@ void TAddVolumeForm::CreateControls()
             content, "CBChecksums", "Checksums",
             "When checked the XXH3-128 checksum of every file is stored (every byte is read)");
         layout->addWidget(CBChecksums);
+        CBCrossFileSystems = CreateCheckBox(
+            content, "CBCrossFileSystems", "Include other file systems",
+            "When checked file systems mounted inside the folder are walked too (never /proc, "
+            "/sys and the other pseudo file systems of the kernel); otherwise each is recorded as "
+            "an empty folder");
+        layout->addWidget(CBCrossFileSystems);
     }
     groups->addWidget(PDescription);
 

@@ -144,6 +144,7 @@ class TAddVolumeForm : public QDialog
     // Ours: the archive kinds of TalUnArchive, stored in "ImportOptionsExtra".
     QCheckBox* CBOtherArchive;
     QCheckBox* CBChecksums;
+    QCheckBox* CBCrossFileSystems;
 
   protected:
     void reject() override;

@@ -35,6 +35,7 @@ void TAddVolumeForm::BStartClick()
     TalVolumeChecksums checksums;
     if (GetImportOptions().Checksums)
         scanner.SetChecksums(&checksums);
+    scanner.SetCrossFileSystems(GetImportOptions().CrossFileSystems);
     _m_Scanner = &scanner;
     const TalVolumeScanner::Result result = scanner.Import(
         {DLB->GetDirectory(), EVolumeName->text().toStdString(), comment, _m_VolumeSerial});

@@ -62,6 +62,7 @@ TalImportOptions TAddVolumeForm::GetImportOptions() const
     options.TarArchive = CBTarArchive->isChecked();
     options.OtherArchive = CBOtherArchive->isChecked();
     options.Checksums = CBChecksums->isChecked();
+    options.CrossFileSystems = CBCrossFileSystems->isChecked();
     return options;
 }
 
@@ -91,6 +92,7 @@ void TAddVolumeForm::SetImportOptions(const TalImportOptions& options)
     CBTarArchive->setChecked(options.TarArchive);
     CBOtherArchive->setChecked(options.OtherArchive);
     CBChecksums->setChecked(options.Checksums);
+    CBCrossFileSystems->setChecked(options.CrossFileSystems);
 }
 
 // The size of a thumbnail matters only while both boxes above it are checked,

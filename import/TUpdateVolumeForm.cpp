@@ -33,6 +33,7 @@ TalVolumeUpdater::Result TUpdateVolumeForm::Execute(TalSQLiteDatabase* catalog,
     TalVolumeChecksums checksums;
     if (TalVolumeChecksums::ForUpdate(catalog, volumeId, options.Checksums))
         updater.SetChecksums(&checksums);
+    updater.SetCrossFileSystems(options.CrossFileSystems);
     SetRunning([&updater] { updater.RequestStop(); });
     const TalVolumeUpdater::Result result = updater.Update({volumeId, ""});
     SetRunning({});

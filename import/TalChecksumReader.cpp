@@ -1,7 +1,9 @@
 #include "import/TalChecksumReader.h"
 
 #include "describers/TalFileChecksum.h"
+#include "platform/TalShortPath.h"
 
+#include <cstring>
 #include <exception>
 
 TalChecksumReader::~TalChecksumReader()
@@ -73,14 +75,23 @@ void TalChecksumReader::Run()
         }
         Result result;
         result.Key = job.Key;
+        // A path longer than the system takes is read through a folder's handle.
+        const TalShortPath reachable(job.Path);
         try
         {
-            result.Value = checksum.Compute(job.Path, counted);
+            if (!reachable.Reached())
+                result.Error = "[TalChecksumReader] Can't reach " + job.Path + ": " +
+                               std::strerror(reachable.Error());
+            else
+                result.Value = checksum.Compute(reachable.Get(), counted);
         }
         catch (const std::exception& error)
         {
             // An unreadable file has no checksum; the caller decides what to say.
             result.Error = error.what();
+            const std::size_t at = result.Error.find(reachable.Get());
+            if (at != std::string::npos && reachable.Get() != job.Path)
+                result.Error.replace(at, reachable.Get().size(), job.Path);
         }
         {
             std::lock_guard<std::mutex> lock(_m_Lock);

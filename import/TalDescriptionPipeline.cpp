@@ -15,7 +15,11 @@
 #include "import/TalDescribeQueue.h"
 #include "import/TalDescriptionWriter.h"
 #include "import/TalMovieStrip.h"
+#include "platform/TalShortPath.h"
 #include "storage/TalException.h"
+
+#include <cstdio>
+#include <cstring>
 
 using TALFILEVERSIONINFO::TalFileVersionInfo;
 using TALFREEIMAGE::TalFreeImage;
@@ -177,11 +181,22 @@ bool TalDescriptionPipeline::DescribeFile(const std::string& fullPath, const std
                                           std::int32_t fileId)
 {
     const DescriptionClass descriptionClass = ClassOf(_m_Options, _m_Lists, matchKey);
-    const char* path = fullPath.c_str();
+    if (descriptionClass == DescriptionClass::None)
+        return true;
+    // A path longer than the system takes is opened through a folder's handle.
+    const TalShortPath reachable(fullPath);
+    if (!reachable.Reached())
+    {
+        std::fprintf(stderr, "[TalDescriptionPipeline] %s: no description, can't reach it: %s\n",
+                     fullPath.c_str(), std::strerror(reachable.Error()));
+        return true;
+    }
+    const char* path = reachable.Get().c_str();
     switch (descriptionClass)
     {
     case DescriptionClass::None:
         return true;
+    // The helpers reach the file on their own: this handle is gone by then.
     case DescriptionClass::Image:
     case DescriptionClass::Media:
         return SubmitToHelpers(fullPath, descriptionClass, fileId);
@@ -234,15 +249,15 @@ bool TalDescriptionPipeline::DescribeFile(const std::string& fullPath, const std
         _m_PdfInfo->Close();
         return true;
     case DescriptionClass::Rar:
-        return _m_Lister->ListArchive(*_m_UnRar, fullPath, fileId);
+        return _m_Lister->ListArchive(*_m_UnRar, reachable.Get(), fileId);
     case DescriptionClass::Zip:
-        return _m_Lister->ListArchive(*_m_UnZip, fullPath, fileId);
+        return _m_Lister->ListArchive(*_m_UnZip, reachable.Get(), fileId);
     case DescriptionClass::Iso:
-        return _m_Lister->ListArchive(*_m_Iso9660, fullPath, fileId);
+        return _m_Lister->ListArchive(*_m_Iso9660, reachable.Get(), fileId);
     case DescriptionClass::Tar:
-        return _m_Lister->ListArchive(*_m_UnTar, fullPath, fileId);
+        return _m_Lister->ListArchive(*_m_UnTar, reachable.Get(), fileId);
     case DescriptionClass::OtherArchive:
-        return _m_Lister->ListArchive(*_m_UnArchive, fullPath, fileId);
+        return _m_Lister->ListArchive(*_m_UnArchive, reachable.Get(), fileId);
     }
     return true;
 }

@@ -81,8 +81,13 @@ void TalImportOptions::ApplyCommaText(const std::string& text)
 
 std::string TalImportOptions::ExtraToCommaText() const
 {
-    return TalCommaText::Join(
-        {"OtherArchive=" + Flag(OtherArchive), "Checksums=" + Flag(Checksums)});
+    std::vector<std::string> items = {"OtherArchive=" + Flag(OtherArchive),
+                                      "Checksums=" + Flag(Checksums)};
+    // Written only when checked: a missing item reads as unchecked, and the
+    // text stays what earlier versions wrote and read.
+    if (CrossFileSystems)
+        items.push_back("CrossFileSystems=1");
+    return TalCommaText::Join(items);
 }
 
 void TalImportOptions::ApplyExtraCommaText(const std::optional<std::string>& text)
@@ -99,6 +104,7 @@ void TalImportOptions::ApplyExtraCommaText(const std::optional<std::string>& tex
     };
     OtherArchive = checked("OtherArchive", true);
     Checksums = checked("Checksums", false);
+    CrossFileSystems = checked("CrossFileSystems", false);
 }
 
 bool TalImportOptions::ParseNumber(const std::string& text, std::int32_t& value)

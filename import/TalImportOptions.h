@@ -48,6 +48,10 @@ struct TalImportOptions
     // Ours too: the content checksum of every file (TalVolumeChecksums), off
     // unless chosen, since it reads every byte of the drive.
     bool Checksums = false;
+    // Ours too: other file systems mounted below the chosen folder are
+    // entered (the kernel's pseudo file systems never are); off, each mount
+    // point is recorded as an empty folder, as du -x counts.
+    bool CrossFileSystems = false;
 
     // The eighteen name=value items in their fixed order, as comma-text.
     std::string ToCommaText() const;
@@ -55,9 +59,10 @@ struct TalImportOptions
     // value of exactly "1"; a number that is not a decimal integer keeps the
     // present one, one outside its range is brought into it.
     void ApplyCommaText(const std::string& text);
-    // The options of ours as comma-text ("OtherArchive=1,Checksums=0"), and
-    // their reading: a missing key or item reads as its initial value (checked,
-    // but Checksums unchecked), a stored item is checked by "1".
+    // The options of ours as comma-text ("OtherArchive=1,Checksums=0", with
+    // ",CrossFileSystems=1" when that is checked), and their reading: a
+    // missing key or item reads as its initial value (checked, but Checksums
+    // and CrossFileSystems unchecked), a stored item is checked by "1".
     std::string ExtraToCommaText() const;
     void ApplyExtraCommaText(const std::optional<std::string>& text);
 

@@ -1,8 +1,6 @@
 #include "import/TalTreeCount.h"
 
-#include "import/TalWalkAhead.h"
-#include "platform/TalDirectoryLister.h"
-#include "platform/TalPathDelimiter.h"
+#include "platform/TalDirectoryTree.h"
 
 #include <utility>
 
@@ -12,7 +10,10 @@ namespace
 constexpr std::int32_t EntriesPerSignal = 256;
 } // namespace
 
-TalTreeCount::TalTreeCount(const std::string& root) : _m_Thread(&TalTreeCount::Run, this, root) {}
+TalTreeCount::TalTreeCount(const std::string& root, bool crossFileSystems)
+    : _m_CrossFileSystems(crossFileSystems), _m_Thread(&TalTreeCount::Run, this, root)
+{
+}
 
 TalTreeCount::~TalTreeCount()
 {
@@ -46,7 +47,9 @@ void TalTreeCount::Run(std::string root)
 {
     try
     {
-        Count(root);
+        TalDirectoryTree tree(TalDirectoryLister::Detail::KindOnly);
+        tree.OpenRoot(root);
+        Count(tree);
     }
     catch (...)
     {
@@ -58,19 +61,21 @@ void TalTreeCount::Run(std::string root)
     _m_Progress.notify_all();
 }
 
-void TalTreeCount::Count(const std::string& path)
+void TalTreeCount::Count(TalDirectoryTree& tree)
 {
     // One writer: plain loads and stores keep the counts readable at any time.
     _m_Folders.store(GetFolders() + 1, std::memory_order_relaxed);
-    TalDirectoryLister lister;
-    lister.Open(TalWalkAhead::ListingPath(path), TalDirectoryLister::Detail::KindOnly);
     TalDirectoryEntry entry;
-    while (!_m_Cancel && lister.Next(entry))
+    while (!_m_Cancel && tree.Next(entry))
     {
         if (entry.IsFolder())
         {
             if (entry.Name != ".")
-                Count(path + TalPathDelimiter + entry.Name);
+            {
+                tree.Enter(entry, _m_CrossFileSystems);
+                Count(tree);
+                tree.Leave();
+            }
         }
         else
             _m_Files.store(GetFiles() + 1, std::memory_order_relaxed);

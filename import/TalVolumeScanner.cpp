@@ -17,7 +17,7 @@
 #include "import/TalTreeCount.h"
 #include "import/TalWalkAhead.h"
 #include "platform/TalCompactPath.h"
-#include "platform/TalDirectoryLister.h"
+#include "platform/TalDirectoryTree.h"
 #include "platform/TalMessageSink.h"
 #include "platform/TalPathDelimiter.h"
 #include "storage/TalException.h"
@@ -25,6 +25,7 @@
 #include "storage/TalSQLiteQuery.h"
 #include "storage/TalTransaction.h"
 
+#include <cstdio>
 #include <cstring>
 #include <ctime>
 #include <optional>
@@ -62,6 +63,20 @@ std::string Counted(std::int32_t count, const char* one, const char* many)
     return std::to_string(count) + " " + (count == 1 ? one : many);
 }
 
+// "3 folders could not be read: /a, /b, /c." with at most five paths.
+std::string Listed(const std::vector<std::string>& paths, const char* one, const char* many,
+                   const char* what)
+{
+    constexpr std::size_t MostShown = 5;
+    std::string text =
+        std::to_string(paths.size()) + " " + (paths.size() == 1 ? one : many) + " " + what + ": ";
+    for (std::size_t i = 0; i < paths.size() && i < MostShown; ++i)
+        text += (i > 0 ? ", " : "") + paths[i];
+    if (paths.size() > MostShown)
+        text += " and " + std::to_string(paths.size() - MostShown) + " more";
+    return text + ".";
+}
+
 void Prepare(std::unique_ptr<TalSQLiteQuery>& query, TalSQLiteDatabase* database,
              const TalCatalogStatements::Lines& lines)
 {
@@ -82,6 +97,18 @@ TalVolumeScanner::TalVolumeScanner(TalSQLiteDatabase* catalog, TalScanObserver* 
 TalVolumeScanner::~TalVolumeScanner()
 {
     EndImport();
+}
+
+std::string TalVolumeScanner::LeftOutText(const std::vector<std::string>& unreadableFolders,
+                                          const std::vector<std::string>& otherFileSystems)
+{
+    std::string text;
+    if (!unreadableFolders.empty())
+        text += Listed(unreadableFolders, "folder", "folders", "could not be read");
+    if (!otherFileSystems.empty())
+        text += (text.empty() ? "" : "\n") +
+                Listed(otherFileSystems, "other file system", "other file systems", "not entered");
+    return text;
 }
 
 void TalVolumeScanner::EndImport()
@@ -129,6 +156,8 @@ TalVolumeScanner::Result TalVolumeScanner::Import(const Request& request)
     Result result;
     _m_StopRequested = false;
     _m_PhaseBegun = false;
+    _m_UnreadableFolders.clear();
+    _m_OtherFileSystems.clear();
     _m_Observer->SetProgressPosition(0);
 
     const std::string name = TalCatalogText::Trim(request.Name);
@@ -203,12 +232,14 @@ TalVolumeScanner::Result TalVolumeScanner::Import(const Request& request)
     try
     {
         // The walk begins at once, alongside the count.
-        _m_Walk = std::make_unique<TalWalkAhead>(root,
-                                                 [this]
-                                                 {
-                                                     _m_Observer->ProcessEvents();
-                                                     return !_m_StopRequested;
-                                                 });
+        _m_Walk = std::make_unique<TalWalkAhead>(
+            root,
+            [this]
+            {
+                _m_Observer->ProcessEvents();
+                return !_m_StopRequested;
+            },
+            _m_CrossFileSystems);
         CountFirstEntries(root);
         ok = ScanFolder(root, totals, 0, true);
         ShowFileStatus(true);
@@ -246,6 +277,8 @@ TalVolumeScanner::Result TalVolumeScanner::Import(const Request& request)
         result.FoldersCount = totals.Folders;
         result.FilesCount = totals.Files;
         result.Size = totals.Bytes;
+        result.UnreadableFolders = std::move(_m_UnreadableFolders);
+        result.OtherFileSystems = std::move(_m_OtherFileSystems);
     }
     else
     {
@@ -255,7 +288,12 @@ TalVolumeScanner::Result TalVolumeScanner::Import(const Request& request)
     EndImport();
     _m_Observer->ImportFinished();
     if (_m_Reuse == nullptr)
-        TalMessageSink::ShowInfo(ok ? "Volume created!" : "Volume not created!");
+    {
+        const std::string leftOut = LeftOutText(result.UnreadableFolders, result.OtherFileSystems);
+        TalMessageSink::ShowInfo(!ok               ? "Volume not created!"
+                                 : leftOut.empty() ? "Volume created!"
+                                                   : "Volume created!\n\n" + leftOut);
+    }
     return result;
 }
 
@@ -362,7 +400,7 @@ void TalVolumeScanner::BeginVolume(const Request& request, const std::string& na
 void TalVolumeScanner::CountFirstEntries(const std::string& root)
 {
     EnterPhase(TalScanObserver::Phase::Counting);
-    _m_Count = std::make_unique<TalTreeCount>(root);
+    _m_Count = std::make_unique<TalTreeCount>(root, _m_CrossFileSystems);
     for (;;)
     {
         ShowCountStatus();
@@ -425,10 +463,26 @@ bool TalVolumeScanner::ScanFolder(const std::string& path, Counters& counters,
     {
         if (!root)
             _m_Observer->StepProgress();
-        const int listError = walk.OpenFolder();
-        if (TalWalkAhead::IsResourceFailure(listError))
+        const TalWalkAhead::Opening opened = walk.OpenFolder();
+        if (TalWalkAhead::IsResourceFailure(opened.Error))
             throw TalException("[TalVolumeScanner::ScanFolder] Can't list " + path + ": " +
-                               std::strerror(listError));
+                               std::strerror(opened.Error));
+        const auto shown = [&path]
+        { return path.empty() ? std::string(TalPathDelimiterText) : path; };
+        if (opened.Error != 0)
+        {
+            _m_UnreadableFolders.push_back(shown());
+            std::fprintf(stderr, "Folder could not be read: %s: %s\n",
+                         _m_UnreadableFolders.back().c_str(), std::strerror(opened.Error));
+        }
+        else if (opened.Refused != TalDirectoryTree::Refusal::None)
+        {
+            _m_OtherFileSystems.push_back(shown());
+            std::fprintf(stderr, "Other file system not entered: %s (%s)\n",
+                         _m_OtherFileSystems.back().c_str(),
+                         opened.FileSystemType.empty() ? "unknown type"
+                                                       : opened.FileSystemType.c_str());
+        }
 
         TalWalkAhead::Entry entry;
         // The entry in hand is always recorded; a stop or a failure is looked at before the next.

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 class TalFileDescriber;
 class TalScanChecksums;
@@ -25,7 +26,10 @@ class TalWalkAhead;
 // "Volume not created!").
 //
 // Links are never followed: a link to a folder is recorded as an entry of its
-// own. A folder that cannot be read is recorded with no content.
+// own. A folder that cannot be read is recorded with no content, and so is a
+// mount point of another file system unless asked to cross into it (the
+// kernel's pseudo file systems never are): each is said on standard error and
+// counted in the message at the end. No path length limits the walk.
 //
 // The listing and examination of the tree run ahead in a thread of their own
 // (TalWalkAhead), and its count in another (TalTreeCount); every write, every
@@ -58,7 +62,15 @@ class TalVolumeScanner
         std::int32_t FoldersCount = 0;
         std::int32_t FilesCount = 0;
         std::int64_t Size = 0;
+        std::vector<std::string> UnreadableFolders; // full paths, in the walk's order
+        std::vector<std::string> OtherFileSystems;  // mount points not entered
     };
+
+    // What the walk left out, for the end of a message: "3 folders could not
+    // be read: /a, /b, /c." and "2 other file systems not entered: /proc,
+    // /sys." on lines of their own, at most five paths each; "" for nothing.
+    static std::string LeftOutText(const std::vector<std::string>& unreadableFolders,
+                                   const std::vector<std::string>& otherFileSystems);
 
     // Neither the catalog, the observer nor the describer is owned; the
     // describer may be null (files get no description).
@@ -77,6 +89,8 @@ class TalVolumeScanner
     void SetReuse(TalScanReuse* reuse) { _m_Reuse = reuse; }
     // With checksums, every file is also handed to them after its row. Not owned.
     void SetChecksums(TalScanChecksums* checksums) { _m_Checksums = checksums; }
+    // Enters other file systems mounted below the folder (off: recorded empty).
+    void SetCrossFileSystems(bool cross) { _m_CrossFileSystems = cross; }
 
     // Honoured after the current entry of the count or of every folder level.
     void RequestStop() { _m_StopRequested = true; }
@@ -125,7 +139,10 @@ class TalVolumeScanner
     TalScanChecksums* _m_Checksums = nullptr;
     bool _m_ChecksumsActive = false;
     bool _m_StopRequested = false;
+    bool _m_CrossFileSystems = false;
     std::int32_t _m_ImportVolumeId = 0;
+    std::vector<std::string> _m_UnreadableFolders;
+    std::vector<std::string> _m_OtherFileSystems;
     std::unique_ptr<TalSQLiteQuery> _m_WorkQuery;
     std::unique_ptr<TalSQLiteQuery> _m_FolderInsert;
     std::unique_ptr<TalSQLiteQuery> _m_FileInsert;

@@ -49,9 +49,12 @@ void TalVolumeUpdater::RequestStop()
 
 std::string TalVolumeUpdater::Summary(const Result& result)
 {
+    const std::string leftOut =
+        TalVolumeScanner::LeftOutText(result.UnreadableFolders, result.OtherFileSystems);
     return "Volume updated: " + std::to_string(result.Added) + " files added, " +
            std::to_string(result.Removed) + " removed, " + std::to_string(result.Changed) +
-           " changed, " + std::to_string(result.Unchanged) + " unchanged.";
+           " changed, " + std::to_string(result.Unchanged) + " unchanged." +
+           (leftOut.empty() ? "" : "\n\n" + leftOut);
 }
 
 std::string TalVolumeUpdater::FolderNotThere(const std::string& name, const std::string& folder)
@@ -112,6 +115,7 @@ TalVolumeUpdater::Result TalVolumeUpdater::Update(const Request& request)
     TalVolumeScanner scanner(_m_Catalog, _m_Observer, _m_Describer);
     scanner.SetReuse(&recordedVolume);
     scanner.SetChecksums(_m_Checksums);
+    scanner.SetCrossFileSystems(_m_CrossFileSystems);
     _m_Running = &scanner;
     if (_m_StopRequested)
         scanner.RequestStop();
@@ -136,6 +140,8 @@ TalVolumeUpdater::Result TalVolumeUpdater::Update(const Request& request)
     result.FoldersCount = scanned.FoldersCount;
     result.FilesCount = scanned.FilesCount;
     result.Size = scanned.Size;
+    result.UnreadableFolders = scanned.UnreadableFolders;
+    result.OtherFileSystems = scanned.OtherFileSystems;
     TalMessageSink::ShowInfo(Summary(result));
     return result;
 }

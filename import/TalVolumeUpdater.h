@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <vector>
 
 class TalFileDescriber;
 class TalScanChecksums;
@@ -47,6 +48,8 @@ class TalVolumeUpdater
         std::int32_t FoldersCount = 0;
         std::int32_t FilesCount = 0;
         std::int64_t Size = 0;
+        std::vector<std::string> UnreadableFolders; // as TalVolumeScanner::Result
+        std::vector<std::string> OtherFileSystems;
     };
 
     // Nothing is owned; the observer and the describer may be null.
@@ -58,10 +61,13 @@ class TalVolumeUpdater
     // The checksums the walk writes (TalVolumeScanner::SetChecksums); null for
     // none, and then a volume's old checksums are dropped. Not owned.
     void SetChecksums(TalScanChecksums* checksums) { _m_Checksums = checksums; }
+    // As TalVolumeScanner::SetCrossFileSystems.
+    void SetCrossFileSystems(bool cross) { _m_CrossFileSystems = cross; }
     // Honoured as the import's "Stop".
     void RequestStop();
 
-    // "Volume updated: 2 files added, 1 removed, 3 changed, 40 unchanged."
+    // "Volume updated: 2 files added, 1 removed, 3 changed, 40 unchanged.",
+    // then what the walk left out (TalVolumeScanner::LeftOutText).
     static std::string Summary(const Result& result);
     // The refusal of a volume whose folder is not there, shared with verify.
     static std::string FolderNotThere(const std::string& name, const std::string& folder);
@@ -76,6 +82,7 @@ class TalVolumeUpdater
     TalScanObserver* _m_Observer;
     TalFileDescriber* _m_Describer;
     TalScanChecksums* _m_Checksums = nullptr;
+    bool _m_CrossFileSystems = false;
     TalVolumeScanner* _m_Running = nullptr;
     bool _m_StopRequested = false;
 };

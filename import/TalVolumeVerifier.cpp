@@ -9,7 +9,8 @@
 #include "import/TalScanObserver.h"
 #include "import/TalVolumeChecksums.h"
 #include "import/TalVolumeUpdater.h"
-#include "platform/TalDirectoryLister.h"
+#include "import/TalWalkAhead.h"
+#include "platform/TalDirectoryTree.h"
 #include "platform/TalMessageSink.h"
 #include "platform/TalPathDelimiter.h"
 #include "storage/TalException.h"
@@ -18,10 +19,12 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstring>
 #include <filesystem>
 #include <functional>
 #include <sqlite3.h>
 #include <unordered_map>
+#include <unordered_set>
 
 namespace
 {
@@ -46,9 +49,10 @@ std::string Text(TalSQLiteQuery& query, int index)
 }
 
 // Every file of the volume by its path below the root, built from the
-// names as update builds it.
+// names as update builds it; holding gets the folders that hold something.
 std::unordered_map<std::string, RecordedFile> ReadRecorded(TalSQLiteDatabase* catalog,
-                                                           std::int32_t volumeId, bool checksums)
+                                                           std::int32_t volumeId, bool checksums,
+                                                           std::unordered_set<std::string>& holding)
 {
     std::unordered_map<std::int32_t, std::string> folderPaths;
     {
@@ -60,6 +64,8 @@ std::unordered_map<std::string, RecordedFile> ReadRecorded(TalSQLiteDatabase* ca
         {
             const std::int32_t parent = folders.GetFieldAsInteger(1);
             const auto found = folderPaths.find(parent);
+            if (parent != 0 && found != folderPaths.end())
+                holding.insert(found->second);
             folderPaths[folders.GetFieldAsInteger(0)] =
                 parent != 0 && found != folderPaths.end()
                     ? found->second + TalPathDelimiter + Text(folders, 2)
@@ -80,6 +86,7 @@ std::unordered_map<std::string, RecordedFile> ReadRecorded(TalSQLiteDatabase* ca
             const auto found = folderPaths.find(parent);
             if (found == folderPaths.end())
                 continue; // an orphan row has no path to look for
+            holding.insert(found->second);
             path = found->second + TalPathDelimiter;
         }
         path += Text(query, 1);
@@ -137,6 +144,11 @@ std::string TalVolumeVerifier::Summary(const Result& result)
             " content changed, " + std::to_string(counts[4]) + " unreadable; " +
             std::to_string(result.FilesCompared) + " files compared, " +
             std::to_string(result.ContentsCompared) + " by content.";
+    if (!result.UnreadableFolders.empty())
+        text.insert(text.size() - 1,
+                    "; " + std::to_string(result.UnreadableFolders.size()) +
+                        (result.UnreadableFolders.size() == 1 ? " folder could not be read"
+                                                              : " folders could not be read"));
     return text;
 }
 
@@ -145,6 +157,8 @@ std::string TalVolumeVerifier::Report(const Result& result)
     std::string text = "Volume \"" + result.Name + "\" verified against " + result.Root + "\n";
     if (!result.HasChecksums)
         text += "The volume has no checksums: contents were not compared.\n";
+    for (const std::string& folder : result.UnreadableFolders)
+        text += "Folder could not be read, its files count as missing: " + folder + "\n";
     for (const Difference& difference : result.Differences)
         text += std::string(KindText(difference.kind)) + "\t" + difference.Path + "\n";
     return text + Summary(result) + "\n";
@@ -156,6 +170,7 @@ TalVolumeVerifier::Result TalVolumeVerifier::Verify(const Request& request)
     _m_StopRequested = false;
     std::string recorded;
     std::unordered_map<std::string, RecordedFile> files;
+    std::unordered_set<std::string> holding;
     try
     {
         TalSQLiteQuery volume(_m_Catalog);
@@ -171,7 +186,7 @@ TalVolumeVerifier::Result TalVolumeVerifier::Verify(const Request& request)
         recorded = Text(volume, volume.FieldIndex("Path"));
         volume.Close();
         result.HasChecksums = TalChecksumTable::Exists(_m_Catalog, request.VolumeId);
-        files = ReadRecorded(_m_Catalog, request.VolumeId, result.HasChecksums);
+        files = ReadRecorded(_m_Catalog, request.VolumeId, result.HasChecksums, holding);
     }
     catch (const TalException& error)
     {
@@ -195,12 +210,20 @@ TalVolumeVerifier::Result TalVolumeVerifier::Verify(const Request& request)
     std::uint64_t bytesToRead = 0;
     std::int64_t walked = 0;
 
-    std::function<void(const std::string&)> walk = [&](const std::string& below)
+    TalDirectoryTree tree(TalDirectoryLister::Detail::Full);
+    std::function<void(const std::string&, TalDirectoryTree::Refusal)> walk =
+        [&](const std::string& below, TalDirectoryTree::Refusal refusal)
     {
-        TalDirectoryLister lister;
-        lister.Open(top + TalPathDelimiter + below);
+        if (refusal == TalDirectoryTree::Refusal::Unreadable)
+        {
+            if (TalWalkAhead::IsResourceFailure(tree.LastError()))
+                throw TalException("[TalVolumeVerifier::Verify] Can't list " + top +
+                                   TalPathDelimiter + below + ": " +
+                                   std::strerror(tree.LastError()));
+            result.UnreadableFolders.push_back(below.empty() ? root : below);
+        }
         TalDirectoryEntry entry;
-        while (!_m_StopRequested && lister.Next(entry))
+        while (!_m_StopRequested && tree.Next(entry))
         {
             if (entry.Name == ".")
                 continue;
@@ -210,7 +233,9 @@ TalVolumeVerifier::Result TalVolumeVerifier::Verify(const Request& request)
                 below.empty() ? entry.Name : below + TalPathDelimiter + entry.Name;
             if (entry.IsFolder())
             {
-                walk(path);
+                // Another file system is compared where the import went into it.
+                walk(path, tree.Enter(entry, holding.count(path) != 0));
+                tree.Leave();
                 continue;
             }
             const auto found = files.find(path);
@@ -252,7 +277,7 @@ TalVolumeVerifier::Result TalVolumeVerifier::Verify(const Request& request)
     {
         // A stop asked for before the walk is heard even on a small tree.
         _m_Observer->ProcessEvents();
-        walk("");
+        walk("", tree.OpenRoot(root));
         while (!_m_StopRequested && reader.Outstanding() > 0)
         {
             reader.Wait(std::chrono::milliseconds(100));

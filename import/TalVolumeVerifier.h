@@ -13,7 +13,10 @@ class TalSQLiteDatabase;
 // (only where the volume has checksums), and recorded files that can no
 // longer be read. Files are matched by path below the walked root, as update
 // matches them; folders themselves are not compared. The drive is walked from
-// the volume's recorded folder or from where it is mounted now.
+// the volume's recorded folder or from where it is mounted now, at any depth.
+// Another file system mounted below it is entered only where the catalog
+// holds something below its mount point (where the import entered it), the
+// kernel's pseudo file systems never.
 class TalVolumeVerifier
 {
   public:
@@ -52,9 +55,10 @@ class TalVolumeVerifier
         std::string Name;
         std::string Root;
         bool HasChecksums = false;
-        std::vector<Difference> Differences; // by path
-        std::int32_t FilesCompared = 0;      // recorded files found on the drive
-        std::int32_t ContentsCompared = 0;   // of those, read and hashed
+        std::vector<Difference> Differences;        // by path
+        std::int32_t FilesCompared = 0;             // recorded files found on the drive
+        std::int32_t ContentsCompared = 0;          // of those, read and hashed
+        std::vector<std::string> UnreadableFolders; // below the root
     };
 
     // Nothing is owned; the observer may be null.
@@ -65,8 +69,9 @@ class TalVolumeVerifier
     void RequestStop() { _m_StopRequested = true; }
 
     static const char* KindText(Kind kind);
-    // The head (volume, root, whether contents were compared), one line per
-    // difference ("content changed<TAB>sub/a.txt") and the summary line.
+    // The head (volume, root, whether contents were compared, folders that
+    // could not be read), one line per difference ("content changed<TAB>sub/a.txt")
+    // and the summary line.
     static std::string Report(const Result& result);
     static std::string Summary(const Result& result);
 

@@ -2,8 +2,6 @@
 
 #include "core/AttributeCode.h"
 #include "core/DateTimeValue.h"
-#include "platform/TalDirectoryLister.h"
-#include "platform/TalPathDelimiter.h"
 
 #include <cerrno>
 #include <chrono>
@@ -43,9 +41,9 @@ void SplitName(TalWalkAhead::Entry& entry)
 }
 } // namespace
 
-TalWalkAhead::TalWalkAhead(const std::string& root, WaitHook whileWaiting)
-    : _m_WhileWaiting(std::move(whileWaiting)), _m_Filling(std::make_unique<Batch>()),
-      _m_Thread(&TalWalkAhead::Run, this, root)
+TalWalkAhead::TalWalkAhead(const std::string& root, WaitHook whileWaiting, bool crossFileSystems)
+    : _m_WhileWaiting(std::move(whileWaiting)), _m_CrossFileSystems(crossFileSystems),
+      _m_Filling(std::make_unique<Batch>()), _m_Thread(&TalWalkAhead::Run, this, root)
 {
 }
 
@@ -64,16 +62,12 @@ bool TalWalkAhead::IsResourceFailure(int error)
     return error == EMFILE || error == ENFILE || error == ENOMEM;
 }
 
-std::string TalWalkAhead::ListingPath(const std::string& path)
-{
-    return path.empty() ? std::string(TalPathDelimiterText) : path;
-}
-
 void TalWalkAhead::Run(std::string root)
 {
     try
     {
-        Walk(root);
+        TalDirectoryTree tree(TalDirectoryLister::Detail::Full);
+        Walk(tree, tree.OpenRoot(root));
     }
     catch (...)
     {
@@ -95,22 +89,24 @@ void TalWalkAhead::Run(std::string root)
 }
 
 // False when the walk ends here (cancelled, or out of handles or memory).
-bool TalWalkAhead::Walk(const std::string& path)
+bool TalWalkAhead::Walk(TalDirectoryTree& tree, TalDirectoryTree::Refusal refusal)
 {
-    TalDirectoryLister lister;
-    const bool readable = lister.Open(ListingPath(path));
-    const int error = readable ? 0 : lister.LastError();
-    Add(Kind::Open).Error = error;
-    if (IsResourceFailure(error))
+    Opening& opened = Add(Kind::Open).Opened;
+    opened.Refused = refusal;
+    opened.Error = refusal == TalDirectoryTree::Refusal::Unreadable ? tree.LastError() : 0;
+    opened.FileSystemType.clear();
+    if (refusal == TalDirectoryTree::Refusal::OtherFileSystem ||
+        refusal == TalDirectoryTree::Refusal::PseudoFileSystem)
+        opened.FileSystemType = tree.RefusedType();
+    if (IsResourceFailure(opened.Error))
         return false;
-    std::string below;
     for (;;)
     {
         if (_m_Cancel)
             return false;
         Slot& slot = Add(Kind::Item);
         Entry& entry = slot.Data;
-        if (!lister.Next(entry.File))
+        if (!tree.Next(entry.File))
         {
             slot.kind = Kind::End;
             break;
@@ -122,8 +118,9 @@ bool TalWalkAhead::Walk(const std::string& path)
         SplitName(entry);
         if (Enters(entry.File))
         {
-            below.assign(path).append(1, TalPathDelimiter).append(entry.File.Name);
-            if (!Walk(below))
+            const bool more = Walk(tree, tree.Enter(entry.File, _m_CrossFileSystems));
+            tree.Leave();
+            if (!more)
                 return false;
         }
     }
@@ -140,7 +137,6 @@ TalWalkAhead::Slot& TalWalkAhead::Add(Kind kind)
         target.Slots.resize(target.Count + 1);
     Slot& slot = target.Slots[target.Count++];
     slot.kind = kind;
-    slot.Error = 0;
     return slot;
 }
 
@@ -207,10 +203,10 @@ TalWalkAhead::Slot* TalWalkAhead::Take()
     return &_m_Reading->Slots[_m_ReadIndex++];
 }
 
-int TalWalkAhead::OpenFolder()
+TalWalkAhead::Opening TalWalkAhead::OpenFolder()
 {
     const Slot* slot = Take();
-    return slot != nullptr && slot->kind == Kind::Open ? slot->Error : 0;
+    return slot != nullptr && slot->kind == Kind::Open ? slot->Opened : Opening();
 }
 
 bool TalWalkAhead::Next(Entry& entry)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/TalDirectoryEntry.h"
+#include "platform/TalDirectoryTree.h"
 
 #include <atomic>
 #include <condition_variable>
@@ -17,10 +18,11 @@
 
 // Lists and examines a folder tree in a thread of its own, ahead of the import
 // that writes it: depth-first, each folder in the order the file system lists
-// it (TalDirectoryLister), the content of a subfolder right after the
-// subfolder's entry. The reader takes the same walk folder by folder:
-// OpenFolder, then Next until it gives false, entering each entry for which
-// Enters is true where it meets it.
+// it (TalDirectoryTree: from handle to handle, so at any depth), the content
+// of a subfolder right after the subfolder's entry. The reader takes the same
+// walk folder by folder: OpenFolder, then Next until it gives false, entering
+// each entry for which Enters is true where it meets it. A folder not entered
+// (unreadable, or another file system) gives its "." only.
 //
 // The thread runs at most a bounded number of entries ahead of the reader, so
 // its memory does not grow with the tree. It touches only the file system and
@@ -47,17 +49,26 @@ class TalWalkAhead
     // gives the wait up, and the walk reads as ended from then on.
     using WaitHook = std::function<bool()>;
 
-    // Starts walking root at once; "" is the root of the file system.
-    TalWalkAhead(const std::string& root, WaitHook whileWaiting);
+    // How a folder of the walk opened.
+    struct Opening
+    {
+        int Error = 0; // the system's error number of an unreadable folder
+        TalDirectoryTree::Refusal Refused = TalDirectoryTree::Refusal::None;
+        std::string FileSystemType; // of a mount point not entered
+    };
+
+    // Starts walking root at once; "" is the root of the file system. Other
+    // file systems mounted below it are entered only with crossFileSystems,
+    // the kernel's pseudo file systems never.
+    TalWalkAhead(const std::string& root, WaitHook whileWaiting, bool crossFileSystems = false);
     // Stops the walk and waits for its thread.
     ~TalWalkAhead();
     TalWalkAhead(const TalWalkAhead&) = delete;
     TalWalkAhead& operator=(const TalWalkAhead&) = delete;
 
-    // Begins the next folder of the walk: 0 when its entries can be read,
-    // otherwise the system's error number (the folder then reads as
-    // TalDirectoryLister makes it read).
-    int OpenFolder();
+    // Begins the next folder of the walk: how it opened (a folder not
+    // entered reads as TalDirectoryLister makes an unreadable one read).
+    Opening OpenFolder();
     // The folder's next entry, "." first; false at its end.
     bool Next(Entry& entry);
 
@@ -69,8 +80,6 @@ class TalWalkAhead
     // Running out of handles or memory is no unreadable folder: recording the
     // folder as empty would lose its content without a word.
     static bool IsResourceFailure(int error);
-    // The path a folder is listed by; "" (the root of the file system) is "/".
-    static std::string ListingPath(const std::string& path);
 
   private:
     enum class Kind : std::uint8_t
@@ -82,7 +91,7 @@ class TalWalkAhead
     struct Slot
     {
         Kind kind = Kind::End;
-        int Error = 0;
+        Opening Opened; // of an Open slot
         Entry Data;
     };
     struct Batch
@@ -92,12 +101,13 @@ class TalWalkAhead
     };
 
     void Run(std::string root);
-    bool Walk(const std::string& path);
+    bool Walk(TalDirectoryTree& tree, TalDirectoryTree::Refusal refusal);
     Slot& Add(Kind kind);
     void Publish();
     Slot* Take();
 
     WaitHook _m_WhileWaiting;
+    bool _m_CrossFileSystems;
     // Shared between the threads, under _m_Lock.
     std::mutex _m_Lock;
     std::condition_variable _m_Ready; // a batch came or the walk ended

@@ -22,6 +22,12 @@ struct TalDirectoryEntry
     Time CreationTime; // the birth time, where the file system reports one
     Time LastAccessTime;
     Time LastWriteTime;
+    // The file system the entry lives on (st_dev): a folder whose device
+    // differs from its parent's is where another file system is mounted.
+    std::uint64_t Device = 0;
+    // The entry is the root of a mount, or the system cannot tell (then the
+    // device alone decides).
+    bool MountRoot = false;
 
     bool IsFolder() const { return (Attributes & TalFileAttributes::Directory) != 0; }
 };

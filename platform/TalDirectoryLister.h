@@ -2,8 +2,10 @@
 
 #include "platform/TalDirectoryEntry.h"
 
+#include <cstddef>
 #include <dirent.h>
 #include <string>
+#include <vector>
 
 // Lists one folder in the order the file system returns its entries. The
 // first entry is "." describing the folder itself (its times and attributes,
@@ -25,25 +27,46 @@ class TalDirectoryLister
     {
         Full,    // every field of every entry
         KindOnly // only Name and the folder bit: no examination of entries the
-                 // file system already typed, for a fast count of a tree
+                 // file system already typed, but for folders (a walk needs
+                 // their device to know a mount point), for a fast count of a tree
     };
 
-    // Starts a listing of folderPath; an earlier listing is closed first.
-    // True when the folder's entries can be read; otherwise LastError() holds
-    // the system's error number.
+    // Starts a listing of folderPath, symbolic links in it followed; an
+    // earlier listing is closed first. True when the folder's entries can be
+    // read; otherwise LastError() holds the system's error number.
     bool Open(const std::string& folderPath, Detail detail = Detail::Full);
+    // The same for the folder name inside the open folder parentHandle, a
+    // link there not followed: a walk from handle to handle meets no limit of
+    // path length.
+    bool OpenAt(int parentHandle, const std::string& name, Detail detail = Detail::Full);
+    // Yields only the folder's own entry: name inside parentHandle is
+    // examined, not opened (a mount point a walk does not enter).
+    void ExamineAt(int parentHandle, const std::string& name);
     int LastError() const { return _m_LastError; }
     // Fills entry with the next one; false when the listing is done.
     bool Next(TalDirectoryEntry& entry);
+    // The folder's own entry as examined when the listing started (when
+    // Next gives "." first).
+    const TalDirectoryEntry& Own() const { return _m_Own; }
+    // The open folder's handle, to open what it holds; -1 when there is none.
+    int Handle() const { return _m_Folder != nullptr ? dirfd(_m_Folder) : -1; }
+    // Reads the entries not yet yielded into memory and closes the folder, so
+    // that a deep walk holds no handle for it; Next goes on from memory.
+    void Carry();
     void Close();
 
   private:
+    bool Start(int parentHandle, const std::string& name, const std::string& ownName, Detail detail,
+               int openFlags);
     bool ReadEntry(int folderHandle, const char* name, const char* shownName,
                    TalDirectoryEntry& entry) const;
+    bool ReadFromFolder(TalDirectoryEntry& entry);
 
     DIR* _m_Folder = nullptr;
-    std::string _m_FolderPath;
-    bool _m_DotPending = false;
+    TalDirectoryEntry _m_Own; // ".", read when the listing starts
+    bool _m_OwnPending = false;
+    std::vector<TalDirectoryEntry> _m_Carried;
+    std::size_t _m_CarriedNext = 0;
     Detail _m_Detail = Detail::Full;
     int _m_LastError = 0;
 };

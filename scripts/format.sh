@@ -4,8 +4,8 @@
 set -eu
 cd "$(dirname "$0")/.."
 CLANG_FORMAT=${CLANG_FORMAT:-clang-format}
-files=$(find platform storage app catalog archives describers import browse search export options \
-    chrome cli tests bench -type f \( -name '*.cpp' -o -name '*.h' \) 2>/dev/null | sort)
+files=$(find platform storage core catalog archives describers import browse search export options \
+    chrome actions app cli tests tools bench -type f \( -name '*.cpp' -o -name '*.h' \) 2>/dev/null | sort)
 if [ "${1:-}" = "--check" ]; then
     # shellcheck disable=SC2086
     "$CLANG_FORMAT" --dry-run -Werror $files

@@ -10,8 +10,8 @@ TARGET does not exist yet: the copy beside the program holds the user's
 settings and catalog register and must never be replaced by a build.
 
 The icons of the file lists are 16 x 16 bitmap files with a separate 1-bit
-mask, taken from the Adwaita icon theme (PNG, decoded here with zlib alone)
-or, for the two sort marks, drawn by this script.
+mask, made from the Adwaita icon theme's pictures in resources/pictures (PNG,
+decoded here with zlib alone) or, for the two sort marks, drawn by this script.
 """
 
 import argparse
@@ -497,7 +497,9 @@ def main():
     parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
     parser.add_argument("--output")
     parser.add_argument("--mime-types", default="/etc/mime.types")
-    parser.add_argument("--icons", default="/usr/share/icons/Adwaita/16x16")
+    parser.add_argument("--icons", default=os.path.join(
+        os.path.dirname(os.path.abspath(__file__)), "..", "resources", "pictures", "adwaita",
+        "16x16"))
     parser.add_argument("--install", nargs=2, metavar=("SOURCE", "TARGET"))
     arguments = parser.parse_args()
     try:

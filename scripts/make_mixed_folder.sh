@@ -5,7 +5,7 @@
 # AVI from ffmpeg's test sources), sounds (Debian's sound themes and ffmpeg
 # tones), PDF, text and HTML documents from /usr/share/doc, Windows
 # executables of the MinGW packages, and ZIP, JAR, TAR (plain, gzip, bzip2),
-# ISO and RAR archives. Every tool comes from a package of
+# ISO and RAR archives. Every tool comes from the test set of
 # scripts/install-deps.sh. Usage: scripts/make_mixed_folder.sh FOLDER
 set -eu
 root=$(realpath "$(dirname "$0")/..")

@@ -4,7 +4,7 @@
 # Usage: scripts/package.sh        The package lands in build-package/package/.
 set -eu
 cd "$(dirname "$0")/.."
-scripts/install-deps.sh
+scripts/install-deps.sh test
 BUILD_DIR=${QUARNEL_PACKAGE_DIR:-build-package}
 export CCACHE_BASEDIR="${CCACHE_BASEDIR:-$(pwd)}"
 if [ ! -f "$BUILD_DIR/build.ninja" ]; then

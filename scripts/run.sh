@@ -1,10 +1,11 @@
 #!/bin/sh
-# Installs what is missing, builds, and starts Quarnel. Without a display (no
-# DISPLAY or WAYLAND_DISPLAY) it runs Quarnel on a virtual X display through
-# xvfb-run and says so: the window then exists but nobody sees it.
+# Installs what is missing of the run set, builds the programs (no tests, no
+# benchmarks) and starts Quarnel. Without a display (no DISPLAY or WAYLAND_DISPLAY)
+# it runs Quarnel on a virtual X display through xvfb-run and says so: the window
+# then exists but nobody sees it.
 set -eu
 cd "$(dirname "$0")/.."
-scripts/setup.sh
+scripts/setup.sh run
 BUILD_DIR=${QUARNEL_BUILD_DIR:-build}
 PROGRAM="$BUILD_DIR/bin/quarnel"
 

@@ -9,7 +9,7 @@
 # Usage: scripts/screenshot-browse.sh [output folder]   (default: build/screenshots/browse)
 set -eu
 cd "$(dirname "$0")/.."
-scripts/setup.sh
+scripts/setup.sh test
 BUILD_DIR=${QUARNEL_BUILD_DIR:-build}
 OUT=$(realpath -m "${1:-$BUILD_DIR/screenshots/browse}")
 mkdir -p "$OUT"

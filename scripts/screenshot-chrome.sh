@@ -8,7 +8,7 @@
 #   (default: build/screenshots/chrome)
 set -eu
 cd "$(dirname "$0")/.."
-scripts/setup.sh
+scripts/setup.sh test
 BUILD_DIR=${QUARNEL_BUILD_DIR:-build}
 OUT=$(realpath -m "${1:-$BUILD_DIR/screenshots/chrome}")
 mkdir -p "$OUT"

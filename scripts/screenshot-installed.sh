@@ -6,13 +6,13 @@
 # Usage: scripts/screenshot-installed.sh [output folder]   (default: build/screenshots)
 set -eu
 cd "$(dirname "$0")/.."
-scripts/install-deps.sh
+scripts/install-deps.sh test
 BUILD_DIR=${QUARNEL_BUILD_DIR:-build}
 if [ ! -f "$BUILD_DIR/build.ninja" ]; then
     cmake -S . -B "$BUILD_DIR" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
 fi
 cmake --build "$BUILD_DIR" -j "${QUARNEL_JOBS:-2}" --target quarnel quarnel-cli \
-    quarnel-describe-helper quarnel_master_db quarnel_docs quarnel_icons
+    quarnel-describe-helper quarnel_master_db quarnel_docs
 OUT=$(realpath -m "${1:-$BUILD_DIR/screenshots}")
 mkdir -p "$OUT"
 

@@ -5,7 +5,7 @@
 # Usage: scripts/screenshot.sh [output folder]   (default: build/screenshots)
 set -eu
 cd "$(dirname "$0")/.."
-scripts/setup.sh
+scripts/setup.sh test
 BUILD_DIR=${QUARNEL_BUILD_DIR:-build}
 OUT=$(realpath -m "${1:-$BUILD_DIR/screenshots}")
 mkdir -p "$OUT"

@@ -471,43 +471,19 @@ void TSearchForm::RunSearch()
     } observer(*this);
 
     const TalBusyState busy(this);
-    // The window is not modal: the main window may have opened another
-    // catalog on the shared connection since this search was opened.
-    TalSQLiteDatabase* catalog = _m_Context.catalogDatabase;
-    const std::string opened = catalog->GetHandle() != nullptr ? catalog->GetFileName() : "";
-    const bool reopen = opened != _m_SearchCatalogPath;
-    const auto useCatalog = [catalog](const std::string& path)
+    // The window is not modal and the main window may have turned to another
+    // catalog since: the search reads its own catalog on a connection of its own.
+    TalSQLiteDatabase catalog(TalSQLiteDatabase::LeaveThreadingAsIs,
+                              TalSQLiteDatabase::DefaultBusyTimeout);
+    try
     {
-        catalog->Close();
-        if (!path.empty())
-            catalog->Open(path.c_str());
-    };
-    if (reopen)
-    {
-        try
-        {
-            useCatalog(_m_SearchCatalogPath);
-        }
-        catch (const TalException& error)
-        {
-            TalMessageSink::ShowError(error.what());
-            return;
-        }
+        catalog.Open(_m_SearchCatalogPath.c_str());
     }
-    // The main window goes on with the catalog it had open.
-    const auto restore = [&useCatalog, reopen, opened]
+    catch (const TalException& error)
     {
-        if (!reopen)
-            return;
-        try
-        {
-            useCatalog(opened);
-        }
-        catch (const TalException& error)
-        {
-            TalMessageSink::ShowError(error.what());
-        }
-    };
+        TalMessageSink::ShowError(error.what());
+        return;
+    }
     _m_StopRequested = false;
     _m_Searching = true;
     SetSearching(true);
@@ -519,8 +495,7 @@ void TSearchForm::RunSearch()
     TalSearch::Counts counts;
     try
     {
-        counts =
-            TalSearch(_m_Context.catalogDatabase, ProcessMessagesRoutine).Run(criteria, observer);
+        counts = TalSearch(&catalog, ProcessMessagesRoutine).Run(criteria, observer);
     }
     catch (const TalException& error)
     {
@@ -529,7 +504,6 @@ void TSearchForm::RunSearch()
             _m_Context.wait->HideWaitWindow();
         _m_Searching = false;
         SetSearching(false);
-        restore();
         TalMessageSink::ShowError(error.what());
         return;
     }
@@ -538,7 +512,6 @@ void TSearchForm::RunSearch()
         _m_Context.wait->HideWaitWindow();
     _m_Searching = false;
     SetSearching(false);
-    restore();
     SBSearch->showMessage(
         QString::fromStdString(TalSearch::CountsText(counts.folders, counts.files)));
 }

@@ -37,11 +37,11 @@ class TSearchForm : public TalOperationDialog
     explicit TSearchForm(QWidget* parent = nullptr);
     ~TSearchForm() override;
 
-    // What the main window hands over before a search.
+    // What the main window hands over before a search. The catalog itself is
+    // read on a connection of this window's own, opened for each search.
     struct Context
     {
         TalSQLiteDatabase* masterDatabase = nullptr;
-        TalSQLiteDatabase* catalogDatabase = nullptr;
         std::function<QIcon(int)> icon;    // a picture of ILFiles by index
         TalIconCache* iconCache = nullptr; // the file lists' icon ids by extension
         TalWaitIndicator* wait = nullptr;  // the wait window, when there is one

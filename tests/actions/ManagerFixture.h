@@ -1,5 +1,6 @@
 #pragma once
 
+#include "actions/TalCatalogConnection.h"
 #include "actions/TalCatalogManager.h"
 #include "actions/TalCatalogSelection.h"
 #include "platform/TalWaitIndicator.h"
@@ -36,7 +37,7 @@ class CountingWait : public TalWaitIndicator
     int Hidden = 0;
 };
 
-// A master.db3 with an empty register, the shared catalog connection (closed),
+// A master.db3 with an empty register, the caller's catalog connection (closed),
 // and a manager over both, all inside a folder whose name holds quotes,
 // blanks and non-ASCII letters. Busy time-outs are short so lock tests are fast.
 class ManagerFixture : public ::testing::Test
@@ -60,7 +61,7 @@ class ManagerFixture : public ::testing::Test
     std::string _m_Program;
     std::string _m_MasterPath;
     TalSQLiteDatabase _m_Master{3, 200};
-    TalSQLiteDatabase _m_Catalog{3, 200};
+    TalCatalogConnection _m_Catalog{200};
     std::unique_ptr<TalCatalogManager> _m_Manager;
     CountingWait _m_Wait;
     MessageRecorder _m_Messages;

@@ -1,5 +1,7 @@
 #include "actions/TalActionStates.h"
 
+#include "core/VolumeItemInfo.h"
+
 #include <gtest/gtest.h>
 #include <optional>
 #include <string>
@@ -21,18 +23,18 @@ TEST(TalActionStates, TreeSelection)
 {
     const struct
     {
-        std::optional<std::uint8_t> kind;
+        std::optional<CatalogNodeKind> kind;
         bool invalid;
         const char* flags;
     } cases[] = {
-        {0, false, "1111111001010"},
-        {1, false, "0000000111110"},
-        {2, false, "0000000001111"},
-        {4, false, "0000000000011"},
-        {5, false, "0000000000011"},
-        {3, false, "0000000000000"},
+        {CatalogNodeKind::Catalog, false, "1111111001010"},
+        {CatalogNodeKind::Volume, false, "0000000111110"},
+        {CatalogNodeKind::Folder, false, "0000000001111"},
+        {CatalogNodeKind::Archive, false, "0000000000011"},
+        {CatalogNodeKind::DiscImage, false, "0000000000011"},
+        {static_cast<CatalogNodeKind>(3), false, "0000000000000"}, // a value no node carries
         {std::nullopt, false, "1100000000000"},
-        {0, true, "1101000000000"},
+        {CatalogNodeKind::Catalog, true, "1101000000000"},
     };
     for (const auto& c : cases)
     {
@@ -49,9 +51,12 @@ TEST(TalActionStates, ListSelectionNeverEnablesCatalogActions)
         std::optional<std::uint8_t> kind;
         const char* flags;
     } cases[] = {
-        {true, 1, "0000000111110"},  {true, 2, "0000000001111"},
-        {true, 3, "0000000000011"},  {true, std::nullopt, "0000000000000"},
-        {false, 3, "0000000000000"}, {false, 2, "0000000000000"},
+        {true, VolumeItemInfo::VolumeKind, "0000000111110"},
+        {true, VolumeItemInfo::FolderKind, "0000000001111"},
+        {true, VolumeItemInfo::FileKind, "0000000000011"},
+        {true, std::nullopt, "0000000000000"},
+        {false, VolumeItemInfo::FileKind, "0000000000000"},
+        {false, VolumeItemInfo::FolderKind, "0000000000000"},
     };
     for (const auto& c : cases)
     {

@@ -275,7 +275,7 @@ TEST_F(CloseDeleteCatalogTest, DeleteRemovesOnlyTheRegisteredFile)
     _m_Messages.Answers = {Answer::Yes};
     // The node's path is not trusted: the file named by the register row goes.
     EXPECT_TRUE(_m_Manager->DeleteCatalog(CatalogNode("A", other)));
-    EXPECT_EQ(_m_Catalog.GetHandle(), nullptr);
+    EXPECT_EQ(_m_Catalog.Database().GetHandle(), nullptr);
     EXPECT_FALSE(fs::exists(path));
     EXPECT_TRUE(fs::exists(other));
     EXPECT_EQ(Registered(), (Registry{{"B", other}}));

@@ -87,7 +87,7 @@ TEST_F(RenameCatalogTest, LockedCatalogFileKeepsItsNameButTheRegisterTakesTheNew
     }
     EXPECT_EQ(MessageTexts(), std::vector<std::string>{
                                   "[TalSQLiteDatabase::CommitTransaction] database is locked"});
-    EXPECT_FALSE(_m_Catalog.GetInTransaction());
+    EXPECT_FALSE(_m_Catalog.Database().GetInTransaction());
     EXPECT_EQ(Registered(), (Registry{{"New", a}}));
     EXPECT_EQ(FileBytes(a), before);
 }
@@ -118,7 +118,7 @@ TEST_F(CompactCatalogTest, ReportsBothSizesWithTheWaitWindowAndProgressRoutine)
     const std::string a = MakeCatalog("a.qnc", "A");
     _m_Catalog.Open(a.c_str());
     for (int i = 0; i < 20; ++i)
-        AddTestVolume(_m_Catalog, "V" + std::to_string(i), 0, 0, 0);
+        AddTestVolume(_m_Catalog.Database(), "V" + std::to_string(i), 0, 0, 0);
     TalCatalogSelection node = CatalogNode("A", a);
     for (int i = 0; i < 20; ++i)
     {
@@ -144,7 +144,7 @@ TEST_F(CompactCatalogTest, ReportsBothSizesWithTheWaitWindowAndProgressRoutine)
     EXPECT_GE(_m_Wait.Hidden, 1);
     EXPECT_GT(g_ProgressCalls, 0);
     const int calls = g_ProgressCalls;
-    AddTestVolume(_m_Catalog, "after", 0, 0, 0);
+    AddTestVolume(_m_Catalog.Database(), "after", 0, 0, 0);
     EXPECT_EQ(g_ProgressCalls, calls) << "the progress routine is removed afterwards";
 }
 
@@ -214,8 +214,8 @@ TEST_F(VolumeActionsTest, RenameIgnoresCaseOnlyAgainstOtherVolumes)
 {
     const std::string a = MakeCatalog("a.qnc", "A");
     _m_Catalog.Open(a.c_str());
-    const std::int32_t music = AddTestVolume(_m_Catalog, "Music", 0, 0, 0);
-    const std::int32_t photos = AddTestVolume(_m_Catalog, "Photos", 0, 0, 0);
+    const std::int32_t music = AddTestVolume(_m_Catalog.Database(), "Music", 0, 0, 0);
+    const std::int32_t photos = AddTestVolume(_m_Catalog.Database(), "Photos", 0, 0, 0);
 
     EXPECT_FALSE(_m_Manager->RenameVolume(VolumeNode(a, photos), "MUSIC"));
     EXPECT_EQ(MessageTexts(), std::vector<std::string>{"A volume with that name already exists!"});
@@ -228,8 +228,8 @@ TEST_F(VolumeActionsTest, DeletingTheLastVolumeZeroesTheTotals)
 {
     const std::string a = MakeCatalog("a.qnc", "A");
     _m_Catalog.Open(a.c_str());
-    const std::int32_t first = AddTestVolume(_m_Catalog, "One", 1, 2, 10);
-    const std::int32_t second = AddTestVolume(_m_Catalog, "Two", 3, 4, 5000000000LL);
+    const std::int32_t first = AddTestVolume(_m_Catalog.Database(), "One", 1, 2, 10);
+    const std::int32_t second = AddTestVolume(_m_Catalog.Database(), "Two", 3, 4, 5000000000LL);
     _m_Manager->SetProgressRoutine(CountProgress);
 
     _m_Messages.Answers = {Answer::No};
@@ -241,7 +241,7 @@ TEST_F(VolumeActionsTest, DeletingTheLastVolumeZeroesTheTotals)
     _m_Messages.Answers = {Answer::Yes};
     EXPECT_TRUE(_m_Manager->DeleteVolume(VolumeNode(a, first)));
     {
-        TalSQLiteQuery query(&_m_Catalog);
+        TalSQLiteQuery query(&_m_Catalog.Database());
         query.AddSQL("select * from Status");
         query.Open();
         EXPECT_EQ(query.GetFieldAsInteger("VolumesCount"), 1);
@@ -249,24 +249,26 @@ TEST_F(VolumeActionsTest, DeletingTheLastVolumeZeroesTheTotals)
     }
     _m_Messages.Answers = {Answer::Yes};
     EXPECT_TRUE(_m_Manager->DeleteVolume(VolumeNode(a, second)));
-    TalSQLiteQuery query(&_m_Catalog);
+    TalSQLiteQuery query(&_m_Catalog.Database());
     query.AddSQL("select * from Status");
     query.Open();
     for (const char* column : {"VolumesCount", "FoldersCount", "FilesCount", "Size"})
         EXPECT_EQ(query.GetFieldAsInteger64(column), 0) << column;
     query.Close();
-    _m_Catalog.RefreshTablesName();
-    EXPECT_EQ(_m_Catalog.GetTablesCount(), 3) << "Status, Volumes and SQLite's sequence table";
+    _m_Catalog.Database().RefreshTablesName();
+    EXPECT_EQ(_m_Catalog.Database().GetTablesCount(), 3)
+        << "Status, Volumes and SQLite's sequence table";
     EXPECT_EQ(_m_Wait.Shown, 2);
     EXPECT_EQ(_m_Wait.Hidden, 2);
-    EXPECT_EQ(AddTestVolume(_m_Catalog, "Three", 0, 0, 0), 3) << "volume ids are never reused";
+    EXPECT_EQ(AddTestVolume(_m_Catalog.Database(), "Three", 0, 0, 0), 3)
+        << "volume ids are never reused";
 }
 
 TEST_F(VolumeActionsTest, LockedCatalogRollsTheDeletionBack)
 {
     const std::string a = MakeCatalog("a.qnc", "A");
     _m_Catalog.Open(a.c_str());
-    const std::int32_t id = AddTestVolume(_m_Catalog, "One", 1, 2, 10);
+    const std::int32_t id = AddTestVolume(_m_Catalog.Database(), "One", 1, 2, 10);
     const std::string before = FileBytes(a);
     _m_Messages.Answers = {Answer::Yes};
     {
@@ -275,7 +277,7 @@ TEST_F(VolumeActionsTest, LockedCatalogRollsTheDeletionBack)
     }
     EXPECT_EQ(_m_Messages.Messages.back().text,
               "[TalSQLiteDatabase::CommitTransaction] database is locked");
-    EXPECT_FALSE(_m_Catalog.GetInTransaction());
+    EXPECT_FALSE(_m_Catalog.Database().GetInTransaction());
     EXPECT_EQ(_m_Wait.Shown, 1);
     EXPECT_EQ(_m_Wait.Hidden, 1);
     EXPECT_EQ(FileBytes(a), before);

@@ -112,8 +112,10 @@ TEST_F(SettingsTest, CatalogTreeReaderMarksUnreadableFiles)
     catalogs.Register("Gone", _m_Dir.File("deleted.qnc"));
     catalogs.Register("Text", _m_Dir.File("text.qnc"));
 
+    // A connection of someone else's, open on a catalog the reader also reads.
     TalSQLiteDatabase catalogDatabase(3, 1000);
-    TalCatalogTreeReader reader(&_m_Master, &catalogDatabase, ProgramPath());
+    catalogDatabase.Open(_m_Dir.File("music.qnc").c_str());
+    TalCatalogTreeReader reader(&_m_Master, ProgramPath(), 1000);
     const TalCatalogTreeReader::Result result = reader.Read();
     EXPECT_TRUE(result.complete);
     ASSERT_EQ(result.catalogs.size(), 3u);
@@ -128,8 +130,13 @@ TEST_F(SettingsTest, CatalogTreeReaderMarksUnreadableFiles)
     EXPECT_EQ(music.volumes[1].id, 2);
     EXPECT_EQ(music.volumes[1].type, 3);
     EXPECT_FALSE(result.catalogs[2].valid);
-    // The catalog connection stays on the last file that opened.
-    EXPECT_EQ(catalogDatabase.GetFileName(), _m_Dir.File("text.qnc"));
+    // The reader reads on connections of its own: another stays where it was,
+    // and no file is left locked (a writer that never waits gets through).
+    EXPECT_EQ(catalogDatabase.GetFileName(), _m_Dir.File("music.qnc"));
+    TalSQLiteDatabase writer(3, 0);
+    writer.Open(_m_Dir.File("music.qnc").c_str());
+    writer.BeginTransaction(2);
+    writer.CommitTransaction();
     EXPECT_TRUE(_m_Messages.Messages.empty());
 }
 
@@ -146,8 +153,7 @@ TEST_F(SettingsTest, CatalogTreeReaderMarksAFileWithoutVolumesInvalid)
     catalogs.Register("B", _m_Dir.File("b.qnc"));
     catalogs.Register("C", _m_Dir.File("c.qnc"));
     catalogs.Register("D", _m_Dir.File("d.qnc"));
-    TalSQLiteDatabase catalogDatabase(3, 1000);
-    const auto result = TalCatalogTreeReader(&_m_Master, &catalogDatabase, ProgramPath()).Read();
+    const auto result = TalCatalogTreeReader(&_m_Master, ProgramPath(), 1000).Read();
     EXPECT_TRUE(result.complete) << result.error;
     EXPECT_TRUE(result.registerOpened);
     ASSERT_EQ(result.catalogs.size(), 4u);
@@ -155,8 +161,7 @@ TEST_F(SettingsTest, CatalogTreeReaderMarksAFileWithoutVolumesInvalid)
         EXPECT_EQ(result.catalogs[index].valid, valid) << result.catalogs[index].name;
 
     RunSQL(_m_File, "drop table Catalogs;");
-    const auto noRegister =
-        TalCatalogTreeReader(&_m_Master, &catalogDatabase, ProgramPath()).Read();
+    const auto noRegister = TalCatalogTreeReader(&_m_Master, ProgramPath(), 1000).Read();
     EXPECT_FALSE(noRegister.complete);
     EXPECT_FALSE(noRegister.registerOpened);
     EXPECT_TRUE(noRegister.catalogs.empty());

@@ -84,7 +84,7 @@ TEST_F(BrowseWindowTest, ClicksListFoldersWithTheirStatusText)
     EXPECT_EQ(zip->text(0), "backup.zip");
     EXPECT_EQ(zip->GetImageIndex(), 12);
     EXPECT_EQ(iso->text(0), "disc.ISO");
-    EXPECT_EQ(iso->Info().Kind, CatalogItemInfo::DiscImageKind);
+    EXPECT_EQ(iso->Info().Kind, CatalogNodeKind::DiscImage);
     EXPECT_EQ(iso->GetImageIndex(), 14);
 
     Click(*form, Node(*form, {"Disks", "Disk", "Music"}));

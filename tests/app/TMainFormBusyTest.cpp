@@ -279,3 +279,26 @@ TEST_F(BusyWindowTest, StopWorksOnceTheWaitWindowIsUpAndTheMainWindowStaysOpen)
     EXPECT_LT(search->LVSearch->topLevelItemCount(), 200);
     EXPECT_TRUE(search->BSearch->isEnabled());
 }
+
+// The search reads its catalog on a connection of its own: once it has ended
+// nothing of it holds the file, so the main window writes there at once (a
+// reader left behind would make the deletion wait, then fail as locked).
+TEST_F(BusyWindowTest, AVolumeIsDeletedRightAfterASearchOfItsCatalog)
+{
+    auto form = StartWithForms();
+    MouseClickNode(*form, Top(*form, "Disks"));
+    form->ASearch->trigger();
+    TSearchForm* search = forms.SearchForm;
+    search->EName->setText("*");
+    QTest::mouseClick(search->BSearch, Qt::LeftButton);
+    ASSERT_GT(search->LVSearch->topLevelItemCount(), 0);
+    search->hide();
+
+    form->TVCatalogs->expandItem(Top(*form, "Disks"));
+    MouseClickNode(*form, Top(*form, "Disks")->child(0)); // "Another", sorted by name
+    ASSERT_EQ(form->TVCatalogs->currentItem()->text(0), "Another");
+    messages.Answers = {TalMessageSink::Answer::Yes};
+    form->ADeleteVolume->trigger();
+    EXPECT_THAT(Errors(), testing::ElementsAre("Are you sure?"));
+    EXPECT_EQ(ReadRow(sample->path, "select group_concat(Name) from Volumes"), "Disk");
+}

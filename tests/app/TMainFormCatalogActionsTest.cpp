@@ -65,11 +65,12 @@ class TMainFormCatalogActionsTest : public ::testing::Test
     {
         TalSQLiteDatabase master(3, 1000);
         master.Open(_m_Master.c_str());
-        TalSQLiteDatabase catalog(3, 1000);
-        TalCatalogManager manager(&master, &catalog, _m_Program);
+        TalCatalogConnection connection(1000);
+        TalCatalogManager manager(&master, &connection, _m_Program);
         const std::string path = _m_Program + "Catalogs/" + file;
         EXPECT_TRUE(manager.CreateCatalog(path, name, ""));
         EXPECT_TRUE(manager.RegisterCatalog(name, path));
+        TalSQLiteDatabase catalog(3, 1000);
         catalog.Open(path.c_str());
         for (const std::string& volume : volumes)
             AddTestVolume(catalog, volume, 1, 2, 300);
@@ -170,7 +171,7 @@ TEST_F(TMainFormCatalogActionsTest, OpenCatalogRegistersAFileOnceOnly)
     {
         TalSQLiteDatabase master(3, 1000);
         master.Open(_m_Master.c_str());
-        TalSQLiteDatabase catalog(3, 1000);
+        TalCatalogConnection catalog(1000);
         TalCatalogManager(&master, &catalog, _m_Program)
             .CreateCatalog(_m_Program + "Catalogs/ext.qnc", "External", "");
     }
@@ -201,11 +202,11 @@ TEST_F(TMainFormCatalogActionsTest, CatalogOpenedAsADocumentIsRegisteredSelected
     {
         TalSQLiteDatabase master(3, 1000);
         master.Open(_m_Master.c_str());
-        TalSQLiteDatabase catalog(3, 1000);
+        TalCatalogConnection catalog(1000);
         ASSERT_TRUE(
             TalCatalogManager(&master, &catalog, _m_Program).CreateCatalog(other, "Alpha", ""));
-        catalog.Open(other.c_str());
-        AddTestVolume(catalog, "Z1", 1, 2, 300);
+        catalog.Open(other);
+        AddTestVolume(catalog.Database(), "Z1", 1, 2, 300);
     }
     AddCatalog("a.qnc", "Alpha", {"A1"});
     const std::string beta = AddCatalog("b.qnc", "Beta", {"B1", "B2"});

@@ -205,7 +205,8 @@ TEST_F(TMainFormTest, TreeShowsCatalogsVolumesAndInvalidCatalogs)
     EXPECT_EQ(gone->text(0), "Gone [INVALID CATALOG]");
     EXPECT_EQ(gone->GetImageIndex(), 0);
     EXPECT_EQ(gone->childCount(), 0);
-    EXPECT_EQ(gone->Info().Kind, 0);
+    EXPECT_EQ(gone->Info().Kind, CatalogNodeKind::Catalog);
+    EXPECT_TRUE(gone->IsInvalidCatalog());
     EXPECT_EQ(gone->Info().Id, -1);
 
     auto* music = dynamic_cast<TCatalogTreeNode*>(form->TVCatalogs->topLevelItem(1));
@@ -227,7 +228,7 @@ TEST_F(TMainFormTest, TreeShowsCatalogsVolumesAndInvalidCatalogs)
         EXPECT_EQ(volume->text(0), volumes[i].name);
         EXPECT_EQ(volume->Info().Id, volumes[i].id);
         EXPECT_EQ(volume->Info().VolumeId, volumes[i].id);
-        EXPECT_EQ(volume->Info().Kind, 1);
+        EXPECT_EQ(volume->Info().Kind, CatalogNodeKind::Volume);
         EXPECT_FALSE(volume->Info().Loaded);
         EXPECT_EQ(volume->GetImageIndex(), volumes[i].image);
     }

@@ -9,7 +9,7 @@
 
 namespace
 {
-CatalogItemInfo Node(std::uint8_t kind, std::int32_t id, std::int32_t volumeId)
+CatalogItemInfo Node(CatalogNodeKind kind, std::int32_t id, std::int32_t volumeId)
 {
     CatalogItemInfo node;
     node.Kind = kind;
@@ -39,40 +39,38 @@ TEST(TalCatalogTreeLoader, FoldersThenArchivesWithTheirPictures)
     TalCatalogTreeLoader loader(&database);
 
     // Below the volume: folders by name, then the archives of the root.
-    const auto root =
-        loader.ReadChildren(Node(CatalogItemInfo::VolumeKind, sample.disk, sample.disk));
+    const auto root = loader.ReadChildren(Node(CatalogNodeKind::Volume, sample.disk, sample.disk));
     ASSERT_EQ(root.size(), 5u);
     EXPECT_EQ(root[0].Caption, "Docs");
     EXPECT_EQ(root[0].Image, TalCatalogTreeLoader::FolderImage);
-    EXPECT_EQ(root[0].Info.Kind, CatalogItemInfo::FolderKind);
+    EXPECT_EQ(root[0].Info.Kind, CatalogNodeKind::Folder);
     EXPECT_EQ(root[0].Info.Id, sample.docs);
     EXPECT_EQ(root[0].Info.VolumeId, sample.disk);
     EXPECT_FALSE(root[0].Info.Loaded);
     EXPECT_EQ(root[1].Caption, "Music");
     EXPECT_EQ(root[2].Caption, "bundle."); // no extension: the full stop stays
-    EXPECT_EQ(root[2].Info.Kind, CatalogItemInfo::ArchiveKind);
+    EXPECT_EQ(root[2].Info.Kind, CatalogNodeKind::Archive);
     EXPECT_EQ(root[2].Image, TalCatalogTreeLoader::ArchiveImage);
     EXPECT_EQ(root[2].Info.Id, bare);
     EXPECT_EQ(root[3].Caption, "cd. Iso9660 ");
-    EXPECT_EQ(root[3].Info.Kind, CatalogItemInfo::DiscImageKind);
+    EXPECT_EQ(root[3].Info.Kind, CatalogNodeKind::DiscImage);
     EXPECT_EQ(root[3].Image, TalCatalogTreeLoader::DiscImageImage);
     EXPECT_EQ(root[4].Caption, "top.txt");
 
     // Below a folder: its own archives only.
-    const auto docs =
-        loader.ReadChildren(Node(CatalogItemInfo::FolderKind, sample.docs, sample.disk));
+    const auto docs = loader.ReadChildren(Node(CatalogNodeKind::Folder, sample.docs, sample.disk));
     ASSERT_EQ(docs.size(), 2u);
     EXPECT_EQ(docs[0].Caption, "backup.zip");
-    EXPECT_EQ(docs[0].Info.Kind, CatalogItemInfo::ArchiveKind);
+    EXPECT_EQ(docs[0].Info.Kind, CatalogNodeKind::Archive);
     EXPECT_EQ(docs[1].Caption, "disc.ISO");
-    EXPECT_EQ(docs[1].Info.Kind, CatalogItemInfo::DiscImageKind);
+    EXPECT_EQ(docs[1].Info.Kind, CatalogNodeKind::DiscImage);
 
     const auto music =
-        loader.ReadChildren(Node(CatalogItemInfo::FolderKind, sample.music, sample.disk));
+        loader.ReadChildren(Node(CatalogNodeKind::Folder, sample.music, sample.disk));
     ASSERT_EQ(music.size(), 1u);
     EXPECT_EQ(music[0].Caption, "Rock");
     EXPECT_TRUE(
-        loader.ReadChildren(Node(CatalogItemInfo::FolderKind, sample.rock, sample.disk)).empty());
+        loader.ReadChildren(Node(CatalogNodeKind::Folder, sample.rock, sample.disk)).empty());
 }
 
 TEST(TalCatalogTreeLoader, VolumeImagesAndDiscImageExtensions)
@@ -99,7 +97,7 @@ TEST(TalCatalogTreeLoader, MissingTablesRaiseBeforeAnythingIsReturned)
     drop.ExecSQL();
     database.CommitTransaction();
     TalCatalogTreeLoader loader(&database);
-    const CatalogItemInfo volume = Node(CatalogItemInfo::VolumeKind, sample.disk, sample.disk);
+    const CatalogItemInfo volume = Node(CatalogNodeKind::Volume, sample.disk, sample.disk);
     EXPECT_EQ(loader.ReadFolders(volume).size(), 2u);
     EXPECT_THROW(loader.ReadChildren(volume), TalException);
 }

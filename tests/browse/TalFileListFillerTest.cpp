@@ -31,7 +31,7 @@ class FillerTest : public testing::Test
         filler.SetWaitIndicator(&target);
     }
 
-    CatalogItemInfo Node(std::uint8_t kind, std::int32_t id, std::int32_t volumeId)
+    CatalogItemInfo Node(CatalogNodeKind kind, std::int32_t id, std::int32_t volumeId)
     {
         CatalogItemInfo node;
         node.Kind = kind;
@@ -54,7 +54,7 @@ class FillerTest : public testing::Test
 
 TEST_F(FillerTest, CatalogListsItsVolumesByNameWithoutStatusText)
 {
-    ASSERT_TRUE(Fill(Node(CatalogItemInfo::CatalogKind, -1, -1)));
+    ASSERT_TRUE(Fill(Node(CatalogNodeKind::Catalog, -1, -1)));
     EXPECT_EQ(target.Names(), (Names{"Another", "Disk"}));
     EXPECT_EQ(target.Events, (Events{"wait", "begin", "end", "unwait"}));
     const VolumeItemInfo& disk = target.Items[1];
@@ -75,12 +75,12 @@ TEST_F(FillerTest, CatalogListsItsVolumesByNameWithoutStatusText)
 
 TEST_F(FillerTest, VolumeAndFolderListFoldersThenFiles)
 {
-    ASSERT_TRUE(Fill(Node(CatalogItemInfo::VolumeKind, sample.disk, sample.disk)));
+    ASSERT_TRUE(Fill(Node(CatalogNodeKind::Volume, sample.disk, sample.disk)));
     EXPECT_EQ(target.Names(), (Names{"Docs", "Music", "top.txt"}));
     EXPECT_EQ(target.Events, (Events{"wait", "begin", "counts 2 1", "end", "unwait"}));
 
     // A folder with 1 sub-folder and 3 files, one of them without extension.
-    ASSERT_TRUE(Fill(Node(CatalogItemInfo::FolderKind, sample.music, sample.disk)));
+    ASSERT_TRUE(Fill(Node(CatalogNodeKind::Folder, sample.music, sample.disk)));
     EXPECT_EQ(target.Names(), (Names{"Rock", "a.mp3", "b.ogg", "Readme"}));
     EXPECT_EQ(target.Events.back(), "unwait");
     EXPECT_EQ(target.Events[target.Events.size() - 3], "counts 1 3");
@@ -97,15 +97,15 @@ TEST_F(FillerTest, VolumeAndFolderListFoldersThenFiles)
 
     // An empty folder: no rows, no status text.
     target.Events.clear();
-    ASSERT_TRUE(Fill(Node(CatalogItemInfo::FolderKind, sample.rock, sample.disk)));
+    ASSERT_TRUE(Fill(Node(CatalogNodeKind::Folder, sample.rock, sample.disk)));
     EXPECT_TRUE(target.Items.empty());
     EXPECT_EQ(target.Events, (Events{"wait", "begin", "counts 0 0", "end", "unwait"}));
 }
 
 TEST_F(FillerTest, SortClausesApply)
 {
-    const CatalogItemInfo music = Node(CatalogItemInfo::FolderKind, sample.music, sample.disk);
-    const CatalogItemInfo volume = Node(CatalogItemInfo::VolumeKind, sample.disk, sample.disk);
+    const CatalogItemInfo music = Node(CatalogNodeKind::Folder, sample.music, sample.disk);
+    const CatalogItemInfo volume = Node(CatalogNodeKind::Volume, sample.disk, sample.disk);
 
     clauses.Folders = TalFileListOrder::FoldersClause(TalFileListOrder::SizeColumn, true);
     clauses.Files = TalFileListOrder::FilesClause(TalFileListOrder::SizeColumn, true);
@@ -129,7 +129,7 @@ TEST_F(FillerTest, SortClausesApply)
 
 TEST_F(FillerTest, ArchiveNodeShowsItsTopLevelAndDescription)
 {
-    ASSERT_TRUE(Fill(Node(CatalogItemInfo::ArchiveKind, sample.backupZip, sample.disk)));
+    ASSERT_TRUE(Fill(Node(CatalogNodeKind::Archive, sample.backupZip, sample.disk)));
     EXPECT_EQ(target.Events,
               (Events{"wait", "archive", "counts 2 1", "description", "end", "unwait"}));
     EXPECT_EQ(target.Description, "Zip comment");
@@ -151,12 +151,12 @@ TEST_F(FillerTest, ArchiveNodeShowsItsTopLevelAndDescription)
 
     // Without a description the panel goes back to idle.
     target.Events.clear();
-    ASSERT_TRUE(Fill(Node(CatalogItemInfo::DiscImageKind, sample.discIso, sample.disk)));
+    ASSERT_TRUE(Fill(Node(CatalogNodeKind::DiscImage, sample.discIso, sample.disk)));
     EXPECT_EQ(target.Events, (Events{"wait", "archive", "counts 0 1", "timer", "end", "unwait"}));
 
     // An archive whose entries were not catalogued leaves the lists alone.
     target.Events.clear();
-    ASSERT_TRUE(Fill(Node(CatalogItemInfo::ArchiveKind, sample.plainZip, sample.disk)));
+    ASSERT_TRUE(Fill(Node(CatalogNodeKind::Archive, sample.plainZip, sample.disk)));
     EXPECT_EQ(target.Events, (Events{"wait", "end", "unwait"}));
 }
 
@@ -179,18 +179,18 @@ TEST_F(FillerTest, FailingStatementRollsBackAndReports)
         sqlite3_exec(writer.GetHandle(), "drop table Files1", nullptr, nullptr, nullptr);
         writer.CommitTransaction();
     }
-    EXPECT_FALSE(Fill(Node(CatalogItemInfo::VolumeKind, sample.disk, sample.disk)));
+    EXPECT_FALSE(Fill(Node(CatalogNodeKind::Volume, sample.disk, sample.disk)));
     EXPECT_EQ(target.Names(), (Names{"Docs", "Music"})); // the folders stay
     EXPECT_EQ(target.Events, (Events{"wait", "begin", "end", "unwait"}));
     ASSERT_EQ(messages.Messages.size(), 1u);
     EXPECT_NE(messages.Messages[0].text.find("no such table: Files1"), std::string::npos);
     EXPECT_FALSE(database.GetInTransaction());
     // The connection is usable again at once.
-    EXPECT_TRUE(Fill(Node(CatalogItemInfo::CatalogKind, -1, -1)));
+    EXPECT_TRUE(Fill(Node(CatalogNodeKind::Catalog, -1, -1)));
 
     // A closed connection is a failure like any other.
     database.Close();
-    EXPECT_FALSE(Fill(Node(CatalogItemInfo::CatalogKind, -1, -1)));
+    EXPECT_FALSE(Fill(Node(CatalogNodeKind::Catalog, -1, -1)));
     EXPECT_EQ(messages.Messages.size(), 2u);
 }
 
@@ -198,7 +198,7 @@ TEST_F(FillerTest, ProgressRoutineRunsDuringTheListingOnly)
 {
     filler.SetProgressRoutine(&CountProgress);
     ProgressCalls = 0;
-    ASSERT_TRUE(Fill(Node(CatalogItemInfo::FolderKind, sample.music, sample.disk)));
+    ASSERT_TRUE(Fill(Node(CatalogNodeKind::Folder, sample.music, sample.disk)));
     EXPECT_GT(ProgressCalls, 0);
     const int during = ProgressCalls;
     sqlite3_exec(database.GetHandle(), "select count(*) from Files1", nullptr, nullptr, nullptr);

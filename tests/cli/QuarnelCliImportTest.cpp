@@ -1,10 +1,14 @@
 #include "tests/import/ImportFixture.h"
 #include "tests/support/CatalogFile.h"
+#include "tests/support/DeepTree.h"
 #include "tests/support/MasterDatabase.h"
+#include "tests/support/ScratchMount.h"
 #include "tests/support/ShellRun.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
@@ -131,6 +135,74 @@ TEST(QuarnelCliImport, RunningOutOfFileHandlesIsReported)
         << run.output;
     EXPECT_NE(run.output.find(": Too many open files"), std::string::npos) << run.output;
     EXPECT_EQ(fixture.Dump(), before);
+}
+
+// Paths past 8 KiB: import, update and verify take every folder and file,
+// and read every one for its checksum.
+TEST(QuarnelCliImport, DeepTreesAreTakenWhole)
+{
+    ImportFixture fixture;
+    const DeepTree deep(fixture.Tree(), 70, 120);
+    const std::string catalog = ShellQuoted(fixture.CatalogPath);
+    const ShellRun imported =
+        Cli("import " + catalog + " " + ShellQuoted(fixture.Tree()) + " --name Deep --checksums");
+    ASSERT_EQ(imported.status, 0) << imported.output;
+    EXPECT_NE(imported.output.find("Deep: 70 folders, 70 files, "), std::string::npos)
+        << imported.output;
+    EXPECT_EQ(imported.output.find("could not be read"), std::string::npos) << imported.output;
+    const ShellRun updated = Cli("update " + catalog + " Deep");
+    ASSERT_EQ(updated.status, 0) << updated.output;
+    EXPECT_NE(updated.output.find(
+                  "Deep: 0 added, 0 removed, 0 changed, 70 unchanged files; 70 folders, 70 files"),
+              std::string::npos)
+        << updated.output;
+    const ShellRun verified = Cli("verify " + catalog + " Deep");
+    EXPECT_EQ(verified.status, 0) << verified.output;
+    EXPECT_NE(verified.output.find("No differences: 0 missing, 0 added, 0 changed, 0 content "
+                                   "changed, 0 unreadable; 70 files compared, 70 by content."),
+              std::string::npos)
+        << verified.output;
+}
+
+// A tmpfs mounted inside the folder is named and recorded empty, unless
+// --cross-file-systems takes it in.
+TEST(QuarnelCliImport, OtherFileSystemsAreLeftOutUnlessAsked)
+{
+    ImportFixture fixture;
+    fixture.MakeFile("plain", 1);
+    const std::string memory = fixture.MakeFolder("memory");
+    const ScratchMount mount("tmpfs", memory);
+    if (!mount.Mounted())
+        GTEST_SKIP() << "mounting needs root: " << std::strerror(errno);
+    fixture.MakeFile("memory/inside", 2);
+    const std::string common =
+        "import " + ShellQuoted(fixture.CatalogPath) + " " + ShellQuoted(fixture.Tree());
+
+    const ShellRun staying = Cli(common + " --name V1");
+    ASSERT_EQ(staying.status, 0) << staying.output;
+    EXPECT_NE(staying.output.find("Other file system not entered: " + memory + " (tmpfs)\n"),
+              std::string::npos)
+        << staying.output;
+    EXPECT_NE(staying.output.find(" seconds; 1 other file system not entered\n"), std::string::npos)
+        << staying.output;
+    EXPECT_EQ(fixture.Row("select FoldersCount, FilesCount, Size from Volumes where Name = 'V1'"),
+              "1|1|1");
+
+    for (const char* crossing :
+         {"--cross-file-systems", "--no-cross-file-systems --cross-file-systems"})
+    {
+        SCOPED_TRACE(crossing);
+        const std::string name = crossing[2] == 'c' ? "V2" : "V3";
+        const ShellRun run = Cli(common + " --name " + name + " " + crossing);
+        ASSERT_EQ(run.status, 0) << run.output;
+        EXPECT_EQ(run.output.find("not entered"), std::string::npos) << run.output;
+        EXPECT_EQ(fixture.Row("select FoldersCount, FilesCount, Size from Volumes where Name = '" +
+                              name + "'"),
+                  "1|2|3");
+    }
+    const ShellRun help = Cli("import --help");
+    EXPECT_NE(help.output.find("--cross-file-systems"), std::string::npos);
+    EXPECT_NE(help.output.find("--no-cross-file-systems"), std::string::npos);
 }
 
 TEST(QuarnelCliImport, RelativeFolderIsRecordedAbsolute)

@@ -82,7 +82,8 @@ class TAddVolumeFormPlaceTest : public QObject
         }
         QVERIFY(root);
         // A tmpfs such as /dev/shm is a place to catalog too, where there is one.
-        for (const TalMountTable::Mount& mount : TalMountTable::Read().GetMounts())
+        const TalMountTable table = TalMountTable::Read();
+        for (const TalMountTable::Mount& mount : table.GetMounts())
             if (mount.Type == "tmpfs" && mount.MountPoint == "/dev/shm")
                 QVERIFY(form.DCB->findData("/dev/shm") > 0);
     }

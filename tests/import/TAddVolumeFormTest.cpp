@@ -7,6 +7,7 @@
 #include "storage/TalSQLiteDatabase.h"
 #include "tests/import/ImportFixture.h"
 #include "tests/support/MessageRecorder.h"
+#include "tests/support/ScratchMount.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -329,6 +330,50 @@ class TAddVolumeFormTest : public QObject
                  "2|2");
         form.StoreImportOptions();
         QCOMPARE(master.Value("ImportOptionsExtra"), std::string("OtherArchive=1,Checksums=1"));
+        QCOMPARE(master.Value("ImportOptions"), std::string(InitialText));
+    }
+
+    // A tmpfs inside the folder: recorded empty and named at the end, until a
+    // click on "Include other file systems" takes it in.
+    void crossFileSystemsBoxTakesMountsInAndIsStored()
+    {
+        ImportFixture fixture;
+        fixture.MakeFile("a.txt", 1);
+        const std::string memory = fixture.MakeFolder("memory");
+        const ScratchMount mount("tmpfs", memory);
+        if (!mount.Mounted())
+            QSKIP("mounting needs root");
+        fixture.MakeFile("memory/b.txt", 2);
+        Master master;
+        MessageRecorder messages;
+        TAddVolumeForm form;
+        form.SetMasterDatabase(&master.Database);
+        form.SetCatalogDatabase(&fixture.Catalog);
+        form.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&form));
+        form.LoadImportOptions();
+        form.DLB->SetRoot(fixture.Tree());
+        QVERIFY(!form.CBCrossFileSystems->isChecked());
+        form.EVolumeName->setText("Staying");
+        QTest::mouseClick(form.BStart, Qt::LeftButton);
+        QCOMPARE(fixture.Row("select FoldersCount, FilesCount from Volumes"), "1|1");
+
+        QVERIFY(form.CBCrossFileSystems->isVisible());
+        const QRect box = form.CBCrossFileSystems->geometry();
+        QVERIFY(form.CBCrossFileSystems->parentWidget()->rect().contains(box));
+        QVERIFY(box.top() > form.CBChecksums->geometry().top());
+        QTest::mouseClick(form.CBCrossFileSystems, Qt::LeftButton, {}, QPoint(8, box.height() / 2));
+        QVERIFY(form.CBCrossFileSystems->isChecked());
+        form.EVolumeName->setText("Crossing");
+        QTest::mouseClick(form.BStart, Qt::LeftButton);
+        QCOMPARE(Texts(messages),
+                 (std::vector<std::string>{
+                     "INFO: Volume created!\n\n1 other file system not entered: " + memory + ".",
+                     "INFO: Volume created!"}));
+        QCOMPARE(fixture.Row("select FoldersCount, FilesCount from Volumes where Id = 2"), "1|2");
+        form.StoreImportOptions();
+        QCOMPARE(master.Value("ImportOptionsExtra"),
+                 std::string("OtherArchive=1,Checksums=0,CrossFileSystems=1"));
         QCOMPARE(master.Value("ImportOptions"), std::string(InitialText));
     }
 

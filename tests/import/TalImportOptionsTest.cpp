@@ -205,10 +205,33 @@ TEST(TalImportOptions, OursAreStoredApartAndAMissingKeyReadsAsChecked)
         applied.ApplyExtraCommaText(c.stored);
         EXPECT_EQ(applied.Checksums, c.checked);
     }
+    // Entering other file systems is off unless stored checked, and stored only then.
+    const Case crossCases[] = {
+        {std::nullopt, false},
+        {std::string("OtherArchive=1,Checksums=1"), false},
+        {std::string("CrossFileSystems=0"), false},
+        {std::string("OtherArchive=1,Checksums=0,CrossFileSystems=1"), true}};
+    for (const Case& c : crossCases)
+    {
+        SCOPED_TRACE(c.stored.value_or("<no row>"));
+        TalImportOptions applied;
+        applied.CrossFileSystems = !c.checked;
+        applied.ApplyExtraCommaText(c.stored);
+        EXPECT_EQ(applied.CrossFileSystems, c.checked);
+    }
+    TalImportOptions crossing;
+    crossing.CrossFileSystems = true;
+    crossing.Store(&master.Database);
+    EXPECT_EQ(master.ReadValue("ImportOptionsExtra"),
+              "OtherArchive=1,Checksums=0,CrossFileSystems=1");
+    ASSERT_TRUE(loaded.Load(&master.Database));
+    EXPECT_TRUE(loaded.CrossFileSystems);
+
     RunSQL(master.Path, "delete from Configuration where Key = 'ImportOptionsExtra'");
     ASSERT_TRUE(loaded.Load(&master.Database));
     EXPECT_TRUE(loaded.OtherArchive);
     EXPECT_FALSE(loaded.Checksums);
+    EXPECT_FALSE(loaded.CrossFileSystems);
     loaded.Store(&master.Database); // no row: nothing to update, no failure
     EXPECT_EQ(master.ReadValue("ImportOptionsExtra"), "<no row>");
 }

@@ -12,7 +12,7 @@ namespace
 // Counts a tree to its end.
 std::pair<std::int32_t, std::int32_t> CountOf(const std::string& root)
 {
-    TalTreeCount count(root);
+    TalTreeCount count(root, false);
     while (!count.WaitFor(std::int64_t{1} << 40, std::chrono::milliseconds(50)))
     {
     }
@@ -54,7 +54,7 @@ TEST(TalTreeCount, WaitsForAnEntryCountOrTheEnd)
     for (int i = 0; i < 3000; ++i)
         fixture.MakeFile("d" + std::to_string(i % 30) + "/f" + std::to_string(i), 0);
     {
-        TalTreeCount count(fixture.Tree());
+        TalTreeCount count(fixture.Tree(), false);
         while (!count.WaitFor(1000, std::chrono::milliseconds(50)))
         {
         }

@@ -32,7 +32,7 @@ void ListerWalk(const std::string& path, std::vector<std::string>& steps)
 
 void AheadWalk(TalWalkAhead& walk, std::vector<std::string>& steps)
 {
-    steps.push_back("open " + std::to_string(walk.OpenFolder()));
+    steps.push_back("open " + std::to_string(walk.OpenFolder().Error));
     TalWalkAhead::Entry entry;
     while (walk.Next(entry))
     {
@@ -93,7 +93,7 @@ TEST(TalWalkAhead, NameSplitAndKeyMatchTheCatalogs)
     for (const Case& item : cases)
         fixture.MakeFile(item.name, 1);
     TalWalkAhead walk(fixture.Tree(), nullptr);
-    ASSERT_EQ(walk.OpenFolder(), 0);
+    ASSERT_EQ(walk.OpenFolder().Error, 0);
     std::map<std::string, TalWalkAhead::Entry> seen;
     TalWalkAhead::Entry entry;
     while (walk.Next(entry))
@@ -119,12 +119,12 @@ TEST(TalWalkAhead, EndsWhenTheReaderLeaves)
     {
         SCOPED_TRACE(taken);
         TalWalkAhead walk(fixture.Tree(), nullptr);
-        EXPECT_EQ(walk.OpenFolder(), 0);
+        EXPECT_EQ(walk.OpenFolder().Error, 0);
         TalWalkAhead::Entry entry;
         ASSERT_TRUE(walk.Next(entry)); // "."
         ASSERT_TRUE(walk.Next(entry));
         ASSERT_TRUE(TalWalkAhead::Enters(entry.File));
-        EXPECT_EQ(walk.OpenFolder(), 0);
+        EXPECT_EQ(walk.OpenFolder().Error, 0);
         for (int i = 0; i < taken; ++i)
             ASSERT_TRUE(walk.Next(entry));
     }

@@ -1,3 +1,4 @@
+#include "actions/TalCatalogConnection.h"
 #include "actions/TalCatalogManager.h"
 #include "app/TMainForm.h"
 #include "app/TalListView.h"
@@ -41,7 +42,7 @@ class DuplicatesWindowTest : public testing::Test
         CopyMasterDatabase(dir);
         TalSQLiteDatabase master(3, 1000);
         master.Open((program + "master.db3").c_str());
-        TalSQLiteDatabase catalog(3, 1000);
+        TalCatalogConnection catalog(1000);
         TalCatalogManager manager(&master, &catalog, program);
         ASSERT_TRUE(manager.RegisterCatalog("Home", catalogs.home));
         ASSERT_TRUE(manager.RegisterCatalog("Backup", catalogs.backup));

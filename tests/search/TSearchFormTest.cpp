@@ -1,5 +1,6 @@
 #include "search/TSearchForm.h"
 
+#include "actions/TalCatalogConnection.h"
 #include "actions/TalCatalogManager.h"
 #include "app/TMainForm.h"
 #include "app/TalListView.h"
@@ -46,7 +47,8 @@ class TSearchFormTest : public ::testing::Test
 
         TalSQLiteDatabase master(3, 1000);
         master.Open((_m_Program + "master.db3").c_str());
-        TalCatalogManager manager(&master, &catalog, _m_Program);
+        TalCatalogConnection connection(1000);
+        TalCatalogManager manager(&master, &connection, _m_Program);
         ASSERT_TRUE(manager.RegisterCatalog("Search", _m_Catalog.File()));
     }
 
