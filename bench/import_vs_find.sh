@@ -30,36 +30,7 @@ BASE=/dev/shm
 WORK=$(mktemp -d "$BASE/quarnel-bench-XXXXXX")
 trap 'rm -rf "$WORK"' EXIT INT TERM
 
-# N files, 20 per folder, folders two levels deep; sizes 0..4095 (sparse on tmpfs).
-make_tree() {
-    python3 - "$1" "$2" <<'PY'
-import math, os, sys
-root, files = sys.argv[1], int(sys.argv[2])
-folders = max(1, files // 20)
-top = max(1, int(math.sqrt(folders)))
-made, index = 0, 0
-os.makedirs(root)
-paths = []
-for t in range(top):
-    if made == folders:
-        break
-    p = os.path.join(root, "d%04d" % t)
-    os.mkdir(p); paths.append(p); made += 1
-for t in range(top):
-    for s in range(folders):
-        if made == folders:
-            break
-        if s >= folders // top:
-            break
-        p = os.path.join(root, "d%04d" % t, "s%04d" % s)
-        os.mkdir(p); paths.append(p); made += 1
-for i in range(files):
-    p = os.path.join(paths[i % len(paths)], "file%06d.%s" % (i, ("txt", "jpg", "dat", "c")[i % 4]))
-    with open(p, "wb") as f:
-        f.truncate((i * 7919) % 4096)
-print(len(paths))
-PY
-}
+make_tree() { python3 bench/make_tree.py "$1" "$2"; }
 
 ANCHOR_SQL='create table Anchor (
 [ParentId] int NOT NULL, [Name] varchar(256) NOT NULL COLLATE NOCASE,

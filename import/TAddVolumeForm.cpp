@@ -2,6 +2,7 @@
 
 #include "core/TalOptionGroup.h"
 #include "import/TalFolderList.h"
+#include "import/TalProgressDisplay.h"
 #include "import/TalUpDown.h"
 
 #include <QCheckBox>
@@ -15,7 +16,9 @@
 #include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QToolButton>
 #include <QVBoxLayout>
+#include <algorithm>
 
 namespace
 {
@@ -35,6 +38,7 @@ TAddVolumeForm::TAddVolumeForm(QWidget* parent) : QDialog(parent)
     setWindowFlag(Qt::Tool);
     setModal(true);
     CreateControls();
+    FitOptionGroups();
     ExpandOptionGroup(PDescription, GroupArrows[0]);
     SetIdle(true);
 }
@@ -122,6 +126,17 @@ void TAddVolumeForm::CreateControls()
     DCB->setToolTip("Select disk");
     DCB->setFixedWidth(240);
     left->addWidget(DCB);
+    auto* pathRow = new QHBoxLayout;
+    EPath = new QLineEdit(this);
+    EPath->setObjectName("EPath");
+    EPath->setToolTip("The chosen folder: type or paste another path and press Enter");
+    BBrowse = new QToolButton(this);
+    BBrowse->setObjectName("BBrowse");
+    BBrowse->setText("...");
+    BBrowse->setToolTip("Choose a folder in the folder dialog");
+    pathRow->addWidget(EPath, 1);
+    pathRow->addWidget(BBrowse);
+    left->addLayout(pathRow);
     DLB = new TalFolderList(this);
     DLB->setObjectName("DLB");
     DLB->setToolTip("Chose folder");
@@ -316,12 +331,20 @@ void TAddVolumeForm::CreateControls()
     }
     right->addLayout(buttons);
 
+    LPhase = new QLabel(this);
+    LPhase->setObjectName("LPhase");
+    LPhase->setToolTip("What the import is doing, and how far it is");
     LFile = new QLabel("Ready...", this);
     // Shows file names, which are never markup.
     LFile->setTextFormat(Qt::PlainText);
     LFile->setObjectName("LFile");
     LFile->setToolTip("Show scaned file/folder");
-    right->addWidget(LFile);
+    for (QLabel* line : {LPhase, LFile})
+    {
+        // A long text is cut, rather than widening the window while it runs.
+        line->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+        right->addWidget(line);
+    }
     PB = new QProgressBar(this);
     PB->setObjectName("PB");
     PB->setToolTip("Show import progress");
@@ -331,6 +354,9 @@ void TAddVolumeForm::CreateControls()
     right->addWidget(PB);
     right->addStretch(1);
     main->addLayout(right);
+    _m_Progress = std::make_unique<TalProgressDisplay>(LPhase, LFile, PB);
+    _m_Progress->OnStarted = [this] { SetIdle(false); };
+    _m_Progress->OnFinished = [this] { SetIdle(true); };
 
     // Enabling rules run on clicks and on changes the program makes.
     connect(CBImageDescription, &QCheckBox::toggled, this, [this] { CBImageDescriptionClick(); });
@@ -346,6 +372,8 @@ void TAddVolumeForm::CreateControls()
             [this](const QString& text) { LMediaThumbnailSize->setText("x" + text + " pixels"); });
 
     connect(DCB, &QComboBox::currentIndexChanged, this, [this] { DCBChange(); });
+    connect(EPath, &QLineEdit::returnPressed, this, [this] { EPathEnter(); });
+    connect(BBrowse, &QToolButton::clicked, this, [this] { BBrowseClick(); });
     DLB->OnChange = [this] { DLBChange(); };
     connect(BStart, &QPushButton::clicked, this, [this] { BStartClick(); });
     connect(BStop, &QPushButton::clicked, this, [this] { BStopClick(); });
@@ -382,6 +410,19 @@ bool TAddVolumeForm::eventFilter(QObject* watched, QEvent* event)
             ValidateNumberEdit(EHtmlLines, UDHtmlLines, TalImportOptions::HtmlLinesLimits);
     }
     return QDialog::eventFilter(watched, event);
+}
+
+void TAddVolumeForm::FitOptionGroups()
+{
+    // The width the window was drawn for, or more where the fonts need it (a
+    // larger font, another style, a scaled screen): no label is ever cut.
+    int width = 330;
+    const QMargins frame = GBImportOptions->contentsMargins();
+    const QMargins inner = GBImportOptions->layout()->contentsMargins();
+    for (QWidget* content : _m_GroupContents)
+        width = std::max(width, content->sizeHint().width() + frame.left() + frame.right() +
+                                    inner.left() + inner.right());
+    GBImportOptions->setFixedWidth(width);
 }
 
 void TAddVolumeForm::ExpandOptionGroup(QWidget* group, QLabel* arrow)

@@ -2,12 +2,14 @@
 
 #include "import/TalExtensionLists.h"
 #include "import/TalImportOptions.h"
-#include "import/TalScanObserver.h"
 
 #include <QDialog>
 #include <QPixmap>
 #include <array>
 #include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
 #include <string>
 
 class QCheckBox;
@@ -18,25 +20,34 @@ class QLineEdit;
 class QPlainTextEdit;
 class QProgressBar;
 class QPushButton;
+class QToolButton;
 class TalFileDescriber;
 class TalFolderList;
+class TalProgressDisplay;
 class TalSQLiteDatabase;
 class TalUpDown;
 class TalVolumeScanner;
 
-// "Add new volume": the user picks a place, names the volume, chooses which
-// descriptions to store and presses "Start". The window only gathers and
-// shows; the walk is TalVolumeScanner's, the options TalImportOptions'. It is
-// created once and kept, so its controls keep what the user set.
+// "Add new volume": the user picks a place (a mounted file system or the home
+// folder, then a folder in the list; or a path typed, pasted or chosen in the
+// folder dialog), names the volume, chooses which descriptions to store and
+// presses "Start". The window only gathers and shows; the walk is
+// TalVolumeScanner's, the options TalImportOptions', the progress
+// TalProgressDisplay's. It is created once and kept, so its controls keep what
+// the user set.
 //
 // The caller ("Add volume") sets both databases, calls LoadImportOptions,
 // clears MVolumeComment, calls RefreshDrives, clears VolumeCreated and shows
 // the window modally; afterwards GetVolumeCreated tells whether to refresh.
-class TAddVolumeForm : public QDialog, private TalScanObserver
+class TAddVolumeForm : public QDialog
 {
     Q_OBJECT
 
   public:
+    // Asks for a folder, starting from the one given; nothing when cancelled.
+    using FolderChooser =
+        std::function<std::optional<std::string>(QWidget* parent, const std::string& folder)>;
+
     explicit TAddVolumeForm(QWidget* parent = nullptr);
     ~TAddVolumeForm() override;
 
@@ -54,6 +65,14 @@ class TAddVolumeForm : public QDialog, private TalScanObserver
     void StoreImportOptions();
     void RefreshDrives();
     void DLBChange();
+    // Goes to the folder typed in EPath: "~" is the home folder, a relative
+    // path lies below the folder shown, a file: URL is its path. The place
+    // becomes the listed file system (or the home folder) that holds it; a
+    // folder that does not exist is refused with a message.
+    bool EPathEnter();
+    void BBrowseClick();
+    // The standard folder dialog unless a test sets another.
+    void SetFolderChooser(FolderChooser chooser) { _m_ChooseFolder = std::move(chooser); }
     void BStartClick();
     void BStopClick();
     // Opens one option group and closes the others.
@@ -71,12 +90,15 @@ class TAddVolumeForm : public QDialog, private TalScanObserver
 
     // Controls, named as everywhere in the application (also their object names).
     QComboBox* DCB;
+    QLineEdit* EPath;
+    QToolButton* BBrowse;
     TalFolderList* DLB;
     QLineEdit* EVolumeName;
     QGroupBox* GBImportOptions;
     QPushButton* BStart;
     QPushButton* BStop;
     QPushButton* BClose;
+    QLabel* LPhase;
     QLabel* LFile;
     QProgressBar* PB;
 
@@ -154,20 +176,22 @@ class TAddVolumeForm : public QDialog, private TalScanObserver
     void ValidateNumberEdit(QLineEdit* edit, TalUpDown* upDown,
                             const TalImportOptions::Limits& limits);
 
+    // Wide enough for the widest option group, open or closed.
+    void FitOptionGroups();
+
+    // TAddVolumeFormPlace.cpp: where to import from.
+    void DCBChange();
+    bool GoToFolder(const std::string& folder);
+
     // TAddVolumeFormImport.cpp: the import and what it shows.
     void SetIdle(bool idle);
-    void DCBChange();
-    void ImportStarted() override;
-    void SetProgressMaximum(std::int32_t maximum) override;
-    void SetProgressPosition(std::int32_t position) override;
-    void StepProgress() override;
-    void SetStatusText(const std::string& text) override;
-    void ProcessEvents() override;
 
     TalSQLiteDatabase* _m_MasterDatabase = nullptr;
     TalSQLiteDatabase* _m_CatalogDatabase = nullptr;
     TalFileDescriber* _m_Describer = nullptr;
     TalVolumeScanner* _m_Scanner = nullptr; // while an import runs
+    std::unique_ptr<TalProgressDisplay> _m_Progress;
+    FolderChooser _m_ChooseFolder;
     TalExtensionLists _m_ExtensionLists;
     bool _m_OptionsLoaded = false;
     bool _m_VolumeCreated = false;

@@ -2,66 +2,18 @@
 #include "import/TAddVolumeForm.h"
 #include "import/TalDescriptionPipeline.h"
 #include "import/TalFolderList.h"
+#include "import/TalProgressDisplay.h"
 #include "import/TalVolumeChecksums.h"
-#include "import/TalVolumeName.h"
 #include "import/TalVolumeScanner.h"
-#include "platform/TalVolumeInformation.h"
 
 #include <QCloseEvent>
 #include <QComboBox>
-#include <QCoreApplication>
-#include <QDir>
 #include <QGroupBox>
-#include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
-#include <QProgressBar>
 #include <QPushButton>
+#include <QToolButton>
 #include <memory>
-
-void TAddVolumeForm::RefreshDrives()
-{
-    const QString previous = DCB->currentData().toString();
-    DCB->blockSignals(true);
-    DCB->clear();
-    const QString home = QDir::homePath();
-    DCB->addItem("Home (" + home + ")", home);
-    for (const TalVolumeInformation& volume : TalVolumeInformation::MountedVolumes())
-    {
-        QString text = QString::fromStdString(volume.RootPath);
-        if (!volume.Label.empty())
-            text += " [" + QString::fromStdString(volume.Label) + "]";
-        DCB->addItem(text, QString::fromStdString(volume.RootPath));
-    }
-    const int index = DCB->findData(previous);
-    DCB->setCurrentIndex(index >= 0 ? index : 0);
-    DCB->blockSignals(false);
-
-    // The same place again keeps the folder chosen in it, when it still exists.
-    const std::string root = DCB->currentData().toString().toStdString();
-    const std::function<void()> onChange = std::move(DLB->OnChange);
-    DLB->OnChange = nullptr;
-    if (root != DLB->GetRoot() || !DLB->SetDirectory(DLB->GetDirectory()))
-        DLB->SetRoot(root);
-    DLB->OnChange = onChange;
-    DLBChange();
-}
-
-void TAddVolumeForm::DCBChange()
-{
-    DLB->SetRoot(DCB->currentData().toString().toStdString());
-    if (isVisible())
-        DLB->setFocus();
-}
-
-void TAddVolumeForm::DLBChange()
-{
-    const std::string folder = DLB->GetDirectory();
-    const TalVolumeInformation volume = TalVolumeInformation::ForPath(folder);
-    _m_VolumeSerial = volume.Valid ? volume.Serial : 0;
-    EVolumeName->setText(QString::fromStdString(
-        TalVolumeName::Propose(folder, volume.Valid ? volume.Label : std::string())));
-}
 
 void TAddVolumeForm::BStartClick()
 {
@@ -79,7 +31,7 @@ void TAddVolumeForm::BStartClick()
         pipeline = std::make_unique<TalDescriptionPipeline>(GetImportOptions(), _m_ExtensionLists);
         describer = pipeline.get();
     }
-    TalVolumeScanner scanner(_m_CatalogDatabase, this, describer);
+    TalVolumeScanner scanner(_m_CatalogDatabase, _m_Progress.get(), describer);
     TalVolumeChecksums checksums;
     if (GetImportOptions().Checksums)
         scanner.SetChecksums(&checksums);
@@ -101,15 +53,13 @@ void TAddVolumeForm::BStopClick()
 
 void TAddVolumeForm::SetIdle(bool idle)
 {
-    for (QWidget* control : std::initializer_list<QWidget*>{GBImportOptions, DCB, DLB, EVolumeName,
-                                                            MVolumeComment, BStart, BClose})
+    for (QWidget* control :
+         std::initializer_list<QWidget*>{GBImportOptions, DCB, EPath, BBrowse, DLB, EVolumeName,
+                                         MVolumeComment, BStart, BClose})
         control->setEnabled(idle);
     BStop->setEnabled(!idle);
     if (idle)
-    {
-        LFile->setText("Ready...");
-        PB->setValue(0);
-    }
+        _m_Progress->Reset();
 }
 
 void TAddVolumeForm::reject()
@@ -128,35 +78,4 @@ void TAddVolumeForm::closeEvent(QCloseEvent* event)
         return;
     }
     QDialog::closeEvent(event);
-}
-
-void TAddVolumeForm::ImportStarted()
-{
-    SetIdle(false);
-}
-
-void TAddVolumeForm::SetProgressMaximum(std::int32_t maximum)
-{
-    PB->setMaximum(maximum > 0 ? maximum : 1);
-}
-
-void TAddVolumeForm::SetProgressPosition(std::int32_t position)
-{
-    PB->setValue(position);
-}
-
-void TAddVolumeForm::StepProgress()
-{
-    if (PB->value() < PB->maximum())
-        PB->setValue(PB->value() + 1);
-}
-
-void TAddVolumeForm::SetStatusText(const std::string& text)
-{
-    LFile->setText(QString::fromStdString(text));
-}
-
-void TAddVolumeForm::ProcessEvents()
-{
-    QCoreApplication::processEvents();
 }

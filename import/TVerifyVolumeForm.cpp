@@ -46,6 +46,7 @@ TVerifyVolumeForm::TVerifyVolumeForm(QWidget* parent)
 
 void TVerifyVolumeForm::ShowRunning(bool running)
 {
+    LPhase->setVisible(running);
     LFile->setVisible(running);
     PB->setVisible(running);
     BStop->setVisible(running);

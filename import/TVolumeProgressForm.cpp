@@ -1,7 +1,8 @@
 #include "import/TVolumeProgressForm.h"
 
+#include "import/TalProgressDisplay.h"
+
 #include <QCloseEvent>
-#include <QCoreApplication>
 #include <QLabel>
 #include <QProgressBar>
 #include <QPushButton>
@@ -13,18 +14,30 @@ TVolumeProgressForm::TVolumeProgressForm(const char* objectName, const char* tit
     setObjectName(objectName);
     setWindowTitle(title);
     _m_Layout = new QVBoxLayout(this);
+    LPhase = new QLabel(this);
+    LPhase->setObjectName("LPhase");
     LFile = new QLabel("Ready...", this);
     LFile->setObjectName("LFile");
-    LFile->setMinimumWidth(360);
+    LFile->setTextFormat(Qt::PlainText);
+    for (QLabel* line : {LPhase, LFile})
+    {
+        // A long text is cut, rather than widening the window while it runs.
+        line->setMinimumWidth(360);
+        line->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    }
     PB = new QProgressBar(this);
     PB->setObjectName("PB");
     PB->setTextVisible(false);
     BStop = new QPushButton("Stop", this);
     BStop->setObjectName("BStop");
+    _m_Layout->addWidget(LPhase);
     _m_Layout->addWidget(LFile);
     _m_Layout->addWidget(PB);
+    _m_Display = std::make_unique<TalProgressDisplay>(LPhase, LFile, PB);
     connect(BStop, &QPushButton::clicked, this, &TVolumeProgressForm::BStopClick);
 }
+
+TVolumeProgressForm::~TVolumeProgressForm() = default;
 
 void TVolumeProgressForm::SetRunning(std::function<void()> stop)
 {
@@ -33,8 +46,7 @@ void TVolumeProgressForm::SetRunning(std::function<void()> stop)
 
 void TVolumeProgressForm::ResetProgress()
 {
-    LFile->setText("Ready...");
-    PB->setValue(0);
+    _m_Display->Reset();
 }
 
 void TVolumeProgressForm::BStopClick()
@@ -59,28 +71,47 @@ void TVolumeProgressForm::closeEvent(QCloseEvent* event)
     QDialog::closeEvent(event);
 }
 
+void TVolumeProgressForm::ImportStarted()
+{
+    _m_Display->ImportStarted();
+}
+
+void TVolumeProgressForm::ImportFinished()
+{
+    _m_Display->ImportFinished();
+}
+
+void TVolumeProgressForm::BeginPhase(Phase phase)
+{
+    _m_Display->BeginPhase(phase);
+}
+
 void TVolumeProgressForm::SetProgressMaximum(std::int32_t maximum)
 {
-    PB->setMaximum(maximum > 0 ? maximum : 1);
+    _m_Display->SetProgressMaximum(maximum);
 }
 
 void TVolumeProgressForm::SetProgressPosition(std::int32_t position)
 {
-    PB->setValue(position);
+    _m_Display->SetProgressPosition(position);
 }
 
 void TVolumeProgressForm::StepProgress()
 {
-    if (PB->value() < PB->maximum())
-        PB->setValue(PB->value() + 1);
+    _m_Display->StepProgress();
+}
+
+void TVolumeProgressForm::SetPhaseProgress(std::int64_t done, std::int64_t total)
+{
+    _m_Display->SetPhaseProgress(done, total);
 }
 
 void TVolumeProgressForm::SetStatusText(const std::string& text)
 {
-    LFile->setText(QString::fromStdString(text));
+    _m_Display->SetStatusText(text);
 }
 
 void TVolumeProgressForm::ProcessEvents()
 {
-    QCoreApplication::processEvents();
+    _m_Display->ProcessEvents();
 }

@@ -365,11 +365,17 @@ void TalDescriptionPipeline::StoreMovie(const TalDescribeJobs::Answer& answer)
 
 bool TalDescriptionPipeline::FinishWalk()
 {
+    const std::size_t total = _m_Jobs != nullptr ? _m_Jobs->GetOutstanding() : 0;
     while (_m_Jobs != nullptr && _m_Jobs->GetOutstanding() > 0)
     {
+        const std::size_t left = _m_Jobs->GetOutstanding();
         if (_m_Context.ShowStatus)
-            _m_Context.ShowStatus("Describing " + std::to_string(_m_Jobs->GetOutstanding()) +
-                                  " pictures and movies...");
+            _m_Context.ShowStatus(left == 1 ? std::string("Describing 1 picture or movie...")
+                                            : "Describing " + std::to_string(left) +
+                                                  " pictures and movies...");
+        if (_m_Context.ShowProgress)
+            _m_Context.ShowProgress(static_cast<std::int64_t>(left <= total ? total - left : 0),
+                                    static_cast<std::int64_t>(total));
         StoreAnswers(_m_Jobs->Collect(50));
         if (!KeepGoing())
             return false;

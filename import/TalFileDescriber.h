@@ -25,6 +25,9 @@ class TalFileDescriber
         std::function<bool()> KeepGoing;
         // Shows what a long wait is for on the status line. Empty when nobody watches.
         std::function<void(const std::string&)> ShowStatus;
+        // How far the wait of FinishWalk is: done of total pictures and
+        // movies. Empty when nobody watches.
+        std::function<void(std::int64_t done, std::int64_t total)> ShowProgress;
     };
 
     virtual ~TalFileDescriber() = default;

@@ -4,12 +4,15 @@
 #include "platform/TalPathDelimiter.h"
 
 #include <QFileIconProvider>
+#include <QStyle>
 #include <algorithm>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace
 {
 constexpr int PathRole = Qt::UserRole;
+constexpr int LinkRole = Qt::UserRole + 1;
 
 std::string WithoutTrailingDelimiter(std::string path)
 {
@@ -36,22 +39,45 @@ bool IsFolder(const std::string& path)
     return stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
 }
 
-// Subfolders by name, case ignored; links to folders are offered too, as a
-// place to start from.
-std::vector<std::string> Subfolders(const std::string& folder, const std::string& prefix)
+struct Subfolder
 {
-    std::vector<std::string> names;
+    std::string Name;
+    bool Link = false; // a link to a folder
+};
+
+std::string LinkTarget(const std::string& path)
+{
+    std::string target(4096, '\0');
+    const ssize_t length = readlink(path.c_str(), target.data(), target.size());
+    target.resize(length > 0 ? static_cast<std::size_t>(length) : 0);
+    return target;
+}
+
+// Subfolders by name, case ignored, and the links to folders among them,
+// which are shown but never entered: the import records a link as an entry
+// of its own and never walks it, and a link may lead anywhere (/dev/fd into
+// the program's own open files under /proc).
+std::vector<Subfolder> Subfolders(const std::string& folder, const std::string& prefix)
+{
+    std::vector<Subfolder> found;
     TalDirectoryLister lister;
     lister.Open(folder, TalDirectoryLister::Detail::KindOnly);
     TalDirectoryEntry entry;
     while (lister.Next(entry))
-        if (entry.Name != "." && (entry.IsFolder() || IsFolder(prefix + entry.Name)))
-            names.push_back(entry.Name);
-    std::sort(
-        names.begin(), names.end(),
-        [](const std::string& a, const std::string& b)
-        { return QString::fromUtf8(a).compare(QString::fromUtf8(b), Qt::CaseInsensitive) < 0; });
-    return names;
+    {
+        if (entry.Name == ".")
+            continue;
+        if (entry.IsFolder())
+            found.push_back({entry.Name, false});
+        else if (IsFolder(prefix + entry.Name))
+            found.push_back({entry.Name, true});
+    }
+    std::sort(found.begin(), found.end(),
+              [](const Subfolder& a, const Subfolder& b) {
+                  return QString::fromUtf8(a.Name).compare(QString::fromUtf8(b.Name),
+                                                           Qt::CaseInsensitive) < 0;
+              });
+    return found;
 }
 
 std::vector<std::string> Chain(const std::string& root, const std::string& directory)
@@ -72,10 +98,24 @@ std::vector<std::string> Chain(const std::string& root, const std::string& direc
 
 TalFolderList::TalFolderList(QWidget* parent) : QListWidget(parent)
 {
-    connect(this, &QListWidget::itemClicked, this,
-            [this](QListWidgetItem* item) { SetDirectory(PathOf(item)); });
-    connect(this, &QListWidget::itemActivated, this,
-            [this](QListWidgetItem* item) { SetDirectory(PathOf(item)); });
+    // Folders and links to folders in rows of one height.
+    const int side = style()->pixelMetric(QStyle::PM_SmallIconSize, nullptr, this);
+    setIconSize(QSize(side, side));
+    const auto enter = [this](QListWidgetItem* item)
+    {
+        if (!IsLink(item))
+            SetDirectory(PathOf(item));
+        else
+            // The folder shown stays the highlighted one.
+            setCurrentRow(_m_DirectoryRow);
+    };
+    connect(this, &QListWidget::itemClicked, this, enter);
+    connect(this, &QListWidget::itemActivated, this, enter);
+}
+
+bool TalFolderList::IsLink(const QListWidgetItem* item)
+{
+    return item != nullptr && item->data(LinkRole).toBool();
 }
 
 void TalFolderList::SetRoot(const std::string& root)
@@ -123,11 +163,29 @@ void TalFolderList::Fill()
         QListWidgetItem* item =
             add(path, text, static_cast<int>(depth), icons.icon(QFileIconProvider::Folder));
         if (depth + 1 == chain.size())
+        {
             setCurrentItem(item);
+            _m_DirectoryRow = row(item);
+        }
     }
     const std::string prefix =
         _m_Directory == TalPathDelimiterText ? _m_Directory : _m_Directory + TalPathDelimiter;
-    for (const std::string& child : Subfolders(_m_Directory, prefix))
-        add(prefix + child, QString::fromUtf8(child), static_cast<int>(chain.size()),
-            icons.icon(QFileIconProvider::Folder));
+    const QIcon linkIcon = style()->standardIcon(QStyle::SP_DirLinkIcon);
+    for (const Subfolder& child : Subfolders(_m_Directory, prefix))
+    {
+        const std::string path = prefix + child.Name;
+        if (!child.Link)
+        {
+            add(path, QString::fromUtf8(child.Name), static_cast<int>(chain.size()),
+                icons.icon(QFileIconProvider::Folder));
+            continue;
+        }
+        const QString target = QString::fromUtf8(LinkTarget(path));
+        QListWidgetItem* item = add(path, QString::fromUtf8(child.Name) + " \u2192 " + target,
+                                    static_cast<int>(chain.size()), linkIcon);
+        item->setData(LinkRole, true);
+        item->setFlags(Qt::ItemIsEnabled);
+        item->setToolTip(QString::fromUtf8(path) + " is a link to " + target +
+                         ": the import records it as a link and does not follow it");
+    }
 }

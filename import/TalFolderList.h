@@ -7,6 +7,8 @@
 // The folder list of the add-volume window: the folders from the chosen
 // place's root down to the current folder, then the current folder's
 // subfolders, each indented by its depth. Clicking a folder makes it current.
+// Links to folders are listed as links, with where they lead, and are not
+// entered.
 class TalFolderList : public QListWidget
 {
   public:
@@ -23,9 +25,13 @@ class TalFolderList : public QListWidget
     // Called whenever the current folder changes.
     std::function<void()> OnChange;
 
+    // Whether the item is a link to a folder.
+    static bool IsLink(const QListWidgetItem* item);
+
   private:
     void Fill();
 
     std::string _m_Root;
     std::string _m_Directory;
+    int _m_DirectoryRow = 0; // of _m_Directory in the list
 };

@@ -20,6 +20,9 @@ class TalScanChecksums
         std::function<bool()> KeepGoing;
         // Shows what a wait is for on the status line. Empty when nobody watches.
         std::function<void(const std::string&)> ShowStatus;
+        // How far the wait of FinishWalk is: done of total bytes read. Empty
+        // when nobody watches.
+        std::function<void(std::int64_t done, std::int64_t total)> ShowProgress;
     };
 
     virtual ~TalScanChecksums() = default;

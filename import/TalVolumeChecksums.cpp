@@ -12,7 +12,8 @@ namespace
 // Paths waiting for the reader are cheap, but a walk of millions of small
 // files should not hold them all.
 constexpr std::size_t MostWaiting = 20000;
-constexpr auto StatusInterval = std::chrono::milliseconds(500);
+// As often as the window shows texts, so the rate and the phase's share agree.
+constexpr auto StatusInterval = std::chrono::milliseconds(100);
 
 void Run(TalSQLiteDatabase* catalog, const std::string& sql)
 {
@@ -74,6 +75,7 @@ void TalVolumeChecksums::BeginVolume(const Context& context)
     _m_Context = context;
     _m_BytesQueued = _m_BytesRead = 0;
     _m_Unreadable = 0;
+    _m_Finishing = false;
     _m_Started = std::chrono::steady_clock::now();
     // The first wait for the reader says so at once.
     _m_Shown = _m_Started - StatusInterval;
@@ -123,6 +125,10 @@ bool TalVolumeChecksums::FileRecorded(const std::string& fullPath, std::int64_t 
 
 bool TalVolumeChecksums::FinishWalk()
 {
+    // From here on the reading is all that is left: its progress is the import's.
+    _m_Finishing = true;
+    if (_m_Reader->Outstanding() > 0)
+        Store(true);
     return WaitForReader(0);
 }
 
@@ -138,7 +144,8 @@ bool TalVolumeChecksums::WaitForReader(std::size_t outstanding)
 {
     while (_m_Reader->Outstanding() > outstanding)
     {
-        _m_Reader->Wait(std::chrono::milliseconds(100));
+        // Short enough that "Stop" answers within a tenth of a second.
+        _m_Reader->Wait(std::chrono::milliseconds(50));
         Store(true);
         if (_m_Context.KeepGoing && !_m_Context.KeepGoing())
             return false;
@@ -164,6 +171,9 @@ void TalVolumeChecksums::Store(bool waiting)
         }
     }
     _m_BytesRead = _m_Reader->BytesRead();
+    if (_m_Finishing && _m_Context.ShowProgress)
+        _m_Context.ShowProgress(static_cast<std::int64_t>(_m_BytesRead),
+                                static_cast<std::int64_t>(_m_BytesQueued));
     // Only a wait for the reader shows the rate; otherwise the walk's own text stays.
     const auto now = std::chrono::steady_clock::now();
     if (waiting && _m_Context.ShowStatus && now - _m_Shown >= StatusInterval)

@@ -56,4 +56,5 @@ class TalVolumeChecksums : public TalScanChecksums
     std::uint64_t _m_BytesQueued = 0;
     std::uint64_t _m_BytesRead = 0;
     std::int32_t _m_Unreadable = 0;
+    bool _m_Finishing = false; // in FinishWalk
 };

@@ -14,6 +14,7 @@
 #include "import/TalScanChecksums.h"
 #include "import/TalScanObserver.h"
 #include "import/TalScanReuse.h"
+#include "import/TalTreeCount.h"
 #include "import/TalWalkAhead.h"
 #include "platform/TalCompactPath.h"
 #include "platform/TalDirectoryTree.h"
@@ -50,6 +51,17 @@ constexpr auto StatusInterval = std::chrono::milliseconds(50);
 // writes and reads back before the commit. 16 MiB keeps them in memory up to
 // about half a million files and the process under 64 MB whatever the size.
 constexpr std::int64_t ImportCacheKiB = 16384;
+
+// A tree of up to this many entries is counted whole before its first row is
+// written (in a few milliseconds), so its progress is known from the start; a
+// larger one is written while its count goes on.
+constexpr std::int64_t CountedBeforeWrites = 10000;
+constexpr auto CountWaitSlice = std::chrono::milliseconds(50);
+
+std::string Counted(std::int32_t count, const char* one, const char* many)
+{
+    return std::to_string(count) + " " + (count == 1 ? one : many);
+}
 
 // "3 folders could not be read: /a, /b, /c." with at most five paths.
 std::string Listed(const std::vector<std::string>& paths, const char* one, const char* many,
@@ -101,8 +113,9 @@ std::string TalVolumeScanner::LeftOutText(const std::vector<std::string>& unread
 
 void TalVolumeScanner::EndImport()
 {
-    // The walking thread ends first: it shares nothing with what follows.
+    // The walking and counting threads end first: they share nothing with what follows.
     _m_Walk.reset();
+    _m_Count.reset();
     if (_m_CacheSized)
     {
         _m_CacheSized = false;
@@ -142,6 +155,7 @@ TalVolumeScanner::Result TalVolumeScanner::Import(const Request& request)
 {
     Result result;
     _m_StopRequested = false;
+    _m_PhaseBegun = false;
     _m_UnreadableFolders.clear();
     _m_OtherFileSystems.clear();
     _m_Observer->SetProgressPosition(0);
@@ -217,8 +231,6 @@ TalVolumeScanner::Result TalVolumeScanner::Import(const Request& request)
     bool ok = false;
     try
     {
-        std::int32_t files = 0;
-        std::int32_t folders = 0;
         // The walk begins at once, alongside the count.
         _m_Walk = std::make_unique<TalWalkAhead>(
             root,
@@ -228,10 +240,7 @@ TalVolumeScanner::Result TalVolumeScanner::Import(const Request& request)
                 return !_m_StopRequested;
             },
             _m_CrossFileSystems);
-        TalDirectoryTree tree(TalDirectoryLister::Detail::KindOnly);
-        tree.OpenRoot(root);
-        CountEntries(tree, files, folders);
-        _m_Observer->SetProgressMaximum(files + folders);
+        CountFirstEntries(root);
         ok = ScanFolder(root, totals, 0, true);
         ShowFileStatus(true);
         if (ok && _m_Describer != nullptr)
@@ -365,50 +374,83 @@ void TalVolumeScanner::BeginVolume(const Request& request, const std::string& na
             return !_m_StopRequested;
         };
         context.ShowStatus = [this](const std::string& text) { _m_Observer->SetStatusText(text); };
+        context.ShowProgress = [this](std::int64_t done, std::int64_t total)
+        { ShowPhaseProgress(TalScanObserver::Phase::Describing, done, total); };
         _m_DescriberActive = true;
         _m_Describer->BeginImport(context);
     }
     if (_m_Checksums != nullptr)
     {
         _m_ChecksumsActive = true;
-        _m_Checksums->BeginVolume({_m_Catalog, _m_ImportVolumeId,
-                                   [this]
-                                   {
-                                       _m_Observer->ProcessEvents();
-                                       return !_m_StopRequested;
-                                   },
-                                   [this](const std::string& text)
-                                   { _m_Observer->SetStatusText(text); }});
+        _m_Checksums->BeginVolume(
+            {_m_Catalog, _m_ImportVolumeId,
+             [this]
+             {
+                 _m_Observer->ProcessEvents();
+                 return !_m_StopRequested;
+             },
+             [this](const std::string& text) { _m_Observer->SetStatusText(text); },
+             [this](std::int64_t done, std::int64_t total)
+             { ShowPhaseProgress(TalScanObserver::Phase::Checksums, done, total); }});
     }
 }
 
-void TalVolumeScanner::CountEntries(TalDirectoryTree& tree, std::int32_t& files,
-                                    std::int32_t& folders)
+// The status line first, then events: a stop asked for at once leaves the
+// count unused, and no maximum is shown for a volume that will not be.
+void TalVolumeScanner::CountFirstEntries(const std::string& root)
 {
-    ++folders;
-    TalDirectoryEntry entry;
-    // The entry in hand is always counted; a stop is looked at before the next.
-    bool more = tree.Next(entry);
-    for (; more; more = !_m_StopRequested && tree.Next(entry))
+    EnterPhase(TalScanObserver::Phase::Counting);
+    _m_Count = std::make_unique<TalTreeCount>(root, _m_CrossFileSystems);
+    for (;;)
     {
-        if (entry.IsFolder())
-        {
-            if (entry.Name != ".")
-            {
-                tree.Enter(entry, _m_CrossFileSystems);
-                CountEntries(tree, files, folders);
-                tree.Leave();
-            }
-        }
-        else
-            ++files;
-        if (files % 100 == 0)
-        {
-            _m_Observer->SetStatusText("Found " + std::to_string(folders) + " folders and " +
-                                       std::to_string(files) + " files...");
-            _m_Observer->ProcessEvents();
-        }
+        ShowCountStatus();
+        _m_Observer->ProcessEvents();
+        if (_m_StopRequested)
+            return;
+        if (_m_Count->WaitFor(CountedBeforeWrites, CountWaitSlice))
+            break;
     }
+    if (_m_Count->IsDone())
+    {
+        ShowCountStatus();
+        TakeCount();
+    }
+    EnterPhase(TalScanObserver::Phase::Recording);
+}
+
+void TalVolumeScanner::ShowCountStatus()
+{
+    _m_Observer->SetStatusText("Found " + Counted(_m_Count->GetFolders(), "folder", "folders") +
+                               " and " + Counted(_m_Count->GetFiles(), "file", "files") + "...");
+}
+
+void TalVolumeScanner::TakeCount()
+{
+    _m_Observer->SetProgressMaximum(_m_Count->GetFolders() + _m_Count->GetFiles());
+    _m_Count.reset();
+}
+
+void TalVolumeScanner::PassEvents()
+{
+    _m_Observer->ProcessEvents();
+    if (_m_Count != nullptr && !_m_StopRequested && _m_Count->IsDone())
+        TakeCount();
+}
+
+void TalVolumeScanner::EnterPhase(TalScanObserver::Phase phase)
+{
+    if (_m_PhaseBegun && phase == _m_Phase)
+        return;
+    _m_Phase = phase;
+    _m_PhaseBegun = true;
+    _m_Observer->BeginPhase(phase);
+}
+
+void TalVolumeScanner::ShowPhaseProgress(TalScanObserver::Phase phase, std::int64_t done,
+                                         std::int64_t total)
+{
+    EnterPhase(phase);
+    _m_Observer->SetPhaseProgress(done, total);
 }
 
 bool TalVolumeScanner::ScanFolder(const std::string& path, Counters& counters,
@@ -486,7 +528,7 @@ bool TalVolumeScanner::ScanFolder(const std::string& path, Counters& counters,
                 counters.Folders += below.Folders;
                 counters.Files += below.Files;
                 counters.Bytes += below.Bytes;
-                _m_Observer->ProcessEvents();
+                PassEvents();
             }
             else
             {
@@ -494,7 +536,7 @@ bool TalVolumeScanner::ScanFolder(const std::string& path, Counters& counters,
                 fullPath.assign(path).append(1, TalPathDelimiter).append(entry.File.Name);
                 _m_Observer->StepProgress();
                 ShowFileStatus(false);
-                _m_Observer->ProcessEvents();
+                PassEvents();
 
                 const std::string& name = entry.File.Name;
                 // An unchanged file keeps its type and description, and what was

@@ -1,18 +1,19 @@
 #pragma once
 
+#include "import/TalScanObserver.h"
+
 #include <chrono>
 #include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
 
-class TalDirectoryTree;
 class TalFileDescriber;
 class TalScanChecksums;
-class TalScanObserver;
 class TalScanReuse;
 class TalSQLiteDatabase;
 class TalSQLiteQuery;
+class TalTreeCount;
 class TalWalkAhead;
 
 // Turns a folder tree into one new volume of an open catalog: checks the
@@ -31,8 +32,9 @@ class TalWalkAhead;
 // counted in the message at the end. No path length limits the walk.
 //
 // The listing and examination of the tree run ahead in a thread of their own
-// (TalWalkAhead); every write, every observer call and every hook call stays in
-// the thread that calls Import, in the order of the walk.
+// (TalWalkAhead), and its count in another (TalTreeCount); every write, every
+// observer call and every hook call stays in the thread that calls Import, in
+// the order of the walk.
 class TalVolumeScanner
 {
   public:
@@ -117,7 +119,13 @@ class TalVolumeScanner
     };
 
     void BeginVolume(const Request& request, const std::string& name);
-    void CountEntries(TalDirectoryTree& tree, std::int32_t& files, std::int32_t& folders);
+    void CountFirstEntries(const std::string& root);
+    void ShowCountStatus();
+    void TakeCount();
+    // Lets events run after an entry, and shows the count once it has ended.
+    void PassEvents();
+    void EnterPhase(TalScanObserver::Phase phase);
+    void ShowPhaseProgress(TalScanObserver::Phase phase, std::int64_t done, std::int64_t total);
     bool ScanFolder(const std::string& path, Counters& counters, std::int32_t parentId, bool root);
     void ShowFileStatus(bool pendingOnly);
     void SizePageCache();
@@ -142,6 +150,9 @@ class TalVolumeScanner
     std::unique_ptr<TalSQLiteQuery> _m_ArchiveInsert;
     std::unique_ptr<TalSQLiteQuery> _m_FolderTotals;
     std::unique_ptr<TalWalkAhead> _m_Walk;
+    std::unique_ptr<TalTreeCount> _m_Count; // until its maximum is shown
+    TalScanObserver::Phase _m_Phase = TalScanObserver::Phase::Counting;
+    bool _m_PhaseBegun = false;
     FileParams _m_FileParams;
     FolderParams _m_FolderParams;
     std::string _m_FilePath; // of the file in hand, its buffer kept from file to file

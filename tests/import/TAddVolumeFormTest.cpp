@@ -155,6 +155,45 @@ class TAddVolumeFormTest : public QObject
         QCOMPARE(form.PImage->height(), 18);
     }
 
+    // Every caption of every option group shows whole in its open group,
+    // whatever the fonts ("Maximum thumbna", "frames from movi" were cut);
+    // import_window_tests_scaled runs this again at QT_SCALE_FACTOR=2.
+    void optionLabelsShowWhole()
+    {
+        TAddVolumeForm form;
+        form.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&form));
+        const std::vector<QWidget*> groups = {form.PDescription, form.PImage,  form.PMedia,
+                                              form.PText,        form.PPdf,    form.PApp,
+                                              form.PHtml,        form.PArchive};
+        int shown = 0;
+        for (std::size_t i = 0; i < groups.size(); ++i)
+        {
+            QTest::mouseClick(form.GroupArrows[i], Qt::LeftButton);
+            auto* content = groups[i]->findChild<QWidget*>(groups[i]->objectName() + "Content");
+            QVERIFY(content != nullptr && content->isVisible());
+            std::vector<QWidget*> captions;
+            for (QLabel* label : content->findChildren<QLabel*>())
+                captions.push_back(label);
+            for (QCheckBox* box : content->findChildren<QCheckBox*>())
+                captions.push_back(box);
+            for (QWidget* caption : captions)
+            {
+                const QString name = caption->objectName() + " " +
+                                     caption->property("text").toString() + " in " +
+                                     groups[i]->objectName();
+                const QRect inContent(caption->mapTo(content, QPoint(0, 0)), caption->size());
+                QVERIFY2(caption->width() >= caption->sizeHint().width(), qPrintable(name));
+                QVERIFY2(content->rect().contains(inContent), qPrintable(name));
+                ++shown;
+            }
+            const QRect inBox(content->mapTo(form.GBImportOptions, QPoint(0, 0)), content->size());
+            QVERIFY2(form.GBImportOptions->contentsRect().contains(inBox),
+                     qPrintable(groups[i]->objectName()));
+        }
+        QVERIFY(shown >= 25);
+    }
+
     void numericEditsAreKeptInRange()
     {
         TAddVolumeForm form;
