@@ -144,6 +144,9 @@ TMainForm::~TMainForm()
 {
     // The lists outlive the picture lists their rows are drawn with.
     _m_Browse->DetachLists();
+    // The search window draws its rows lazily with this window's icons and master.db3.
+    if (TSearchForm* search = _m_Windows.Existing(&TApplicationForms::SearchForm))
+        search->DetachContext();
 }
 
 void TMainForm::LoadCatalogImages()

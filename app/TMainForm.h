@@ -241,6 +241,11 @@ class TMainForm : public QMainWindow
     void MMShowLastSearchResultsClick();
     // Walks the tree down to a result of the search window and selects it.
     void LocateSearchResult(const TalSearchResult& result, const std::string& catalogPath);
+    // The catalog path and caption of the tree's catalog holding the node.
+    TSearchForm::Scope CatalogScopeOf(QTreeWidgetItem* node) const;
+    // The tree's current node changed: a search window that is open looks
+    // there next, unless the node is not searched or locating moved the tree.
+    void SearchFollowsTree(QTreeWidgetItem* current);
 
     // TMainFormDuplicates.cpp: the duplicates window and "Find same content".
     void ConnectDuplicates();
@@ -278,4 +283,5 @@ class TMainForm : public QMainWindow
     // The other windows: the program entry's, or made here when it gave none (tests).
     TalLazyForms _m_Windows;
     TSearchForm* _m_ConnectedSearchForm = nullptr;
+    bool _m_LocatingSearchResult = false;
 };

@@ -16,6 +16,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QItemSelectionModel>
+#include <QScopedValueRollback>
 #include <QTreeView>
 #include <QTreeWidget>
 #include <optional>
@@ -25,6 +26,29 @@ namespace
 TCatalogTreeNode* SearchNodeOf(QTreeWidgetItem* item)
 {
     return dynamic_cast<TCatalogTreeNode*>(item);
+}
+
+// Sets the scope's kind and ids from a catalog, volume or folder node; false
+// for the nodes that are not searched (archives).
+bool SearchScopeOf(const TCatalogTreeNode& node, TSearchForm::Scope& scope)
+{
+    switch (node.Info().Kind)
+    {
+    case CatalogNodeKind::Catalog:
+        scope.scope = TalSearchCriteria::CatalogScope;
+        return true;
+    case CatalogNodeKind::Volume:
+        scope.scope = TalSearchCriteria::VolumeScope;
+        scope.id = scope.volumeId = node.Info().VolumeId;
+        return true;
+    case CatalogNodeKind::Folder:
+        scope.scope = TalSearchCriteria::FolderScope;
+        scope.id = node.Info().Id;
+        scope.volumeId = node.Info().VolumeId;
+        return true;
+    default:
+        return false;
+    }
 }
 
 void CollapseAll(QTreeWidgetItem* item)
@@ -41,6 +65,8 @@ void TMainForm::ConnectSearch()
     connect(MMShowLastSearchResults, &QAction::triggered, this,
             &TMainForm::MMShowLastSearchResultsClick);
     MMShowLastSearchResults->setEnabled(true);
+    connect(TVCatalogs, &QTreeWidget::currentItemChanged, this,
+            [this](QTreeWidgetItem* current) { SearchFollowsTree(current); });
 }
 
 TSearchForm* TMainForm::SearchForm()
@@ -56,11 +82,23 @@ TSearchForm* TMainForm::SearchForm()
     return form;
 }
 
+TSearchForm::Scope TMainForm::CatalogScopeOf(QTreeWidgetItem* node) const
+{
+    while (node != nullptr && node->parent() != nullptr)
+        node = node->parent();
+    TSearchForm::Scope scope;
+    if (TCatalogTreeNode* catalog = SearchNodeOf(node))
+    {
+        scope.catalogPath = catalog->Info().Path;
+        scope.catalogName = catalog->text(0).toStdString();
+    }
+    return scope;
+}
+
 void TMainForm::ASearchExecute()
 {
-    int scope = TalSearchCriteria::CatalogScope;
-    std::int32_t scopeId = -1;
-    std::int32_t scopeVolumeId = -1;
+    TSearchForm::Scope scope = CatalogScopeOf(TVCatalogs->currentItem());
+    scope.catalogPath = GetCurrentCatalogPath();
     if (FileListIsActiveControl())
     {
         const VolumeItemInfo* item = SelectedFileItem();
@@ -70,10 +108,10 @@ void TMainForm::ASearchExecute()
             TalMessageSink::ShowError("Select something!");
             return;
         }
-        scope = item->Kind == VolumeItemInfo::VolumeKind ? TalSearchCriteria::VolumeScope
-                                                         : TalSearchCriteria::FolderScope;
-        scopeId = item->Kind == VolumeItemInfo::VolumeKind ? item->VolumeId : item->Id;
-        scopeVolumeId = item->VolumeId;
+        scope.scope = item->Kind == VolumeItemInfo::VolumeKind ? TalSearchCriteria::VolumeScope
+                                                               : TalSearchCriteria::FolderScope;
+        scope.id = item->Kind == VolumeItemInfo::VolumeKind ? item->VolumeId : item->Id;
+        scope.volumeId = item->VolumeId;
     }
     else
     {
@@ -88,26 +126,22 @@ void TMainForm::ASearchExecute()
             TalMessageSink::ShowError("Invalid catalog - search is unavailable!");
             return;
         }
-        switch (node->Info().Kind)
-        {
-        case CatalogNodeKind::Catalog:
-            break;
-        case CatalogNodeKind::Volume:
-            scope = TalSearchCriteria::VolumeScope;
-            scopeId = scopeVolumeId = node->Info().VolumeId;
-            break;
-        case CatalogNodeKind::Folder:
-            scope = TalSearchCriteria::FolderScope;
-            scopeId = node->Info().Id;
-            scopeVolumeId = node->Info().VolumeId;
-            break;
-        default: // archives are not searched
-            return;
-        }
+        if (!SearchScopeOf(*node, scope))
+            return; // archives are not searched
     }
+    SearchForm()->OpenSearch(SearchContext(), scope);
+}
 
-    const TSearchForm::Context context = SearchContext();
-    SearchForm()->OpenSearch(context, scope, scopeId, scopeVolumeId, GetCurrentCatalogPath());
+void TMainForm::SearchFollowsTree(QTreeWidgetItem* current)
+{
+    TSearchForm* form = _m_ConnectedSearchForm;
+    TCatalogTreeNode* node = SearchNodeOf(current);
+    if (form == nullptr || !form->isVisible() || _m_LocatingSearchResult || node == nullptr ||
+        node->IsInvalidCatalog())
+        return;
+    TSearchForm::Scope scope = CatalogScopeOf(node);
+    if (SearchScopeOf(*node, scope))
+        form->FollowScope(scope);
 }
 
 void TMainForm::MMShowLastSearchResultsClick()
@@ -117,6 +151,8 @@ void TMainForm::MMShowLastSearchResultsClick()
 
 void TMainForm::LocateSearchResult(const TalSearchResult& result, const std::string& catalogPath)
 {
+    // The tree walks to the result: the search keeps the scope it had.
+    const QScopedValueRollback locating(_m_LocatingSearchResult, true);
     // The catalog node of the search, folded up, then its volume.
     TCatalogTreeNode* catalog = nullptr;
     for (int i = 0; i < TVCatalogs->topLevelItemCount() && catalog == nullptr; ++i)

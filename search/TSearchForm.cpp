@@ -4,16 +4,14 @@
 #include "core/AttributeCode.h"
 #include "core/DateTimeValue.h"
 #include "core/ProcessMessages.h"
-#include "core/SizeText.h"
 #include "core/TalBusyState.h"
 #include "core/TalCatalogText.h"
 #include "core/TalDisplayText.h"
-#include "core/TalIconCache.h"
-#include "core/TalInfoTips.h"
-#include "core/VolumeItemInfo.h"
 #include "platform/TalMessageSink.h"
 #include "platform/TalWaitIndicator.h"
 #include "search/TalSearch.h"
+#include "search/TalSearchResultModel.h"
+#include "search/TalSearchStatus.h"
 #include "storage/TalException.h"
 #include "storage/TalSQLiteDatabase.h"
 
@@ -27,24 +25,35 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QStatusBar>
-#include <QTreeWidget>
+#include <QTreeView>
 #include <QVBoxLayout>
 #include <algorithm>
+#include <chrono>
+#include <optional>
 
 namespace
 {
-enum Column
+using Column = TalSearchResultModel::Column;
+
+// How often a running search hands rows to the list and processes events:
+// often enough for Stop and a moving bar, seldom enough to cost nothing.
+constexpr std::chrono::milliseconds EventInterval{40};
+
+std::chrono::steady_clock::time_point LastEvents;
+
+// The search's SQLite progress routine: runs every 50 steps of a statement,
+// but lets the events through only now and then, as the rows do.
+int ProcessMessagesNowAndThen(void* connection)
 {
-    NameColumn,
-    ExtColumn,
-    SizeColumn,
-    DateColumn,
-    AttrColumn,
-    PathColumn,
-    VolumeColumn
-};
+    const auto now = std::chrono::steady_clock::now();
+    if (now - LastEvents < EventInterval)
+        return 0;
+    LastEvents = now;
+    return ProcessMessagesRoutine(connection);
+}
 
 double DateTimeValue(const QDateTime& moment)
 {
@@ -65,26 +74,6 @@ int TriState(const QCheckBox* box)
     }
 }
 
-VolumeItemInfo ItemInfoOf(const TalSearchResult& result)
-{
-    VolumeItemInfo info;
-    info.VolumeId = result.volumeId;
-    info.Kind = static_cast<std::uint8_t>(result.kind);
-    info.Id = result.id;
-    info.ParentId = result.parentId;
-    info.Name = result.name;
-    info.Ext = result.ext;
-    info.Path = result.path;
-    info.CreationTime = result.creationTime;
-    info.LastAccessTime = result.lastAccessTime;
-    info.LastWriteTime = result.lastWriteTime;
-    info.Attributes = result.attributes;
-    info.FoldersCount = result.foldersCount;
-    info.FilesCount = result.filesCount;
-    info.Size = result.size;
-    return info;
-}
-
 QDateTimeEdit* NewPicker(QWidget* parent, const QDateTime& now)
 {
     auto* picker = new QDateTimeEdit(now, parent);
@@ -103,8 +92,13 @@ TSearchForm::TSearchForm(QWidget* parent) : TalOperationDialog(parent, Qt::Tool)
 
     const QDateTime now = QDateTime::currentDateTime();
     auto* layout = new QVBoxLayout(this);
+    auto* where = new QHBoxLayout;
     LSearchWhere = new QLabel("Search in catalog...", this);
-    layout->addWidget(LSearchWhere);
+    LSearchScope = new QLabel(this);
+    LSearchScope->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    where->addWidget(LSearchWhere);
+    where->addWidget(LSearchScope, 1);
+    layout->addLayout(where);
 
     PCriteria = new QGroupBox(this);
     auto* criteria = new QGridLayout(PCriteria);
@@ -217,23 +211,29 @@ TSearchForm::TSearchForm(QWidget* parent) : TalOperationDialog(parent, Qt::Tool)
             });
     connect(BClose, &QPushButton::clicked, this, &QDialog::hide);
 
-    LVSearch = new QTreeWidget(this);
+    _m_Model = new TalSearchResultModel(this);
+    LVSearch = new QTreeView(this);
+    LVSearch->setModel(_m_Model);
     LVSearch->setRootIsDecorated(false);
+    LVSearch->setItemsExpandable(false);
     LVSearch->setSelectionMode(QAbstractItemView::ExtendedSelection);
+    LVSearch->setSelectionBehavior(QAbstractItemView::SelectRows);
+    LVSearch->setEditTriggers(QAbstractItemView::NoEditTriggers);
     LVSearch->setSortingEnabled(false);
     LVSearch->setUniformRowHeights(true);
-    LVSearch->setHeaderLabels({"Name", "Ext", "Size", "Date", "Attr", "Path", "Volume"});
     const int widths[] = {160, 50, 108, 132, 48, 100, 100};
-    for (int column = 0; column < 7; ++column)
+    for (int column = 0; column < TalSearchResultModel::ColumnCount; ++column)
         LVSearch->setColumnWidth(column, widths[column]);
-    for (int column : {ExtColumn, DateColumn, AttrColumn})
-        LVSearch->headerItem()->setTextAlignment(column, Qt::AlignCenter);
-    LVSearch->headerItem()->setTextAlignment(SizeColumn, Qt::AlignRight | Qt::AlignVCenter);
-    connect(LVSearch, &QTreeWidget::itemDoubleClicked, this,
-            [this](QTreeWidgetItem* item, int) { LVSearchDoubleClick(item); });
+    connect(LVSearch, &QTreeView::doubleClicked, this, &TSearchForm::LVSearchDoubleClick);
     layout->addWidget(LVSearch, 1);
     SBSearch = new QStatusBar(this);
     SBSearch->setSizeGripEnabled(false);
+    PBSearch = new QProgressBar(SBSearch);
+    PBSearch->setRange(0, 1000);
+    PBSearch->setTextVisible(false);
+    PBSearch->setMaximumWidth(200);
+    PBSearch->hide();
+    SBSearch->addPermanentWidget(PBSearch);
     layout->addWidget(SBSearch);
 
     const struct
@@ -241,6 +241,7 @@ TSearchForm::TSearchForm(QWidget* parent) : TalOperationDialog(parent, Qt::Tool)
         QObject* control;
         const char* name;
     } names[] = {{LSearchWhere, "LSearchWhere"},
+                 {LSearchScope, "LSearchScope"},
                  {PCriteria, "PCriteria"},
                  {PSizeAndSort, "PSizeAndSort"},
                  {EName, "EName"},
@@ -266,7 +267,8 @@ TSearchForm::TSearchForm(QWidget* parent) : TalOperationDialog(parent, Qt::Tool)
                  {BStop, "BStop"},
                  {BClose, "BClose"},
                  {LVSearch, "LVSearch"},
-                 {SBSearch, "SBSearch"}};
+                 {SBSearch, "SBSearch"},
+                 {PBSearch, "PBSearch"}};
     for (const auto& entry : names)
         entry.control->setObjectName(entry.name);
     UpdateEnabling();
@@ -306,39 +308,82 @@ void TSearchForm::SetSearching(bool searching)
     BStop->setEnabled(searching);
 }
 
-void TSearchForm::OpenSearch(const Context& context, int scope, std::int32_t scopeId,
-                             std::int32_t scopeVolumeId, const std::string& catalogPath)
+void TSearchForm::SetLook(const Context& context)
 {
     _m_Context = context;
-    _m_SearchScope = scope;
-    _m_ScopeId = scope == TalSearchCriteria::CatalogScope ? -1 : scopeId;
-    _m_ScopeVolumeId = scope == TalSearchCriteria::CatalogScope ? -1 : scopeVolumeId;
-    _m_SearchCatalogPath = catalogPath;
-    _m_Tips = std::make_unique<TalInfoTips>(context.dateTimeFormat, context.showItemsHint);
-    const char* const headings[] = {"Search in catalog...", "Search in volume...",
-                                    "Search in folder..."};
-    LSearchWhere->setText(headings[scope >= 0 && scope <= 2 ? scope : 0]);
-    const int sizeFormat = context.sizeFormat;
-    LVSearch->headerItem()->setText(SizeColumn, sizeFormat == 2 || sizeFormat == 3   ? "Size (KB)"
-                                                : sizeFormat == 4 || sizeFormat == 5 ? "Size (MB)"
-                                                                                     : "Size");
+    _m_Model->SetLook({context.icon, context.iconCache, context.dateTimeFormat, context.sizeFormat,
+                       context.showItemsHint});
     // 132 pixels cut the date in most fonts; widen to the text the format gives.
     const QString sample =
         QString::fromStdString(FormatDateTimeText(44927.5, context.dateTimeFormat));
-    LVSearch->setColumnWidth(DateColumn,
+    LVSearch->setColumnWidth(Column::DateColumn,
                              std::max(132, LVSearch->fontMetrics().horizontalAdvance(sample) + 16));
+}
+
+void TSearchForm::DetachContext()
+{
+    Context bare;
+    bare.dateTimeFormat = _m_Context.dateTimeFormat;
+    bare.sizeFormat = _m_Context.sizeFormat;
+    bare.showItemsHint = _m_Context.showItemsHint;
+    SetLook(bare);
+}
+
+void TSearchForm::ShowScope(const Scope& scope)
+{
+    const bool catalogScope = scope.scope == TalSearchCriteria::CatalogScope;
+    _m_SearchScope = scope.scope;
+    _m_ScopeId = catalogScope ? -1 : scope.id;
+    _m_ScopeVolumeId = catalogScope ? -1 : scope.volumeId;
+    _m_SearchCatalogPath = scope.catalogPath;
+    const char* const headings[] = {"Search in catalog...", "Search in volume...",
+                                    "Search in folder..."};
+    LSearchWhere->setText(headings[scope.scope >= 0 && scope.scope <= 2 ? scope.scope : 0]);
+
+    std::string name = scope.catalogName;
+    try
+    {
+        TalSQLiteDatabase catalog(TalSQLiteDatabase::LeaveThreadingAsIs,
+                                  TalSQLiteDatabase::DefaultBusyTimeout);
+        catalog.Open(_m_SearchCatalogPath.c_str());
+        const std::string inside =
+            TalSearchStatus::ScopeName(&catalog, _m_SearchScope, _m_ScopeId, _m_ScopeVolumeId);
+        if (!inside.empty())
+            name = inside;
+    }
+    catch (const TalException&)
+    {
+        // The name only labels the scope; the search itself reports what is
+        // wrong with the catalog when it runs.
+    }
+    LSearchScope->setText(DisplayText(name));
+}
+
+void TSearchForm::OpenSearch(const Context& context, const Scope& scope)
+{
+    SetLook(context);
+    ShowScope(scope);
     SetSearching(false);
     EName->clear();
-    LVSearch->clear();
-    _m_Results.clear();
+    _m_Model->Clear();
     SBSearch->clearMessage();
     show();
     raise();
 }
 
+void TSearchForm::FollowScope(const Scope& scope)
+{
+    ShowScope(scope);
+}
+
+const std::vector<TalSearchResult>& TSearchForm::GetResults() const
+{
+    return _m_Model->Results();
+}
+
 bool TSearchForm::ShowLastSearchResults()
 {
-    if (LVSearch->topLevelItemCount() == 0)
+    if (_m_Model->rowCount() == 0)
     {
         TalMessageSink::ShowError("There are no results in last search!");
         return false;
@@ -359,15 +404,11 @@ bool TSearchForm::ShowResults(const Context& context, const std::string& catalog
 {
     if (_m_Searching)
         return false;
-    _m_Context = context;
-    _m_SearchCatalogPath = catalogPath; // where a double click locates a result
-    _m_Tips = std::make_unique<TalInfoTips>(context.dateTimeFormat, context.showItemsHint);
-    LVSearch->setUpdatesEnabled(false);
-    LVSearch->clear();
-    _m_Results.clear();
-    for (const TalSearchResult& result : results)
-        AddResultRow(result);
-    LVSearch->setUpdatesEnabled(true);
+    SetLook(context);
+    _m_ResultsCatalogPath = catalogPath; // where a double click locates a result
+    _m_Model->Clear();
+    std::vector<TalSearchResult> rows(results);
+    _m_Model->Append(rows);
     SBSearch->showMessage(QString::fromStdString(status));
     BSearch->setEnabled(false);
     PCriteria->setEnabled(false);
@@ -413,34 +454,25 @@ TalSearchCriteria TSearchForm::GetCriteria() const
 
 void TSearchForm::AddResultRow(const TalSearchResult& result)
 {
-    const bool folder = result.kind == TalSearchResult::FolderKind;
-    auto* item = new QTreeWidgetItem;
-    item->setText(NameColumn, DisplayText(result.name));
-    item->setText(ExtColumn, folder ? QString("<DIR>") : DisplayText(result.ext));
-    const int sizeFormat = _m_Context.sizeFormat;
-    item->setText(SizeColumn,
-                  QString::fromStdString(sizeFormat <= 0 ? PlainSizeText(result.size)
-                                                         : SizeToText(sizeFormat, result.size)));
-    item->setText(DateColumn, QString::fromStdString(FormatDateTimeText(
-                                  result.lastWriteTime, _m_Context.dateTimeFormat)));
-    item->setText(AttrColumn, QString::fromStdString(AttributeCodeToText(result.attributes)));
-    item->setText(PathColumn, DisplayText(result.shownPath));
-    item->setText(VolumeColumn, DisplayText(result.volumeName));
-    for (int column : {ExtColumn, DateColumn, AttrColumn})
-        item->setTextAlignment(column, Qt::AlignCenter);
-    item->setTextAlignment(SizeColumn, Qt::AlignRight | Qt::AlignVCenter);
-    if (_m_Context.icon && _m_Context.iconCache != nullptr)
-    {
-        const int icon = folder ? 6 : _m_Context.iconCache->IconOf(result.ext);
-        item->setIcon(NameColumn, _m_Context.icon(icon));
-    }
-    const std::string tip = _m_Tips ? _m_Tips->Of(ItemInfoOf(result)) : std::string();
-    if (!tip.empty())
-        for (int column = 0; column < 7; ++column)
-            item->setToolTip(column, DisplayText(tip));
-    item->setData(NameColumn, Qt::UserRole, static_cast<int>(_m_Results.size()));
-    _m_Results.push_back(result);
-    LVSearch->addTopLevelItem(item);
+    _m_PendingRows.push_back(result);
+    // The first row at once, so that the list shows at once that something is found.
+    if (_m_Model->rowCount() == 0 || _m_SinceFlush.elapsed() >= EventInterval.count())
+        FlushResultRows();
+}
+
+void TSearchForm::SetProgress(double done)
+{
+    _m_Progress = done;
+}
+
+void TSearchForm::FlushResultRows()
+{
+    _m_Model->Append(_m_PendingRows);
+    PBSearch->setValue(static_cast<int>(_m_Progress * PBSearch->maximum()));
+    LastEvents = std::chrono::steady_clock::now();
+    _m_SinceFlush.start();
+    // Lets "Stop" be pressed and the list be drawn while rows arrive.
+    QApplication::processEvents();
 }
 
 void TSearchForm::RunSearch()
@@ -458,13 +490,10 @@ void TSearchForm::RunSearch()
     {
       public:
         explicit Observer(TSearchForm& form) : _m_Form(form) {}
-        void OnResult(const TalSearchResult& result) override
-        {
-            _m_Form.AddResultRow(result);
-            // Lets "Stop" be pressed between rows.
-            QApplication::processEvents();
-        }
+        void OnResult(const TalSearchResult& result) override { _m_Form.AddResultRow(result); }
         bool StopRequested() override { return _m_Form._m_StopRequested; }
+        bool WantsProgress() const override { return true; }
+        void OnProgress(double done) override { _m_Form.SetProgress(done); }
 
       private:
         TSearchForm& _m_Form;
@@ -487,41 +516,45 @@ void TSearchForm::RunSearch()
     _m_StopRequested = false;
     _m_Searching = true;
     SetSearching(true);
-    LVSearch->setUpdatesEnabled(false);
-    LVSearch->clear();
-    _m_Results.clear();
+    _m_Model->Clear();
+    _m_PendingRows.clear();
+    _m_ResultsCatalogPath = _m_SearchCatalogPath;
+    _m_Progress = 0;
+    PBSearch->setValue(0);
+    PBSearch->show();
+    SBSearch->clearMessage();
+    LastEvents = std::chrono::steady_clock::now();
+    _m_SinceFlush.start();
     if (_m_Context.wait != nullptr)
         _m_Context.wait->ShowWaitWindow();
     TalSearch::Counts counts;
+    std::optional<std::string> failure;
     try
     {
-        counts = TalSearch(&catalog, ProcessMessagesRoutine).Run(criteria, observer);
+        counts = TalSearch(&catalog, ProcessMessagesNowAndThen).Run(criteria, observer);
     }
     catch (const TalException& error)
     {
-        LVSearch->setUpdatesEnabled(true);
-        if (_m_Context.wait != nullptr)
-            _m_Context.wait->HideWaitWindow();
-        _m_Searching = false;
-        SetSearching(false);
-        TalMessageSink::ShowError(error.what());
-        return;
+        failure = error.what();
     }
-    LVSearch->setUpdatesEnabled(true);
+    _m_Model->Append(_m_PendingRows);
+    PBSearch->hide();
     if (_m_Context.wait != nullptr)
         _m_Context.wait->HideWaitWindow();
     _m_Searching = false;
     SetSearching(false);
-    SBSearch->showMessage(
-        QString::fromStdString(TalSearch::CountsText(counts.folders, counts.files)));
+    if (failure)
+    {
+        TalMessageSink::ShowError(*failure);
+        return;
+    }
+    SBSearch->showMessage(QString::fromStdString(TalSearchStatus::Text(counts)));
 }
 
-void TSearchForm::LVSearchDoubleClick(QTreeWidgetItem* item)
+void TSearchForm::LVSearchDoubleClick(const QModelIndex& index)
 {
-    if (item == nullptr)
+    const std::vector<TalSearchResult>& results = _m_Model->Results();
+    if (!index.isValid() || index.row() >= static_cast<int>(results.size()))
         return;
-    const int index = item->data(NameColumn, Qt::UserRole).toInt();
-    if (index < 0 || index >= static_cast<int>(_m_Results.size()))
-        return;
-    emit LocateResult(_m_Results[index], _m_SearchCatalogPath);
+    emit LocateResult(results[index.row()], _m_ResultsCatalogPath);
 }

@@ -4,6 +4,7 @@
 #include "core/TalOperationDialog.h"
 #include "search/TalSearchResult.h"
 
+#include <QElapsedTimer>
 #include <QIcon>
 #include <cstdint>
 #include <functional>
@@ -16,14 +17,15 @@ class QComboBox;
 class QDateTimeEdit;
 class QLabel;
 class QLineEdit;
+class QModelIndex;
+class QProgressBar;
 class QPushButton;
 class QStatusBar;
-class QTreeWidget;
-class QTreeWidgetItem;
+class QTreeView;
 class QWidget;
 class TalIconCache;
-class TalInfoTips;
 class TalSQLiteDatabase;
+class TalSearchResultModel;
 class TalWaitIndicator;
 
 // The search window: shown without blocking the main window and kept above
@@ -50,8 +52,20 @@ class TSearchForm : public TalOperationDialog
         bool showItemsHint = true;
     };
 
-    void OpenSearch(const Context& context, int scope, std::int32_t scopeId,
-                    std::int32_t scopeVolumeId, const std::string& catalogPath);
+    // Where the next search looks.
+    struct Scope
+    {
+        int scope = TalSearchCriteria::CatalogScope;
+        std::int32_t id = -1;       // the volume or folder; -1 for a catalog
+        std::int32_t volumeId = -1; // -1 for a catalog
+        std::string catalogPath;
+        std::string catalogName; // the catalog's caption in the tree
+    };
+
+    void OpenSearch(const Context& context, const Scope& scope);
+    // The main window's tree moved to another catalog, volume or folder: the
+    // next search looks there. The name field and the results stay.
+    void FollowScope(const Scope& scope);
     // False (message shown) when the last search found nothing to show.
     bool ShowLastSearchResults();
     // Shows results found elsewhere ("Find same content") in the result list,
@@ -60,14 +74,19 @@ class TSearchForm : public TalOperationDialog
     bool ShowResults(const Context& context, const std::string& catalogPath,
                      const std::vector<TalSearchResult>& results, const std::string& status);
     void RunSearch();
+    // Forgets the main window's objects the context points to, before they go:
+    // rows drawn afterwards have no icons.
+    void DetachContext();
 
     TalSearchCriteria GetCriteria() const;
-    const std::vector<TalSearchResult>& GetResults() const { return _m_Results; }
+    const std::vector<TalSearchResult>& GetResults() const;
     const std::string& GetSearchCatalogPath() const { return _m_SearchCatalogPath; }
+    TalSearchResultModel* ResultModel() const { return _m_Model; }
     bool IsSearching() const { return _m_Searching; }
 
     // The controls, named as everywhere in the application.
     QLabel* LSearchWhere;
+    QLabel* LSearchScope; // the name of the catalog, volume or folder searched
     QWidget* PCriteria;
     QWidget* PSizeAndSort;
     QLineEdit* EName;
@@ -98,8 +117,9 @@ class TSearchForm : public TalOperationDialog
     QPushButton* BSearch;
     QPushButton* BStop;
     QPushButton* BClose;
-    QTreeWidget* LVSearch;
+    QTreeView* LVSearch;
     QStatusBar* SBSearch;
+    QProgressBar* PBSearch; // the share of the rows read, while a search runs
 
   signals:
     // A result was double-clicked; the main window walks its tree down to it.
@@ -111,16 +131,26 @@ class TSearchForm : public TalOperationDialog
   private:
     void UpdateEnabling();
     void SetSearching(bool searching);
+    void SetLook(const Context& context);
+    void ShowScope(const Scope& scope);
     void AddResultRow(const TalSearchResult& result);
-    void LVSearchDoubleClick(QTreeWidgetItem* item);
+    void SetProgress(double done);
+    // Hands the rows found since the last time to the list and lets the
+    // window breathe; at most every few dozen milliseconds, so that the list
+    // fills at the pace the rows are read.
+    void FlushResultRows();
+    void LVSearchDoubleClick(const QModelIndex& index);
 
     Context _m_Context;
     int _m_SearchScope = TalSearchCriteria::CatalogScope;
     std::int32_t _m_ScopeId = -1;
     std::int32_t _m_ScopeVolumeId = -1;
     std::string _m_SearchCatalogPath;
+    std::string _m_ResultsCatalogPath; // where the listed results are located
     bool _m_StopRequested = false;
     bool _m_Searching = false;
-    std::vector<TalSearchResult> _m_Results;
-    std::unique_ptr<TalInfoTips> _m_Tips; // made for the settings of each search
+    TalSearchResultModel* _m_Model;
+    std::vector<TalSearchResult> _m_PendingRows;
+    QElapsedTimer _m_SinceFlush;
+    double _m_Progress = 0;
 };

@@ -8,6 +8,8 @@
 #include "storage/TalSQLiteQuery.h"
 #include "storage/TalTransaction.h"
 
+#include <algorithm>
+#include <map>
 #include <set>
 
 namespace
@@ -30,6 +32,70 @@ struct Volume
     std::int32_t id = 0;
     std::string name;
     std::string path;
+};
+
+// The rows the statements have read against all rows of the tables they
+// read. A statement that reads through an index scans nothing and counts at
+// its end.
+class ReadShare
+{
+  public:
+    ReadShare(TalSQLiteDatabase* catalog, TalSearchObserver& observer)
+        : _m_Catalog(catalog), _m_Observer(observer)
+    {
+    }
+
+    // Before the statements, in the read transaction.
+    void CountTables(const std::vector<Volume>& volumes, bool folders)
+    {
+        if (!_m_Observer.WantsProgress())
+            return;
+        TalSQLiteQuery count(_m_Catalog);
+        for (const Volume& volume : volumes)
+        {
+            const std::string id = std::to_string(volume.id);
+            for (const auto& [table, read] :
+                 {std::pair{"Folders" + id, folders}, std::pair{"Files" + id, true}})
+            {
+                std::int64_t rows = 0;
+                if (read)
+                {
+                    count.Clear();
+                    count.AddSQL("select count(*) from " + table);
+                    count.Open();
+                    rows = count.GetFieldAsInteger64(0);
+                }
+                _m_Rows[table] = rows;
+                _m_Total += rows;
+            }
+        }
+    }
+
+    void Row(const TalSQLiteQuery& statement, const std::string& table)
+    {
+        if (_m_Total > 0)
+            Report(std::min(statement.ScannedRows(), _m_Rows[table]));
+    }
+
+    void StatementDone(const std::string& table)
+    {
+        _m_Done += _m_Rows[table];
+        if (_m_Total > 0)
+            Report(0);
+    }
+
+  private:
+    void Report(std::int64_t current)
+    {
+        _m_Observer.OnProgress(
+            std::min(1.0, static_cast<double>(_m_Done + current) / static_cast<double>(_m_Total)));
+    }
+
+    TalSQLiteDatabase* _m_Catalog;
+    TalSearchObserver& _m_Observer;
+    std::map<std::string, std::int64_t> _m_Rows;
+    std::int64_t _m_Total = 0;
+    std::int64_t _m_Done = 0;
 };
 } // namespace
 
@@ -84,8 +150,12 @@ TalSearch::Counts TalSearch::Run(const TalSearchCriteria& criteria, TalSearchObs
     try
     {
         TalTransaction transaction(_m_Catalog);
+        ReadShare share(_m_Catalog, observer);
+        share.CountTables(volumes, !criteria.onlyFiles);
         for (const Volume& volume : volumes)
         {
+            const std::string foldersTable = "Folders" + std::to_string(volume.id);
+            const std::string filesTable = "Files" + std::to_string(volume.id);
             if (observer.StopRequested())
                 break;
             if (!criteria.onlyFiles)
@@ -106,9 +176,11 @@ TalSearch::Counts TalSearch::Run(const TalSearchCriteria& criteria, TalSearchObs
                     result.filesCount = itemQuery.GetFieldAsInteger("FilesCount");
                     ++counts.folders;
                     observer.OnResult(result);
+                    share.Row(itemQuery, foldersTable);
                     itemQuery.Next();
                 }
                 itemQuery.Clear();
+                share.StatementDone(foldersTable);
             }
             if (observer.StopRequested())
                 break;
@@ -131,9 +203,11 @@ TalSearch::Counts TalSearch::Run(const TalSearchCriteria& criteria, TalSearchObs
                 result.volumeName = volume.name;
                 ++counts.files;
                 observer.OnResult(result);
+                share.Row(itemQuery, filesTable);
                 itemQuery.Next();
             }
             itemQuery.Clear();
+            share.StatementDone(filesTable);
         }
         counts.stopped = observer.StopRequested();
         transaction.Commit();

@@ -17,6 +17,11 @@ class TalSearchObserver
     // Called for each row found; a window adds the row and processes pending events.
     virtual void OnResult(const TalSearchResult& result) = 0;
     virtual bool StopRequested() = 0;
+    // Whether OnProgress is wanted: it costs a count of each volume's rows.
+    virtual bool WantsProgress() const { return false; }
+    // The share of the rows to read that has been read, 0 to 1: after each row
+    // found and each statement.
+    virtual void OnProgress(double /*done*/) {}
 };
 
 // Runs a search over the catalog open on a connection, volume by volume, in

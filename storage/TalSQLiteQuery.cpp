@@ -141,6 +141,13 @@ void TalSQLiteQuery::Rewind()
         sqlite3_reset(_m_Statement);
 }
 
+std::int64_t TalSQLiteQuery::ScannedRows() const
+{
+    return _m_Statement == nullptr
+               ? 0
+               : sqlite3_stmt_status(_m_Statement, SQLITE_STMTSTATUS_FULLSCAN_STEP, 0);
+}
+
 void TalSQLiteQuery::Close()
 {
     if (_m_Statement != nullptr)

@@ -108,6 +108,9 @@ class TalSQLiteQuery
     TalSQLiteCursor* GetCursor() const { return _m_Cursor.get(); }
     TalSQLiteDatabase* GetDatabase() const { return _m_Database; }
     const std::string& GetLastError() const { return _m_LastError; }
+    // Rows the open statement has stepped over in full table scans so far (0
+    // when it reads through indexes only, or is not prepared): how far it got.
+    std::int64_t ScannedRows() const;
 
   private:
     enum class Source

@@ -17,6 +17,7 @@
 #include <QAbstractItemView>
 #include <QAction>
 #include <QContextMenuEvent>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
@@ -25,6 +26,7 @@
 #include <QTest>
 #include <QTimer>
 #include <QToolBar>
+#include <QTreeView>
 #include <QTreeWidget>
 #include <gmock/gmock.h>
 
@@ -225,7 +227,7 @@ TEST_F(BusyWindowTest, ClosingTheMainWindowDuringACompactionIsRefused)
     EXPECT_TRUE(form->close());
 }
 
-TEST_F(BusyWindowTest, SearchOpenedOnACatalogRunsThereAfterAnotherWasClicked)
+TEST_F(BusyWindowTest, SearchOpenedOnACatalogFollowsTheTreeToAnotherOnItsOwnConnection)
 {
     auto form = StartWithForms();
     MouseClickNode(*form, Top(*form, "Disks"));
@@ -234,14 +236,16 @@ TEST_F(BusyWindowTest, SearchOpenedOnACatalogRunsThereAfterAnotherWasClicked)
     ASSERT_TRUE(search->isVisible());
     MouseClickNode(*form, Top(*form, "Other"));
     ASSERT_EQ(form->GetCatalogDatabase()->GetFileName(), other);
+    EXPECT_EQ(search->LSearchScope->text(), "Other");
 
     search->EName->setText("*.txt");
     QTest::mouseClick(search->BSearch, Qt::LeftButton);
     std::vector<std::string> names;
-    for (int i = 0; i < search->LVSearch->topLevelItemCount(); ++i)
-        names.push_back(search->LVSearch->topLevelItem(i)->text(0).toStdString());
-    EXPECT_THAT(names, testing::Contains("top"));
-    EXPECT_THAT(names, testing::Not(testing::Contains("elsewhere")));
+    const QAbstractItemModel* results = search->LVSearch->model();
+    for (int i = 0; i < results->rowCount(); ++i)
+        names.push_back(results->index(i, 0).data().toString().toStdString());
+    EXPECT_THAT(names, testing::Contains("elsewhere"));
+    EXPECT_THAT(names, testing::Not(testing::Contains("top")));
     // The main window goes on with the catalog it had open.
     EXPECT_EQ(form->GetCatalogDatabase()->GetFileName(), other);
     EXPECT_THAT(Errors(), testing::IsEmpty());
@@ -275,8 +279,8 @@ TEST_F(BusyWindowTest, StopWorksOnceTheWaitWindowIsUpAndTheMainWindowStaysOpen)
     EXPECT_FALSE(mainClosed);
     EXPECT_TRUE(form->isVisible());
     EXPECT_FALSE(forms.WaitForm->isVisible());
-    EXPECT_GT(search->LVSearch->topLevelItemCount(), 0);
-    EXPECT_LT(search->LVSearch->topLevelItemCount(), 200);
+    EXPECT_GT(search->LVSearch->model()->rowCount(), 0);
+    EXPECT_LT(search->LVSearch->model()->rowCount(), 200);
     EXPECT_TRUE(search->BSearch->isEnabled());
 }
 
@@ -291,7 +295,7 @@ TEST_F(BusyWindowTest, AVolumeIsDeletedRightAfterASearchOfItsCatalog)
     TSearchForm* search = forms.SearchForm;
     search->EName->setText("*");
     QTest::mouseClick(search->BSearch, Qt::LeftButton);
-    ASSERT_GT(search->LVSearch->topLevelItemCount(), 0);
+    ASSERT_GT(search->LVSearch->model()->rowCount(), 0);
     search->hide();
 
     form->TVCatalogs->expandItem(Top(*form, "Disks"));

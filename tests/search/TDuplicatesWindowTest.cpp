@@ -24,6 +24,7 @@
 #include <QPushButton>
 #include <QStatusBar>
 #include <QTest>
+#include <QTreeView>
 #include <QTreeWidget>
 #include <gtest/gtest.h>
 #include <memory>
@@ -110,14 +111,16 @@ class DuplicatesWindowTest : public testing::Test
         ASSERT_TRUE(form.PMFiles->isVisible());
     }
 
-    static std::vector<std::string> Rows(const QTreeWidget* list, std::vector<int> columns)
+    static std::vector<std::string> Rows(const QTreeView* list, std::vector<int> columns)
     {
         std::vector<std::string> rows;
-        for (int i = 0; i < list->topLevelItemCount(); ++i)
+        const QAbstractItemModel* model = list->model();
+        for (int i = 0; i < model->rowCount(); ++i)
         {
             std::string row;
             for (int column : columns)
-                row += (row.empty() ? "" : "|") + list->topLevelItem(i)->text(column).toStdString();
+                row += (row.empty() ? "" : "|") +
+                       model->index(i, column).data().toString().toStdString();
             rows.push_back(row);
         }
         return rows;
@@ -139,7 +142,7 @@ TEST_F(DuplicatesWindowTest, FindSameContentOnAFileShowsItsCopiesAndKeepsTheCrit
     ASSERT_NE(search, nullptr);
     search->EName->setText("*.iso");
     QTest::mouseClick(search->BSearch, Qt::LeftButton);
-    ASSERT_EQ(search->LVSearch->topLevelItemCount(), 3);
+    ASSERT_EQ(search->LVSearch->model()->rowCount(), 3);
     search->hide();
 
     MouseClickNode(*form, Child(Top(*form, "Home"), "Disk A"));
@@ -162,7 +165,11 @@ TEST_F(DuplicatesWindowTest, FindSameContentOnAFileShowsItsCopiesAndKeepsTheCrit
     EXPECT_EQ(search->LSearchWhere->text(), "Search in catalog...");
 
     // A result locates its file as a search result does.
-    emit search->LVSearch->itemDoubleClicked(search->LVSearch->topLevelItem(1), 0);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(search));
+    const QPoint second =
+        search->LVSearch->visualRect(search->LVSearch->model()->index(1, 0)).center();
+    QTest::mouseClick(search->LVSearch->viewport(), Qt::LeftButton, {}, second);
+    QTest::mouseDClick(search->LVSearch->viewport(), Qt::LeftButton, {}, second);
     EXPECT_EQ(form->TVCatalogs->currentItem()->text(0), "Disk B");
     const QModelIndex current = form->LVFiles->GetCurrentView()->selectionModel()->currentIndex();
     ASSERT_TRUE(current.isValid());

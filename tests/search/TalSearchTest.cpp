@@ -1,5 +1,6 @@
 #include "search/TalSearch.h"
 
+#include "search/TalSearchStatus.h"
 #include "storage/TalException.h"
 #include "storage/TalSQLiteQuery.h"
 #include "tests/search/SearchCatalog.h"
@@ -20,6 +21,8 @@ class Collector : public TalSearchObserver
             stop = true;
     }
     bool StopRequested() override { return stop; }
+    bool WantsProgress() const override { return wantsProgress; }
+    void OnProgress(double done) override { progress.push_back(done); }
 
     std::set<std::string> Names() const
     {
@@ -32,6 +35,8 @@ class Collector : public TalSearchObserver
     std::vector<TalSearchResult> results;
     int stopAfter = 0;
     bool stop = false;
+    bool wantsProgress = false;
+    std::vector<double> progress;
 };
 
 class TalSearchTest : public ::testing::Test
@@ -222,4 +227,72 @@ TEST_F(TalSearchTest, FolderChainFromTheTopDown)
                 " where Id = " + std::to_string(_catalog.music));
     loop.ExecSQL();
     EXPECT_EQ(TalSearch::FolderChain(&_db, 1, _catalog.rock), std::nullopt);
+}
+
+// The share read grows with each row and statement and ends at all rows, for
+// patterns that match many rows, a few or none, and with the folders read too.
+TEST_F(TalSearchTest, ProgressAdvancesToTheEndOfTheRowsRead)
+{
+    _db.BeginTransaction(0);
+    for (int i = 0; i < 300; ++i)
+        SearchCatalog::AddFile(_db, 2, 0, "many" + std::to_string(i), "dat", i);
+    _db.CommitTransaction();
+    const struct
+    {
+        const char* pattern;
+        bool onlyFiles;
+        int results;
+    } cases[] = {{"*", true, 308}, {"many1*", true, 111}, {"none*", true, 0}, {"*", false, 312}};
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.pattern + std::string(c.onlyFiles ? "" : " with folders"));
+        TalSearchCriteria criteria;
+        criteria.name = c.pattern;
+        criteria.onlyFiles = c.onlyFiles;
+        Collector collector;
+        collector.wantsProgress = true;
+        Run(criteria, collector);
+        EXPECT_EQ(static_cast<int>(collector.results.size()), c.results);
+        ASSERT_FALSE(collector.progress.empty());
+        EXPECT_TRUE(std::is_sorted(collector.progress.begin(), collector.progress.end()));
+        EXPECT_GE(collector.progress.front(), 0.0);
+        EXPECT_DOUBLE_EQ(collector.progress.back(), 1.0);
+        // Part way through the many rows of volume 2, not only at statement ends.
+        if (c.results > 300)
+            EXPECT_TRUE(std::any_of(collector.progress.begin(), collector.progress.end(),
+                                    [](double done) { return done > 0.3 && done < 0.9; }));
+    }
+    // An observer that does not ask is told nothing.
+    Collector quiet;
+    TalSearchCriteria criteria;
+    criteria.name = "*";
+    Run(criteria, quiet);
+    EXPECT_TRUE(quiet.progress.empty());
+}
+
+TEST(TalSearchStatusText, SaysNothingFoundAndStopped)
+{
+    const struct
+    {
+        TalSearch::Counts counts;
+        const char* text;
+    } cases[] = {
+        {{0, 0, false}, "No files found"},
+        {{0, 0, true}, "No files found (search stopped)"},
+        {{0, 1, false}, "1 file loaded..."},
+        {{2, 5, true}, "2 folders and 5 files match search criteria... (search stopped)"},
+        {{3, 0, false}, "3 folders match search criteria..."},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(TalSearchStatus::Text(c.counts), c.text);
+}
+
+TEST_F(TalSearchTest, ScopeNamesTheVolumeOrTheFolderPath)
+{
+    EXPECT_EQ(TalSearchStatus::ScopeName(&_db, TalSearchCriteria::CatalogScope, -1, -1), "");
+    EXPECT_EQ(TalSearchStatus::ScopeName(&_db, TalSearchCriteria::VolumeScope, 2, 2), "Disk B");
+    EXPECT_EQ(TalSearchStatus::ScopeName(&_db, TalSearchCriteria::FolderScope, _catalog.rock, 1),
+              "/media/a/Music/Rock");
+    EXPECT_THROW(TalSearchStatus::ScopeName(&_db, TalSearchCriteria::FolderScope, 999, 1),
+                 TalException);
 }

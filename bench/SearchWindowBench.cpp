@@ -1,0 +1,57 @@
+// Fills the search window (offscreen unless QT_QPA_PLATFORM says otherwise)
+// with the results of one search: the time from the click to the last row in
+// the list, the rows and the peak resident memory of the whole process.
+// bench/search_window_vs_cli.sh times quarnel-cli search against it.
+// usage: bench_search_window CATALOG PATTERN [--folders]
+#include "search/TSearchForm.h"
+#include "search/TalSearchResultModel.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QElapsedTimer>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QStatusBar>
+#include <QStyle>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <sys/resource.h>
+
+int main(int argc, char** argv)
+{
+    if (argc != 3 && !(argc == 4 && std::strcmp(argv[3], "--folders") == 0))
+    {
+        std::fprintf(stderr, "usage: bench_search_window CATALOG PATTERN [--folders]\n");
+        return 2;
+    }
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication application(argc, argv);
+
+    TSearchForm form;
+    TSearchForm::Context context;
+    const QIcon file = application.style()->standardIcon(QStyle::SP_FileIcon);
+    context.icon = [&file](int) { return file; };
+    context.dateTimeFormat = "yyyy-mm-dd hh:nn:ss";
+    TSearchForm::Scope scope;
+    scope.catalogPath = argv[1];
+    scope.catalogName = "Bench";
+    form.OpenSearch(context, scope);
+    form.EName->setText(argv[2]);
+    form.CBSearchOnlyForFiles->setChecked(argc != 4);
+    QApplication::processEvents();
+
+    QElapsedTimer clock;
+    clock.start();
+    form.BSearch->click(); // returns when the search has ended
+    const double seconds = static_cast<double>(clock.nsecsElapsed()) / 1e9;
+
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    std::printf("rows %d seconds %.3f maxrss_mb %.1f status \"%s\"\n",
+                form.ResultModel()->rowCount(), seconds,
+                static_cast<double>(usage.ru_maxrss) / 1024.0,
+                form.SBSearch->currentMessage().toUtf8().constData());
+    return form.ResultModel()->rowCount() > 0 ? 0 : 1;
+}
