@@ -2,6 +2,8 @@
 // with the results of one search: the time from the click to the last row in
 // the list, the rows and the peak resident memory of the whole process.
 // bench/search_window_vs_cli.sh times quarnel-cli search against it.
+// With QUARNEL_SEARCH_SHOT=NAME it also saves NAME-running.png while rows
+// arrive and NAME-done.png at the end (run under Xvfb to see what a person sees).
 // usage: bench_search_window CATALOG PATTERN [--folders]
 #include "search/TSearchForm.h"
 #include "search/TalSearchResultModel.h"
@@ -42,10 +44,26 @@ int main(int argc, char** argv)
     form.CBSearchOnlyForFiles->setChecked(argc != 4);
     QApplication::processEvents();
 
+    const QString shot = qEnvironmentVariable("QUARNEL_SEARCH_SHOT");
+    bool shotTaken = false;
+    if (!shot.isEmpty())
+        QObject::connect(form.ResultModel(), &QAbstractItemModel::rowsInserted, &form,
+                         [&]
+                         {
+                             if (shotTaken || form.ResultModel()->rowCount() < 30000)
+                                 return;
+                             shotTaken = true;
+                             QApplication::processEvents();
+                             form.grab().save(shot + "-running.png");
+                         });
+
     QElapsedTimer clock;
     clock.start();
     form.BSearch->click(); // returns when the search has ended
     const double seconds = static_cast<double>(clock.nsecsElapsed()) / 1e9;
+
+    if (!shot.isEmpty())
+        form.grab().save(shot + "-done.png");
 
     rusage usage{};
     getrusage(RUSAGE_SELF, &usage);

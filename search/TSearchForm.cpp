@@ -376,7 +376,7 @@ void TSearchForm::FollowScope(const Scope& scope)
     ShowScope(scope);
 }
 
-const std::vector<TalSearchResult>& TSearchForm::GetResults() const
+const std::deque<TalSearchResult>& TSearchForm::GetResults() const
 {
     return _m_Model->Results();
 }
@@ -452,9 +452,9 @@ TalSearchCriteria TSearchForm::GetCriteria() const
     return criteria;
 }
 
-void TSearchForm::AddResultRow(const TalSearchResult& result)
+void TSearchForm::AddResultRow(TalSearchResult&& result)
 {
-    _m_PendingRows.push_back(result);
+    _m_PendingRows.push_back(std::move(result));
     // The first row at once, so that the list shows at once that something is found.
     if (_m_Model->rowCount() == 0 || _m_SinceFlush.elapsed() >= EventInterval.count())
         FlushResultRows();
@@ -490,7 +490,14 @@ void TSearchForm::RunSearch()
     {
       public:
         explicit Observer(TSearchForm& form) : _m_Form(form) {}
-        void OnResult(const TalSearchResult& result) override { _m_Form.AddResultRow(result); }
+        void OnResult(const TalSearchResult& result) override
+        {
+            _m_Form.AddResultRow(TalSearchResult(result));
+        }
+        void TakeResult(TalSearchResult&& result) override
+        {
+            _m_Form.AddResultRow(std::move(result));
+        }
         bool StopRequested() override { return _m_Form._m_StopRequested; }
         bool WantsProgress() const override { return true; }
         void OnProgress(double done) override { _m_Form.SetProgress(done); }
@@ -553,7 +560,7 @@ void TSearchForm::RunSearch()
 
 void TSearchForm::LVSearchDoubleClick(const QModelIndex& index)
 {
-    const std::vector<TalSearchResult>& results = _m_Model->Results();
+    const std::deque<TalSearchResult>& results = _m_Model->Results();
     if (!index.isValid() || index.row() >= static_cast<int>(results.size()))
         return;
     emit LocateResult(results[index.row()], _m_ResultsCatalogPath);

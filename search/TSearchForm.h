@@ -7,6 +7,7 @@
 #include <QElapsedTimer>
 #include <QIcon>
 #include <cstdint>
+#include <deque>
 #include <functional>
 #include <memory>
 #include <string>
@@ -79,7 +80,7 @@ class TSearchForm : public TalOperationDialog
     void DetachContext();
 
     TalSearchCriteria GetCriteria() const;
-    const std::vector<TalSearchResult>& GetResults() const;
+    const std::deque<TalSearchResult>& GetResults() const;
     const std::string& GetSearchCatalogPath() const { return _m_SearchCatalogPath; }
     TalSearchResultModel* ResultModel() const { return _m_Model; }
     bool IsSearching() const { return _m_Searching; }
@@ -133,7 +134,7 @@ class TSearchForm : public TalOperationDialog
     void SetSearching(bool searching);
     void SetLook(const Context& context);
     void ShowScope(const Scope& scope);
-    void AddResultRow(const TalSearchResult& result);
+    void AddResultRow(TalSearchResult&& result);
     void SetProgress(double done);
     // Hands the rows found since the last time to the list and lets the
     // window breathe; at most every few dozen milliseconds, so that the list

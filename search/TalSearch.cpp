@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <map>
 #include <set>
+#include <utility>
 
 namespace
 {
@@ -175,7 +176,7 @@ TalSearch::Counts TalSearch::Run(const TalSearchCriteria& criteria, TalSearchObs
                     result.foldersCount = itemQuery.GetFieldAsInteger("FoldersCount");
                     result.filesCount = itemQuery.GetFieldAsInteger("FilesCount");
                     ++counts.folders;
-                    observer.OnResult(result);
+                    observer.TakeResult(std::move(result));
                     share.Row(itemQuery, foldersTable);
                     itemQuery.Next();
                 }
@@ -202,7 +203,7 @@ TalSearch::Counts TalSearch::Run(const TalSearchCriteria& criteria, TalSearchObs
                     result.shownPath = volume.path; // a file at the top of the volume
                 result.volumeName = volume.name;
                 ++counts.files;
-                observer.OnResult(result);
+                observer.TakeResult(std::move(result));
                 share.Row(itemQuery, filesTable);
                 itemQuery.Next();
             }

@@ -16,6 +16,8 @@ class TalSearchObserver
     virtual ~TalSearchObserver() = default;
     // Called for each row found; a window adds the row and processes pending events.
     virtual void OnResult(const TalSearchResult& result) = 0;
+    // The same row handed over, for an observer that keeps the rows: no copy.
+    virtual void TakeResult(TalSearchResult&& result) { OnResult(result); }
     virtual bool StopRequested() = 0;
     // Whether OnProgress is wanted: it costs a count of each volume's rows.
     virtual bool WantsProgress() const { return false; }

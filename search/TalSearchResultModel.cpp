@@ -65,8 +65,7 @@ void TalSearchResultModel::SetLook(const Look& look)
 void TalSearchResultModel::Clear()
 {
     beginResetModel();
-    _m_Results.clear();
-    _m_Results.shrink_to_fit();
+    _m_Results = {};
     endResetModel();
 }
 

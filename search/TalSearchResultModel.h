@@ -4,6 +4,7 @@
 
 #include <QAbstractTableModel>
 #include <QIcon>
+#include <deque>
 #include <functional>
 #include <memory>
 #include <string>
@@ -51,7 +52,8 @@ class TalSearchResultModel : public QAbstractTableModel
     // Moves the rows in after the last one and empties the batch.
     void Append(std::vector<TalSearchResult>& batch);
 
-    const std::vector<TalSearchResult>& Results() const { return _m_Results; }
+    // A deque: growing it moves no row, and it takes no more than the rows need.
+    const std::deque<TalSearchResult>& Results() const { return _m_Results; }
 
     int rowCount(const QModelIndex& parent = {}) const override;
     int columnCount(const QModelIndex& parent = {}) const override;
@@ -64,6 +66,6 @@ class TalSearchResultModel : public QAbstractTableModel
 
     Look _m_Look;
     std::unique_ptr<TalInfoTips> _m_Tips;
-    std::vector<TalSearchResult> _m_Results;
+    std::deque<TalSearchResult> _m_Results;
     mutable std::unordered_map<int, QIcon> _m_Icons; // by ILFiles index
 };
