@@ -376,11 +376,6 @@ void TSearchForm::FollowScope(const Scope& scope)
     ShowScope(scope);
 }
 
-const std::deque<TalSearchResult>& TSearchForm::GetResults() const
-{
-    return _m_Model->Results();
-}
-
 bool TSearchForm::ShowLastSearchResults()
 {
     if (_m_Model->rowCount() == 0)
@@ -560,8 +555,7 @@ void TSearchForm::RunSearch()
 
 void TSearchForm::LVSearchDoubleClick(const QModelIndex& index)
 {
-    const std::deque<TalSearchResult>& results = _m_Model->Results();
-    if (!index.isValid() || index.row() >= static_cast<int>(results.size()))
+    if (!index.isValid() || index.row() >= _m_Model->rowCount())
         return;
-    emit LocateResult(results[index.row()], _m_ResultsCatalogPath);
+    emit LocateResult(_m_Model->Result(index.row()), _m_ResultsCatalogPath);
 }

@@ -7,7 +7,6 @@
 #include <QElapsedTimer>
 #include <QIcon>
 #include <cstdint>
-#include <deque>
 #include <functional>
 #include <memory>
 #include <string>
@@ -80,7 +79,6 @@ class TSearchForm : public TalOperationDialog
     void DetachContext();
 
     TalSearchCriteria GetCriteria() const;
-    const std::deque<TalSearchResult>& GetResults() const;
     const std::string& GetSearchCatalogPath() const { return _m_SearchCatalogPath; }
     TalSearchResultModel* ResultModel() const { return _m_Model; }
     bool IsSearching() const { return _m_Searching; }

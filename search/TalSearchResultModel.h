@@ -4,7 +4,8 @@
 
 #include <QAbstractTableModel>
 #include <QIcon>
-#include <deque>
+#include <cstddef>
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
@@ -14,9 +15,11 @@
 class TalIconCache;
 class TalInfoTips;
 
-// The rows of the search window's result list, held as found: the texts,
-// icons and tips of a row are made only when the view asks for them, so a
-// list of hundreds of thousands of rows costs its rows and nothing per row.
+// The rows of the search window's result list. A row is kept as a few numbers
+// and its texts packed one after the other in large blocks (the folder path
+// once for the files of a folder that come one after the other): hundreds of
+// thousands of rows cost no allocation each and about their texts' bytes.
+// The texts, icons and tips shown are made only when the view asks for them.
 class TalSearchResultModel : public QAbstractTableModel
 {
     Q_OBJECT
@@ -49,11 +52,11 @@ class TalSearchResultModel : public QAbstractTableModel
 
     void SetLook(const Look& look);
     void Clear();
-    // Moves the rows in after the last one and empties the batch.
+    // Adds the rows after the last one and empties the batch.
     void Append(std::vector<TalSearchResult>& batch);
 
-    // A deque: growing it moves no row, and it takes no more than the rows need.
-    const std::deque<TalSearchResult>& Results() const { return _m_Results; }
+    // The row as it was found; row must be below rowCount().
+    TalSearchResult Result(int row) const;
 
     int rowCount(const QModelIndex& parent = {}) const override;
     int columnCount(const QModelIndex& parent = {}) const override;
@@ -61,11 +64,41 @@ class TalSearchResultModel : public QAbstractTableModel
     QVariant headerData(int section, Qt::Orientation orientation, int role) const override;
 
   private:
-    QVariant Text(const TalSearchResult& result, int column) const;
-    QIcon Icon(const TalSearchResult& result) const;
+    struct Row
+    {
+        const char* text;      // name, ext and path, each ended by a zero byte
+        const char* shownPath; // ended by a zero byte
+        double creationTime;
+        double lastAccessTime;
+        double lastWriteTime;
+        std::int64_t size;
+        std::int32_t volumeId;
+        std::int32_t id;
+        std::int32_t parentId;
+        std::int32_t attributes;
+        std::int32_t foldersCount;
+        std::int32_t filesCount;
+        std::uint32_t volumeName; // index into _m_VolumeNames
+        std::int32_t kind;
+    };
+
+    static constexpr int RowsPerBlock = 4096;
+
+    void Keep(TalSearchResult& result);
+    const Row& RowAt(int row) const { return _m_RowBlocks[row / RowsPerBlock][row % RowsPerBlock]; }
+    char* Space(std::size_t size);
+    QVariant Text(const Row& row, int column) const;
+    QIcon Icon(const Row& row) const;
 
     Look _m_Look;
     std::unique_ptr<TalInfoTips> _m_Tips;
-    std::deque<TalSearchResult> _m_Results;
+    // In blocks that never move, so that a growing list copies no row.
+    std::vector<std::unique_ptr<Row[]>> _m_RowBlocks;
+    int _m_RowCount = 0;
+    std::vector<std::unique_ptr<char[]>> _m_Blocks; // never moved: rows point into them
+    char* _m_Next = nullptr;
+    std::size_t _m_Free = 0;
+    std::vector<std::string> _m_VolumeNames;
+    std::uint32_t _m_CurrentVolume = 0;              // the last row's volume name
     mutable std::unordered_map<int, QIcon> _m_Icons; // by ILFiles index
 };

@@ -259,8 +259,10 @@ TEST_F(TalSearchTest, ProgressAdvancesToTheEndOfTheRowsRead)
         EXPECT_DOUBLE_EQ(collector.progress.back(), 1.0);
         // Part way through the many rows of volume 2, not only at statement ends.
         if (c.results > 300)
+        {
             EXPECT_TRUE(std::any_of(collector.progress.begin(), collector.progress.end(),
                                     [](double done) { return done > 0.3 && done < 0.9; }));
+        }
     }
     // An observer that does not ask is told nothing.
     Collector quiet;
