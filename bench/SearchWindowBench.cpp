@@ -7,6 +7,7 @@
 // usage: bench_search_window CATALOG PATTERN [--folders]
 #include "search/TSearchForm.h"
 #include "search/TalSearchResultModel.h"
+#include "storage/TalSQLiteDatabase.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -30,6 +31,10 @@ int main(int argc, char** argv)
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication application(argc, argv);
+    // Single-threaded SQLite, as the desktop program's first connection (its
+    // master database) sets the library up.
+    TalSQLiteDatabase setup(TalSQLiteDatabase::SingleThread, TalSQLiteDatabase::DefaultBusyTimeout);
+    setup.Open(argv[1]);
 
     TSearchForm form;
     TSearchForm::Context context;
