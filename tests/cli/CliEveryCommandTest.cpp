@@ -76,7 +76,10 @@ TEST_F(CliEveryCommandTest, EveryCommandTakesTheProgramFolder)
     const Case cases[] = {
         {"new", {catalog, "Fruit"}, "", ""},
         {"catalogs", {}, "Fruit\t.*fruit\\.qnc", ""},
-        {"import", {catalog, dir.File("tree"), "--name", "One"}, "One: 1 folders, 2 files, 18 bytes", ""},
+        {"import",
+         {catalog, dir.File("tree"), "--name", "One"},
+         "One: 1 folders, 2 files, 18 bytes",
+         ""},
         {"import", {catalog, dir.File("tree"), "--name", "Two"}, "Two: ", ""},
         {"update", {catalog, "One"}, "One: 0 added, 0 removed, 0 changed, 2 unchanged", ""},
         {"list", {catalog, "One"}, "apple\ttxt\t5\t[0-9]{2}-[0-9]{2}-[0-9]{4} ", ""},
