@@ -62,6 +62,8 @@ int main(int argc, char** argv)
                              form.grab().save(shot + "-running.png");
                          });
 
+    rusage before{};
+    getrusage(RUSAGE_SELF, &before);
     QElapsedTimer clock;
     clock.start();
     form.BSearch->click(); // returns when the search has ended
@@ -72,9 +74,14 @@ int main(int argc, char** argv)
 
     rusage usage{};
     getrusage(RUSAGE_SELF, &usage);
-    std::printf("rows %d seconds %.3f maxrss_mb %.1f status \"%s\"\n",
+    const auto cpu = [](const rusage& u)
+    {
+        return static_cast<double>(u.ru_utime.tv_sec + u.ru_stime.tv_sec) +
+               static_cast<double>(u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1e6;
+    };
+    std::printf("rows %d seconds %.3f maxrss_mb %.1f cpu_s %.3f status \"%s\"\n",
                 form.ResultModel()->rowCount(), seconds,
-                static_cast<double>(usage.ru_maxrss) / 1024.0,
+                static_cast<double>(usage.ru_maxrss) / 1024.0, cpu(usage) - cpu(before),
                 form.SBSearch->currentMessage().toUtf8().constData());
     return form.ResultModel()->rowCount() > 0 ? 0 : 1;
 }

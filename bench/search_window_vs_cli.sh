@@ -6,7 +6,9 @@
 #                                          to the last row in the list)
 #   quarnel-cli search CATALOG PATTERN --files-only >/dev/null
 # Reports the medians of each, their ratio (goal: at most 1.5) and the window's
-# peak resident memory (goal: under 200 MB).
+# peak resident memory (goal: under 200 MB); then the same for the processor
+# time (user + system: the window's from the click, the command line's whole
+# run), the steadier figure when other work shares the machine.
 #
 # usage: bench/search_window_vs_cli.sh [BUILD_DIR] [FILES | CATALOG] [PATTERN]
 #        (default: build 177000 '*')
@@ -35,15 +37,17 @@ fi
 
 median() { sort -n | awk '{ v[NR] = $1 } END { print v[int((NR + 1) / 2)] }'; }
 
-: >"$WORK/cli" && : >"$WORK/window" && : >"$WORK/rss"
+: >"$WORK/cli" && : >"$WORK/window" && : >"$WORK/rss" && : >"$WORK/cli_cpu" && : >"$WORK/window_cpu"
 i=0
 while [ "$i" -lt "$REPEAT" ]; do
-    /usr/bin/time -f %e -o "$WORK/time" "$CLI" search "$CATALOG" "$PATTERN" --files-only \
+    /usr/bin/time -f '%e %U %S' -o "$WORK/time" "$CLI" search "$CATALOG" "$PATTERN" --files-only \
         >"$WORK/rows" 2>/dev/null
-    cat "$WORK/time" >>"$WORK/cli"
+    awk '{ print $1 }' "$WORK/time" >>"$WORK/cli"
+    awk '{ printf "%.2f\n", $2 + $3 }' "$WORK/time" >>"$WORK/cli_cpu"
     "$WINDOW" "$CATALOG" "$PATTERN" >"$WORK/out"
     awk '{ print $4 }' "$WORK/out" >>"$WORK/window"
     awk '{ print $6 }' "$WORK/out" >>"$WORK/rss"
+    awk '{ print $8 }' "$WORK/out" >>"$WORK/window_cpu"
     i=$((i + 1))
 done
 cli=$(median <"$WORK/cli")
@@ -53,3 +57,7 @@ printf 'catalog %s, pattern %s: %s rows printed, window: %s\n' "$CATALOG" "$PATT
 printf 'quarnel-cli %ss   window %ss   ratio %s   window peak memory %s MB (medians of %s)\n' \
     "$cli" "$window" "$(echo "$window $cli" | awk '{ printf "%.2f", $1 / $2 }')" \
     "$(median <"$WORK/rss")" "$REPEAT"
+cli_cpu=$(median <"$WORK/cli_cpu")
+window_cpu=$(median <"$WORK/window_cpu")
+printf 'processor time: quarnel-cli %ss   window %ss   ratio %s\n' "$cli_cpu" "$window_cpu" \
+    "$(echo "$window_cpu $cli_cpu" | awk '{ printf "%.2f", $1 / $2 }')"
