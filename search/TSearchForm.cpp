@@ -457,13 +457,13 @@ void TSearchForm::AddResultRow(TalSearchResult&& result)
 
 void TSearchForm::SetProgress(double done)
 {
-    _m_Progress = done;
+    // Drawn when events are next processed, also while no row is found.
+    PBSearch->setValue(static_cast<int>(done * PBSearch->maximum()));
 }
 
 void TSearchForm::FlushResultRows()
 {
     _m_Model->Append(_m_PendingRows);
-    PBSearch->setValue(static_cast<int>(_m_Progress * PBSearch->maximum()));
     LastEvents = std::chrono::steady_clock::now();
     _m_SinceFlush.start();
     // Lets "Stop" be pressed and the list be drawn while rows arrive.
@@ -521,7 +521,6 @@ void TSearchForm::RunSearch()
     _m_Model->Clear();
     _m_PendingRows.clear();
     _m_ResultsCatalogPath = _m_SearchCatalogPath;
-    _m_Progress = 0;
     PBSearch->setValue(0);
     PBSearch->show();
     SBSearch->clearMessage();

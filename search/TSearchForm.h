@@ -151,5 +151,4 @@ class TSearchForm : public TalOperationDialog
     TalSearchResultModel* _m_Model;
     std::vector<TalSearchResult> _m_PendingRows;
     QElapsedTimer _m_SinceFlush;
-    double _m_Progress = 0;
 };

@@ -80,9 +80,10 @@ class ReadShare
 
     void StatementDone(const std::string& table)
     {
+        if (_m_Total == 0)
+            return;
         _m_Done += _m_Rows[table];
-        if (_m_Total > 0)
-            Report(0);
+        Report(0);
     }
 
   private:

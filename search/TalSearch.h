@@ -14,9 +14,10 @@ class TalSearchObserver
 {
   public:
     virtual ~TalSearchObserver() = default;
-    // Called for each row found; a window adds the row and processes pending events.
+    // Called for each row found, through TakeResult.
     virtual void OnResult(const TalSearchResult& result) = 0;
-    // The same row handed over, for an observer that keeps the rows: no copy.
+    // The row handed over, for an observer that keeps the rows (no copy); a
+    // window adds it to its list and now and then processes pending events.
     virtual void TakeResult(TalSearchResult&& result) { OnResult(result); }
     virtual bool StopRequested() = 0;
     // Whether OnProgress is wanted: it costs a count of each volume's rows.
