@@ -28,11 +28,11 @@ TalActionStates::States TalActionStates::ForTree(std::optional<CatalogNodeKind> 
         return Enable({NewCatalog, OpenCatalog, RenameCatalog, DeleteCatalog, CompactCatalog,
                        AddVolume, CloseCatalog, Search, Properties});
     case CatalogNodeKind::Volume:
-        return Enable({NewCatalog, OpenCatalog, RenameVolume, DeleteVolume, Search, Export,
-                       Properties});
+        return Enable(
+            {NewCatalog, OpenCatalog, RenameVolume, DeleteVolume, Search, Export, Properties});
     case CatalogNodeKind::Folder:
-        return Enable({NewCatalog, OpenCatalog, Search, Export, Properties,
-                       OpenFromOriginalLocation});
+        return Enable(
+            {NewCatalog, OpenCatalog, Search, Export, Properties, OpenFromOriginalLocation});
     case CatalogNodeKind::Archive:
     case CatalogNodeKind::DiscImage:
         return Enable({NewCatalog, OpenCatalog, Properties, OpenFromOriginalLocation});
@@ -49,11 +49,11 @@ TalActionStates::States TalActionStates::ForList(bool fromFilesList,
     switch (*itemKind)
     {
     case VolumeItemInfo::VolumeKind:
-        return Enable({NewCatalog, OpenCatalog, RenameVolume, DeleteVolume, Search, Export,
-                       Properties});
+        return Enable(
+            {NewCatalog, OpenCatalog, RenameVolume, DeleteVolume, Search, Export, Properties});
     case VolumeItemInfo::FolderKind:
-        return Enable({NewCatalog, OpenCatalog, Search, Export, Properties,
-                       OpenFromOriginalLocation});
+        return Enable(
+            {NewCatalog, OpenCatalog, Search, Export, Properties, OpenFromOriginalLocation});
     case VolumeItemInfo::FileKind:
         // Search on a file searches the folder it lies in.
         return Enable({NewCatalog, OpenCatalog, Search, Properties, OpenFromOriginalLocation});
