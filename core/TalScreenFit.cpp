@@ -27,11 +27,16 @@ void TalScreenFit::Install(QCoreApplication* application)
 bool TalScreenFit::eventFilter(QObject* watched, QEvent* event)
 {
     if (event->type() == QEvent::Show && watched->isWidgetType())
-        FitToScreen(static_cast<QWidget*>(watched));
+        FitWindow(static_cast<QWidget*>(watched), true);
     return false;
 }
 
 void TalScreenFit::FitToScreen(QWidget* window)
+{
+    FitWindow(window, false);
+}
+
+void TalScreenFit::FitWindow(QWidget* window, bool showing)
 {
     const Qt::WindowType type = window->windowType();
     if (!window->isWindow() || type == Qt::Popup || type == Qt::ToolTip || type == Qt::Desktop)
@@ -40,19 +45,27 @@ void TalScreenFit::FitToScreen(QWidget* window)
     if (screen == nullptr)
         return;
     // Before the first showing the window manager has not said how large its
-    // frame is: a title bar of the style's height is assumed.
+    // frame is: a title bar of the style's height is assumed, and Qt then
+    // takes a position as the client area's.
     QMargins frame =
         window->windowHandle() != nullptr ? window->windowHandle()->frameMargins() : QMargins();
-    if (frame.isNull() && !(window->windowFlags() & Qt::FramelessWindowHint))
-        frame.setTop(window->style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, window));
+    const bool frameKnown = !frame.isNull();
+    if (!frameKnown && !(window->windowFlags() & Qt::FramelessWindowHint))
+    {
+        const int title = window->style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, window);
+        const int border = title / 5;
+        frame = QMargins(border, title, border, border);
+    }
     const QRect fitted = Fit(window->geometry(), frame, screen->availableGeometry());
     if (fitted.size() != window->size())
         window->resize(fitted.size());
-    // A dialog Qt places itself (centred on its parent, kept on the screen)
-    // unless it was moved: with its new size that placement fits.
-    const bool placedByQt =
-        qobject_cast<QDialog*>(window) != nullptr && !window->testAttribute(Qt::WA_Moved);
-    const QPoint corner = fitted.topLeft() - QPoint(frame.left(), frame.top());
-    if (!placedByQt && corner != window->pos())
+    // A dialog being shown Qt places itself (centred on its parent, kept on
+    // the screen) unless it was moved: with its new size that placement fits.
+    const bool placedByQt = showing && qobject_cast<QDialog*>(window) != nullptr &&
+                            !window->testAttribute(Qt::WA_Moved);
+    const QPoint corner =
+        frameKnown ? fitted.topLeft() - QPoint(frame.left(), frame.top()) : fitted.topLeft();
+    const QPoint now = frameKnown ? window->pos() : window->geometry().topLeft();
+    if (!placedByQt && corner != now)
         window->move(corner);
 }

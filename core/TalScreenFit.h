@@ -26,4 +26,8 @@ class TalScreenFit : public QObject
   protected:
     using QObject::QObject;
     bool eventFilter(QObject* watched, QEvent* event) override;
+
+  private:
+    // showing: called as the window is shown, before Qt places a dialog.
+    static void FitWindow(QWidget* window, bool showing);
 };

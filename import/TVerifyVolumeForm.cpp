@@ -20,7 +20,8 @@ TVerifyVolumeForm::TVerifyVolumeForm(QWidget* parent)
     MReport = new QPlainTextEdit(this);
     MReport->setObjectName("MReport");
     MReport->setReadOnly(true);
-    MReport->setLineWrapMode(QPlainTextEdit::NoWrap);
+    // Long lines wrap: the report is read, not scrolled sideways.
+    MReport->setLineWrapMode(QPlainTextEdit::WidgetWidth);
     MReport->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
     // Small enough for any screen; the window grows for the report as far as the screen allows.
     MReport->setMinimumSize(320, 160);
