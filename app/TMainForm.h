@@ -4,6 +4,7 @@
 #include "app/TalImageList.h"
 #include "app/TalLazyForms.h"
 #include "browse/TalFileListFiller.h"
+#include "core/TalSavedPlace.h"
 #include "search/TSearchForm.h"
 
 #include <QMainWindow>
@@ -29,6 +30,8 @@ class TCatalogTreeNode;
 class TalBrowseController;
 class TalCatalogManager;
 class TOptionsForm;
+class TAddVolumeForm;
+struct TalTreePlace;
 struct TalCatalogSelection;
 
 class TalArchivedItemModel;
@@ -98,6 +101,9 @@ class TMainForm : public QMainWindow
     // selected and shows its contents (after a change to the register or to
     // a catalog's volumes).
     void RefreshCatalogView();
+    // The same, then the node of that place (or the deepest one on the way to
+    // it that is left) is selected, opened and shown.
+    void RefreshCatalogView(const TalTreePlace& place);
     // quarnel FILE.qnc: registers the catalog file unless it is registered, then
     // selects and shows it (a message when the file holds no catalog).
     void OpenCatalogDocument(const std::string& fileName);
@@ -202,6 +208,12 @@ class TMainForm : public QMainWindow
     void Terminate(const std::string& message);
     void ApplyViewStyle(int style);
 
+    // TMainFormPlace.cpp: where the user left the window, kept across runs.
+    void RestorePlace();
+    void StorePlace();
+    void ShowTreePlace(const TalTreePlace& place);
+    void ShowAddVolumeFolder(TAddVolumeForm* form);
+
     // TMainFormCatalogTree.cpp.
     TCatalogTreeNode* SelectedNode() const;
     const VolumeItemInfo* SelectedFileItem() const;
@@ -272,6 +284,8 @@ class TMainForm : public QMainWindow
     bool _m_ShowItemsHint = false;
     bool _m_Terminated = false;
     bool _m_Closed = false;
+    TalSavedPlace _m_SavedPlace;
+    bool _m_AddVolumeFolderShown = false;
     std::set<QAction*> _m_HandledActions;
     TalImageList _m_ILFiles;
     TalImageList _m_ILCatalogs;

@@ -6,6 +6,7 @@
 #include "app/TApplicationForms.h"
 #include "app/TCatalogTreeNode.h"
 #include "app/TMainForm.h"
+#include "app/TalTreePlace.h"
 #include "app/TNewCatalogForm.h"
 #include "app/TOpenCatalogForm.h"
 #include "app/TalBrowseController.h"
@@ -95,7 +96,13 @@ std::unique_ptr<TalCatalogManager> TMainForm::MakeCatalogManager()
 
 void TMainForm::RefreshCatalogView()
 {
+    RefreshCatalogView(TalTreePlace::Of(TVCatalogs->currentItem()));
+}
+
+void TMainForm::RefreshCatalogView(const TalTreePlace& place)
+{
     LoadCatalogTree();
+    ShowTreePlace(place);
     if (TVCatalogs->currentItem() == nullptr && TVCatalogs->topLevelItemCount() > 0)
     {
         TVCatalogs->setCurrentItem(TVCatalogs->topLevelItem(0));

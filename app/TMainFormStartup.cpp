@@ -71,6 +71,7 @@ void TMainForm::FormCreate()
         return;
     }
     ShowHidePanelTimer->start();
+    RestorePlace();
     if (TVCatalogs->currentItem() == nullptr && TVCatalogs->topLevelItemCount() > 0)
     {
         TVCatalogs->setCurrentItem(TVCatalogs->topLevelItem(0));
@@ -154,6 +155,7 @@ void TMainForm::FormClose()
         _m_Forms->AddVolumeForm->StoreImportOptions();
     if (TExportForm* form = _m_Windows.Existing(&TApplicationForms::ExportForm))
         form->StoreExportOptions();
+    StorePlace();
     _m_MasterDatabase.reset();
     _m_Browse->CloseConnection();
 }
