@@ -4,6 +4,7 @@
 #include "app/TalImageList.h"
 #include "app/TalLazyForms.h"
 #include "browse/TalFileListFiller.h"
+#include "chrome/TalTheme.h"
 #include "core/TalSavedPlace.h"
 #include "search/TSearchForm.h"
 
@@ -152,6 +153,11 @@ class TMainForm : public QMainWindow
     QAction* MMShowLastSearchResults;
     QAction* MMList;
     QAction* MMDetails;
+    // Ours: View > Theme, the colours of every window.
+    QMenu* MMTheme;
+    QAction* MMThemeLight;
+    QAction* MMThemeDark;
+    QAction* MMThemeDesktop;
     QMenu* PMCatalogs;
     QMenu* PMFiles;
     QToolBar* TBMain;
@@ -272,6 +278,10 @@ class TMainForm : public QMainWindow
     void MMListClick();
     void MMDetailsClick();
     void SetViewStyleSetting(int style);
+    // Our own setting "ColourTheme" applied (Follow the desktop when there is none).
+    void LoadTheme();
+    void SetThemeSetting(TalTheme::Choice choice);
+    void ShowThemeChoice();
     void HideDescriptionPanels();
 
     TApplicationForms* _m_Forms;
@@ -285,6 +295,7 @@ class TMainForm : public QMainWindow
     bool _m_Terminated = false;
     bool _m_Closed = false;
     TalSavedPlace _m_SavedPlace;
+    TalTheme* _m_Theme = nullptr;
     bool _m_AddVolumeFolderShown = false;
     std::set<QAction*> _m_HandledActions;
     TalImageList _m_ILFiles;

@@ -41,14 +41,15 @@ std::optional<TalSavedPlace::Order> SortOrder(const TalListView* list)
 {
     for (int i = 0; i < TalFileListOrder::SortableColumns && i < list->ColumnCount(); ++i)
         if (list->GetSortMark(i) != TalFileListOrder::NoMark)
-            return TalSavedPlace::Order{i, list->GetSortMark(i) == TalFileListOrder::DescendingMark};
+            return TalSavedPlace::Order{i,
+                                        list->GetSortMark(i) == TalFileListOrder::DescendingMark};
     return std::nullopt;
 }
 
 void SetSortMarks(TalListView* list, const TalSavedPlace::Order& order)
 {
     for (int i = 0; i < list->ColumnCount(); ++i)
-        list->SetSortMark(i, i != order.column        ? TalFileListOrder::NoMark
+        list->SetSortMark(i, i != order.column  ? TalFileListOrder::NoMark
                              : order.descending ? TalFileListOrder::DescendingMark
                                                 : TalFileListOrder::AscendingMark);
 }
@@ -111,6 +112,8 @@ void TMainForm::RestorePlace()
 
 void TMainForm::StorePlace()
 {
+    if (_m_MasterDatabase == nullptr)
+        return; // the start-up failed: nothing was restored, nothing to keep
     const QRect frame = isMaximized() ? normalGeometry() : geometry();
     _m_SavedPlace.Window =
         TalSavedPlace::Frame{frame.x(), frame.y(), frame.width(), frame.height(), isMaximized()};

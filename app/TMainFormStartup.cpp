@@ -71,6 +71,7 @@ void TMainForm::FormCreate()
         return;
     }
     ShowHidePanelTimer->start();
+    LoadTheme();
     RestorePlace();
     if (TVCatalogs->currentItem() == nullptr && TVCatalogs->topLevelItemCount() > 0)
     {

@@ -118,8 +118,7 @@ bool TalSavedPlace::Store(TalSQLiteDatabase* master) const
 {
     std::vector<std::string> window;
     if (Window)
-        window = {"Left=" + std::to_string(Window->left),
-                  "Top=" + std::to_string(Window->top),
+        window = {"Left=" + std::to_string(Window->left), "Top=" + std::to_string(Window->top),
                   "Width=" + std::to_string(Window->width),
                   "Height=" + std::to_string(Window->height),
                   std::string("Maximized=") + (Window->maximized ? "1" : "0")};
