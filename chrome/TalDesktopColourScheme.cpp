@@ -136,6 +136,8 @@ void TalDesktopColourScheme::AskPortal(const QString& busAddress)
             : QDBusConnection::connectToBus(busAddress, "quarnel-portal " + busAddress);
     if (!bus.isConnected())
         return; // no session bus: the files decide
+    // The slot is found by its signature's names: the type must be known by then.
+    qRegisterMetaType<QDBusVariant>();
     bus.connect(PortalService, PortalPath, PortalInterface, "SettingChanged", this,
                 SLOT(PortalSettingChanged(QString, QString, QDBusVariant)));
     const auto ask = [this, bus](const QString& method)

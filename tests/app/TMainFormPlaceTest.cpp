@@ -7,6 +7,7 @@
 #include "import/TAddVolumeForm.h"
 #include "import/TalFolderList.h"
 #include "tests/app/BrowseWindow.h"
+#include "tests/support/WaitUntil.h"
 
 #include <QApplication>
 #include <QHeaderView>
@@ -117,12 +118,13 @@ TEST_F(BrowseWindowTest, PlaceSurvivesARestart)
 
     // Maximised, it opens maximised and comes back to the size it had before.
     form->showMaximized();
-    QTRY_VERIFY(form->isMaximized());
+    ASSERT_TRUE(WaitUntil([&] { return form->isMaximized(); }));
     CloseWindow(*form);
     auto maximised = Start();
     EXPECT_TRUE(maximised->isMaximized());
     maximised->showNormal();
-    QTRY_COMPARE(maximised->size(), QSize(1040, 730));
+    EXPECT_TRUE(WaitUntil([&] { return maximised->size() == QSize(1040, 730); }))
+        << maximised->size().width() << "x" << maximised->size().height();
     EXPECT_TRUE(Errors().empty());
 }
 

@@ -1,11 +1,13 @@
 // View > Theme: chosen with the mouse, applied to the open windows, kept across a restart.
 #include "tests/app/BrowseWindow.h"
+#include "tests/support/WaitUntil.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QMenu>
 #include <QMenuBar>
 #include <QTest>
+#include <QTreeWidget>
 #include <filesystem>
 #include <fstream>
 
@@ -22,13 +24,13 @@ void ChooseTheme(TMainForm& form, QAction* item)
     QMenuBar* bar = form.menuBar();
     QTest::mouseClick(bar, Qt::LeftButton, {},
                       bar->actionGeometry(form.MMView->menuAction()).center());
-    QTRY_VERIFY(form.MMView->isVisible());
+    ASSERT_TRUE(WaitUntil([&] { return form.MMView->isVisible(); }));
     QTest::mouseClick(form.MMView, Qt::LeftButton, {},
                       form.MMView->actionGeometry(form.MMTheme->menuAction()).center());
-    QTRY_VERIFY(form.MMTheme->isVisible());
+    ASSERT_TRUE(WaitUntil([&] { return form.MMTheme->isVisible(); }));
     QTest::mouseClick(form.MMTheme, Qt::LeftButton, {},
                       form.MMTheme->actionGeometry(item).center());
-    QTRY_VERIFY(!form.MMView->isVisible());
+    ASSERT_TRUE(WaitUntil([&] { return !form.MMView->isVisible(); }));
 }
 } // namespace
 

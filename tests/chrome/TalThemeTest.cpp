@@ -252,7 +252,7 @@ class TalThemeTest : public QObject
         TalTheme theme(&desktop);
         theme.SetChoice(TalTheme::Choice::Dark);
         QCOMPARE(QApplication::style()->name().toLower(), QString("fusion"));
-        QVERIFY(Dark(window.palette()));
+        QTRY_VERIFY(Dark(window.palette()));
         // Text on every background of the dark palette stays readable.
         const QPalette dark = QApplication::palette();
         for (const auto& [text, background] :
@@ -268,7 +268,7 @@ class TalThemeTest : public QObject
         QCOMPARE(QApplication::style()->name(), startStyle);
         QCOMPARE(QApplication::palette().color(QPalette::Window),
                  startPalette.color(QPalette::Window));
-        QCOMPARE(window.palette().color(QPalette::Text), startPalette.color(QPalette::Text));
+        QTRY_COMPARE(window.palette().color(QPalette::Text), startPalette.color(QPalette::Text));
         theme.SetChoice(TalTheme::Choice::Desktop);
         QVERIFY2(!theme.IsDark(), "a desktop that says nothing is light");
     }
