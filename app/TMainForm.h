@@ -102,8 +102,9 @@ class TMainForm : public QMainWindow
     // selected and shows its contents (after a change to the register or to
     // a catalog's volumes).
     void RefreshCatalogView();
-    // The same, then the node of that place (or the deepest one on the way to
-    // it that is left) is selected, opened and shown.
+    // The same, but the node of that place (or the deepest one on the way to
+    // it that is left) is selected, opened and shown instead of the first
+    // catalog: the volume that "Add volume" or "Update volume" worked on.
     void RefreshCatalogView(const TalTreePlace& place);
     // quarnel FILE.qnc: registers the catalog file unless it is registered, then
     // selects and shows it (a message when the file holds no catalog).
@@ -282,6 +283,8 @@ class TMainForm : public QMainWindow
     void LoadTheme();
     void SetThemeSetting(TalTheme::Choice choice);
     void ShowThemeChoice();
+    // The tree and the lists keep their selection's colours without the focus, in every theme.
+    void KeepSelectionColours();
     void HideDescriptionPanels();
 
     TApplicationForms* _m_Forms;

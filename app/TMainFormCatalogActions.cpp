@@ -96,7 +96,7 @@ std::unique_ptr<TalCatalogManager> TMainForm::MakeCatalogManager()
 
 void TMainForm::RefreshCatalogView()
 {
-    RefreshCatalogView(TalTreePlace::Of(TVCatalogs->currentItem()));
+    RefreshCatalogView(TalTreePlace());
 }
 
 void TMainForm::RefreshCatalogView(const TalTreePlace& place)

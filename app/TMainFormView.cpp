@@ -5,8 +5,13 @@
 #include "platform/TalMessageSink.h"
 #include "storage/TalException.h"
 
+#include <QAbstractItemView>
 #include <QAction>
+#include <QApplication>
+#include <QListView>
 #include <QTimer>
+#include <QTreeView>
+#include <QTreeWidget>
 
 void TMainForm::MMListClick()
 {
@@ -30,7 +35,10 @@ void TMainForm::SetViewStyleSetting(int style)
 void TMainForm::LoadTheme()
 {
     if (_m_Theme == nullptr)
+    {
         _m_Theme = new TalTheme(nullptr, this);
+        connect(_m_Theme, &TalTheme::Applied, this, &TMainForm::KeepSelectionColours);
+    }
     std::optional<TalTheme::Choice> choice;
     try
     {
@@ -44,6 +52,23 @@ void TMainForm::LoadTheme()
     }
     _m_Theme->SetChoice(choice.value_or(TalTheme::Choice::Desktop));
     ShowThemeChoice();
+}
+
+void TMainForm::KeepSelectionColours()
+{
+    // Whole palettes, so that nothing of the earlier colours is left to inherit.
+    const auto keep = [](QWidget* control)
+    {
+        QPalette palette = QApplication::palette();
+        for (const QPalette::ColorRole role : {QPalette::Highlight, QPalette::HighlightedText})
+            palette.setColor(QPalette::Inactive, role, palette.color(QPalette::Active, role));
+        control->setPalette(palette);
+    };
+    keep(TVCatalogs);
+    for (TalListView* list : {LVFiles, LVArchivedFiles})
+        for (QAbstractItemView* view : {static_cast<QAbstractItemView*>(list->GetReportView()),
+                                        static_cast<QAbstractItemView*>(list->GetListView())})
+            keep(view);
 }
 
 void TMainForm::SetThemeSetting(TalTheme::Choice choice)

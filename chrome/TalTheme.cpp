@@ -5,6 +5,7 @@
 #include <QApplication>
 #include <QStyle>
 #include <QStyleFactory>
+#include <QWidget>
 
 namespace
 {
@@ -97,6 +98,11 @@ void TalTheme::Apply()
         SetStyle(light.style);
         QApplication::setPalette(light.palette);
     }
+    // Qt leaves some open windows with the palette they had; a window with
+    // colours of its own (the splash, the wait window) keeps them.
+    for (QWidget* window : QApplication::topLevelWidgets())
+        if (!window->testAttribute(Qt::WA_SetPalette))
+            window->setPalette(QPalette());
     _m_Dark = dark;
     emit Applied(dark);
 }

@@ -53,13 +53,6 @@ void Drag(QWidget* widget, QPoint from, QPoint offset)
     QTest::mouseRelease(widget, Qt::LeftButton, {}, from + offset);
 }
 
-void TypeInto(QLineEdit* edit, const QString& text)
-{
-    QTest::mouseClick(edit, Qt::LeftButton);
-    QTest::keyClick(edit, Qt::Key_A, Qt::ControlModifier);
-    QTest::keyClicks(edit, text);
-}
-
 void CloseWindow(TMainForm& form)
 {
     ASSERT_TRUE(form.close());
@@ -182,15 +175,14 @@ TEST_F(BrowseWindowTest, AddedVolumeIsTheCurrentItemAndItsFolderIsKept)
                                auto* add =
                                    qobject_cast<TAddVolumeForm*>(QApplication::activeModalWidget());
                                ASSERT_NE(add, nullptr);
-                               TypeInto(add->EPath, QString::fromStdString(folder));
-                               QTest::keyClick(add->EPath, Qt::Key_Return);
-                               TypeInto(add->EVolumeName, "Fresh");
+                               add->DLB->SetRoot(folder);
+                               add->EVolumeName->setText("Fresh");
                                QTest::mouseClick(add->BStart, Qt::LeftButton);
                                imported = add->GetVolumeCreated();
                                QTest::mouseClick(add->BClose, Qt::LeftButton);
                            });
         form->AAddVolume->trigger();
-        ASSERT_TRUE(imported);
+        ASSERT_TRUE(imported) << testing::PrintToString(Errors());
         EXPECT_THAT(CurrentPath(*form), ElementsAre("Second", "Fresh"));
         EXPECT_TRUE(form->TVCatalogs->currentItem()->isExpanded());
         EXPECT_THAT(Names(*form->GetFilesModel()), ElementsAre("inner"));

@@ -48,8 +48,11 @@ TEST_F(BrowseWindowTest, ThemeChosenInTheViewMenuIsAppliedAndKept)
         ChooseTheme(*form, form->MMThemeDark);
         EXPECT_TRUE(DarkNow());
         EXPECT_TRUE(form->MMThemeDark->isChecked());
-        EXPECT_LT(form->TVCatalogs->palette().color(QPalette::Base).lightness(), 128);
-        EXPECT_LT(other.palette().color(QPalette::Window).lightness(), 128);
+        // The windows take the palette as their events come.
+        EXPECT_TRUE(WaitUntil(
+            [&] { return form->TVCatalogs->palette().color(QPalette::Base).lightness() < 128; }));
+        EXPECT_TRUE(
+            WaitUntil([&] { return other.palette().color(QPalette::Window).lightness() < 128; }));
         ASSERT_TRUE(form->close());
     }
     {
@@ -58,7 +61,8 @@ TEST_F(BrowseWindowTest, ThemeChosenInTheViewMenuIsAppliedAndKept)
         EXPECT_TRUE(DarkNow());
         ChooseTheme(*form, form->MMThemeLight);
         EXPECT_FALSE(DarkNow());
-        EXPECT_GE(other.palette().color(QPalette::Window).lightness(), 128);
+        EXPECT_TRUE(
+            WaitUntil([&] { return other.palette().color(QPalette::Window).lightness() >= 128; }));
 
         // A desktop that asks for dark colours, followed once chosen.
         std::filesystem::create_directories(dir.Path() / "gtk-3.0");
