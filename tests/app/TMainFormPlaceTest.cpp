@@ -167,7 +167,8 @@ TEST_F(BrowseWindowTest, AddedVolumeIsTheCurrentItemAndItsFolderIsKept)
     std::ofstream(folder + "/inner/a.txt") << "text";
     {
         auto form = Start();
-        ClickTreeItem(*form, Node(*form, {"Second", "Disk", "Music"}));
+        // "Add volume" works on the catalog selected: the second one, not the first.
+        ClickTreeItem(*form, Node(*form, {"Second"}));
         bool imported = false;
         QTimer::singleShot(0, form.get(),
                            [&]
@@ -191,6 +192,7 @@ TEST_F(BrowseWindowTest, AddedVolumeIsTheCurrentItemAndItsFolderIsKept)
 
     auto form = Start();
     EXPECT_THAT(CurrentPath(*form), ElementsAre("Second", "Fresh"));
+    ClickTreeItem(*form, Node(*form, {"Second"}));
     std::string shown;
     QTimer::singleShot(0, form.get(),
                        [&]
