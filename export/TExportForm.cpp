@@ -135,6 +135,7 @@ void TExportForm::CreateControls()
 {
     ILArrows = {TalOptionGroup::ArrowPixmap(false, palette().color(QPalette::ButtonText)),
                 TalOptionGroup::ArrowPixmap(true, palette().color(QPalette::ButtonText))};
+    TalOptionGroup::FollowPalette(this, &ILArrows);
     auto* main = new QVBoxLayout(this);
     main->setSizeConstraint(QLayout::SetFixedSize);
 
