@@ -30,12 +30,12 @@ void TalUnArchive::Close()
     _m_FileName.clear();
     _m_Comment.clear();
     _m_Entries.Clear();
-    _m_Archive.reset();
+    _m_Open = false;
 }
 
 const std::string& TalUnArchive::GetComment() const
 {
-    if (!_m_Archive)
+    if (!_m_Open)
         throw TalException("[TalUnArchive::GetComment] No valid archive found");
     return _m_Comment;
 }
@@ -48,18 +48,40 @@ std::int32_t TalUnArchive::GetAttributeCode(std::uint32_t attributes, std::int32
            ((attributes & 0x02) ? 10 : 0) + ((attributes & 0x01) ? 1 : 0);
 }
 
+bool TalUnArchive::ReadHeaders(const char* fileName, std::vector<TalLibArchive::Header>& headers)
+{
+    if (fileName == nullptr)
+        throw TalException("[TalUnArchive::ReadHeaders] FileName is null");
+    headers.clear();
+    const std::unique_ptr<TalLibArchive> archive = TalLibArchive::Open(fileName);
+    if (!archive)
+        return false;
+    TalLibArchive::Header header;
+    while (archive->ReadHeader(header) == TalLibArchive::Result::Entry)
+        headers.push_back(std::move(header));
+    return true;
+}
+
 bool TalUnArchive::Open(const char* fileName)
 {
     if (fileName == nullptr)
         throw TalException("[TalUnArchive::Open] FileName is null");
     Close();
-    _m_Archive = TalLibArchive::Open(fileName);
-    if (!_m_Archive)
+    std::vector<TalLibArchive::Header> headers;
+    if (!ReadHeaders(fileName, headers))
         return false;
-    _m_FileName = fileName;
+    return OpenListing(fileName, headers);
+}
 
-    TalLibArchive::Header header;
-    while (_m_Archive->ReadHeader(header) == TalLibArchive::Result::Entry)
+bool TalUnArchive::OpenListing(const char* fileName,
+                               const std::vector<TalLibArchive::Header>& headers)
+{
+    if (fileName == nullptr)
+        throw TalException("[TalUnArchive::OpenListing] FileName is null");
+    Close();
+    _m_Open = true;
+    _m_FileName = fileName;
+    for (const TalLibArchive::Header& header : headers)
     {
         TalArchiveEntry& entry = _m_Entries.Add(header.Name, header.IsFolder);
         entry.AttributeKind = 1;

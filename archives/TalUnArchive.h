@@ -2,19 +2,20 @@
 
 #include "archives/TalArchiveEntryList.h"
 #include "archives/TalArchiveTime.h"
+#include "archives/TalLibArchive.h"
 
 #include <cstdint>
-#include <memory>
 #include <string>
-
-class TalLibArchive;
+#include <vector>
 
 // Lists the archive kinds that libarchive reads and no other reader of ours
 // does (7z, cpio, ar, Debian packages, RPM, CAB, LHA, XAR; see
 // platform/TalLibArchive) in the entry list of the other readers. Entries
 // are kept as the TAR reader keeps them: the modification time in Unix
 // seconds, flags 0x10 for folders and 0x20 for everything else, kind 1.
-// The whole list is read by Open.
+// The whole list is read by Open, in this process; the import has a helper
+// process read it (ReadHeaders) and takes its answer with OpenListing, as
+// libarchive may loop or take all memory on a hostile file.
 class TalUnArchive
 {
   public:
@@ -28,6 +29,10 @@ class TalUnArchive
     // quietly: the entries before the damage stay and the result is true.
     // Throws only for a null name.
     bool Open(const char* fileName);
+    // The same from headers read elsewhere: always true.
+    bool OpenListing(const char* fileName, const std::vector<TalLibArchive::Header>& headers);
+    // What Open lists, as headers; false where Open is. Throws only for a null name.
+    static bool ReadHeaders(const char* fileName, std::vector<TalLibArchive::Header>& headers);
     // Always empty; throws when no archive is open.
     const std::string& GetComment() const;
     TalArchiveEntry* GetFileList() { return _m_Entries.GetSentinel(); }
@@ -43,6 +48,6 @@ class TalUnArchive
   private:
     std::string _m_FileName;
     std::string _m_Comment;
-    std::unique_ptr<TalLibArchive> _m_Archive;
+    bool _m_Open = false;
     TalArchiveEntryList _m_Entries;
 };

@@ -132,7 +132,7 @@ void TalDescribeHelper::Stop()
 
 void TalDescribeHelper::Lost(const std::string& why)
 {
-    const std::string line = "[TalDescribeHelper] " + _m_FileName + ": no description, " + why;
+    const std::string line = "[TalDescribeHelper] " + _m_FileName + ": " + _m_Loss + ", " + why;
     if (_m_Options.Log)
         _m_Options.Log(line);
     else
@@ -163,9 +163,12 @@ bool TalDescribeHelper::WriteAll(const std::string& bytes)
     return true;
 }
 
-bool TalDescribeHelper::Send(const TalDescribeRequest& request)
+bool TalDescribeHelper::Send(const TalDescribeRequest& request, int timeoutMs)
 {
     _m_FileName = request.FileName;
+    _m_Loss = request.RequestKind == TalDescribeRequest::Kind::ArchiveList ? "no entry list"
+                                                                           : "no description";
+    _m_RequestTimeoutMs = timeoutMs > 0 ? timeoutMs : _m_Options.TimeoutMs;
     _m_Buffer.clear();
     const std::string message = TalDescribeWire::Frame(TalDescribeWire::EncodeRequest(request));
     // A helper that ended after its last answer (memory, a hook) is found here: one fresh start.
@@ -176,7 +179,7 @@ bool TalDescribeHelper::Send(const TalDescribeRequest& request)
         if (WriteAll(message))
         {
             _m_Busy = true;
-            _m_Deadline = NowMs() + _m_Options.TimeoutMs;
+            _m_Deadline = NowMs() + _m_RequestTimeoutMs;
             return true;
         }
         Stop();
@@ -243,9 +246,16 @@ void TalDescribeHelper::Expire(TalDescribeResult& result)
 {
     _m_Busy = true;
     Stop();
-    Lost("no answer within " + std::to_string(_m_Options.TimeoutMs) +
+    Lost("no answer within " + std::to_string(_m_RequestTimeoutMs) +
          " ms; the helper is restarted");
     result = {};
+}
+
+void TalDescribeHelper::Abandon()
+{
+    if (!_m_Busy)
+        return;
+    Stop();
 }
 
 TalDescribeResult TalDescribeHelper::Describe(const TalDescribeRequest& request)

@@ -92,6 +92,7 @@ std::string EncodeResult(const TalDescribeResult& result)
     PutU32(out, static_cast<std::uint32_t>(result.Frames.size()));
     for (const std::string& frame : result.Frames)
         PutText(out, frame);
+    PutText(out, result.Listing);
     return out;
 }
 
@@ -112,7 +113,7 @@ std::optional<TalDescribeResult> DecodeResult(const std::string& payload)
     for (std::string& frame : result.Frames)
         if (!reader.Text(frame))
             return std::nullopt;
-    if (!reader.AtEnd())
+    if (!reader.Text(result.Listing) || !reader.AtEnd())
         return std::nullopt;
     result.Described = described != 0;
     return result;

@@ -204,6 +204,20 @@ bool TalArchiveLister::ListArchive(TalUnArchive& reader, const std::string& full
     return ok;
 }
 
+bool TalArchiveLister::ListOpenArchive(TalUnArchive& reader, std::int32_t fileId)
+{
+    bool ok = true;
+    if (_m_Writer->StoreDescription(fileId, reader.GetComment(),
+                                    static_cast<std::int32_t>(FileType::Archive)))
+        ok = InsertEntries(reader, fileId,
+                           [](const TalArchiveEntry& entry, TalArchiveTimeFields& fields) {
+                               return TalUnArchive::SplitUnixTime(
+                                   static_cast<std::int32_t>(entry.DateTime), fields);
+                           });
+    reader.Close();
+    return ok;
+}
+
 bool TalArchiveLister::ListArchive(TalIso9660& reader, const std::string& fullPath,
                                    std::int32_t fileId)
 {

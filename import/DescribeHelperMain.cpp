@@ -1,8 +1,12 @@
-// quarnel-describe-helper: describes pictures and movies for the program that
-// started it, one request at a time on file descriptor 3, so that a decoder
-// fault in a hostile file ends only this process.
+// quarnel-describe-helper: describes pictures and movies, and lists the
+// archives that libarchive reads, for the program that started it, one
+// request at a time on file descriptor 3, so that a decoder fault, an endless
+// loop or a run on memory in a hostile file ends only this process.
+#include "archives/TalLibArchiveWire.h"
+#include "archives/TalUnArchive.h"
 #include "describers/TalDescribeWire.h"
 #include "describers/TalDescribeWorker.h"
+#include "platform/TalShortPath.h"
 
 #include <cerrno>
 #include <clocale>
@@ -51,6 +55,18 @@ bool WriteAll(const std::string& bytes)
             return false;
     }
     return true;
+}
+
+TalDescribeResult ListArchive(const std::string& fileName)
+{
+    TalDescribeResult result;
+    const TalShortPath reachable(fileName);
+    std::vector<TalLibArchive::Header> headers;
+    if (!reachable.Reached() || !TalUnArchive::ReadHeaders(reachable.Get().c_str(), headers))
+        return result;
+    result.Described = true;
+    result.Listing = TalLibArchiveWire::Encode(headers);
+    return result;
 }
 
 void UseUtf8Locale()
@@ -107,7 +123,9 @@ int main(int argc, char** argv)
         bool outOfMemory = false;
         try
         {
-            result = worker.Describe(*request);
+            result = request->RequestKind == TalDescribeRequest::Kind::ArchiveList
+                         ? ListArchive(request->FileName)
+                         : worker.Describe(*request);
         }
         catch (const std::bad_alloc&)
         {
