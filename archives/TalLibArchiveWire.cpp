@@ -25,6 +25,15 @@ std::uint64_t Get(const std::string& in, std::size_t at, int bytes)
 }
 } // namespace
 
+void Append(std::string& out, const TalLibArchive::Header& header)
+{
+    Put(out, header.Name.size(), 4);
+    out += header.Name;
+    Put(out, header.IsFolder ? 1 : 0, 1);
+    Put(out, header.Size, 8);
+    Put(out, static_cast<std::uint64_t>(header.ModifiedTime), 8);
+}
+
 std::string Encode(const std::vector<TalLibArchive::Header>& headers)
 {
     std::size_t total = 0;
@@ -33,19 +42,13 @@ std::string Encode(const std::vector<TalLibArchive::Header>& headers)
     std::string out;
     out.reserve(total);
     for (const TalLibArchive::Header& header : headers)
-    {
-        Put(out, header.Name.size(), 4);
-        out += header.Name;
-        Put(out, header.IsFolder ? 1 : 0, 1);
-        Put(out, header.Size, 8);
-        Put(out, static_cast<std::uint64_t>(header.ModifiedTime), 8);
-    }
+        Append(out, header);
     return out;
 }
 
-std::optional<std::vector<TalLibArchive::Header>> Decode(const std::string& bytes)
+std::optional<std::vector<HeaderView>> Decode(const std::string& bytes)
 {
-    std::vector<TalLibArchive::Header> headers;
+    std::vector<HeaderView> headers;
     std::size_t at = 0;
     while (at < bytes.size())
     {
@@ -55,8 +58,8 @@ std::optional<std::vector<TalLibArchive::Header>> Decode(const std::string& byte
         if (bytes.size() - at - FixedBytes < length)
             return std::nullopt;
         at += 4;
-        TalLibArchive::Header& header = headers.emplace_back();
-        header.Name.assign(bytes, at, length);
+        HeaderView& header = headers.emplace_back();
+        header.Name = std::string_view(bytes).substr(at, length);
         at += length;
         header.IsFolder = bytes[at] != 0;
         header.Size = Get(bytes, at + 1, 8);

@@ -2,8 +2,10 @@
 
 #include "archives/TalLibArchive.h"
 
+#include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 // The headers of a TalLibArchive walk as bytes, for the listing that runs in
@@ -12,6 +14,16 @@
 // what remains and gives nothing for malformed bytes.
 namespace TalLibArchiveWire
 {
+// A decoded header; the name points into the bytes it was decoded from.
+struct HeaderView
+{
+    std::string_view Name;
+    bool IsFolder = false;
+    std::uint64_t Size = 0;
+    std::int64_t ModifiedTime = 0;
+};
+
+void Append(std::string& out, const TalLibArchive::Header& header);
 std::string Encode(const std::vector<TalLibArchive::Header>& headers);
-std::optional<std::vector<TalLibArchive::Header>> Decode(const std::string& bytes);
+std::optional<std::vector<HeaderView>> Decode(const std::string& bytes);
 } // namespace TalLibArchiveWire

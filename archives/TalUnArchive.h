@@ -5,8 +5,9 @@
 #include "archives/TalLibArchive.h"
 
 #include <cstdint>
+#include <functional>
 #include <string>
-#include <vector>
+#include <string_view>
 
 // Lists the archive kinds that libarchive reads and no other reader of ours
 // does (7z, cpio, ar, Debian packages, RPM, CAB, LHA, XAR; see
@@ -29,10 +30,20 @@ class TalUnArchive
     // quietly: the entries before the damage stay and the result is true.
     // Throws only for a null name.
     bool Open(const char* fileName);
-    // The same from headers read elsewhere: always true.
-    bool OpenListing(const char* fileName, const std::vector<TalLibArchive::Header>& headers);
-    // What Open lists, as headers; false where Open is. Throws only for a null name.
-    static bool ReadHeaders(const char* fileName, std::vector<TalLibArchive::Header>& headers);
+    // The same from the listing read elsewhere (ReadListing), given whole or
+    // in parts: BeginListing, AddListing for each part (false for malformed
+    // bytes), FinishListing. Throw only for a null name.
+    bool OpenListing(const char* fileName, const std::string& listing);
+    void BeginListing(const char* fileName);
+    bool AddListing(const std::string& part);
+    void FinishListing();
+    // What Open lists, as the bytes of TalLibArchiveWire; false where Open is.
+    // sendPart, when given, takes the listing whenever it holds PartBytes or
+    // more (and may empty it), so that the reader of the parts works while
+    // the rest is read. Throws only for a null name.
+    static constexpr std::size_t PartBytes = 256 * 1024;
+    static bool ReadListing(const char* fileName, std::string& listing,
+                            const std::function<void(std::string&)>& sendPart = {});
     // Always empty; throws when no archive is open.
     const std::string& GetComment() const;
     TalArchiveEntry* GetFileList() { return _m_Entries.GetSentinel(); }
@@ -46,6 +57,9 @@ class TalUnArchive
     }
 
   private:
+    void AddEntry(std::string_view name, bool isFolder, std::uint64_t size,
+                  std::int64_t modifiedTime);
+
     std::string _m_FileName;
     std::string _m_Comment;
     bool _m_Open = false;

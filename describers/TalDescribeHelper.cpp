@@ -71,6 +71,15 @@ bool TalDescribeHelper::Start()
     int fds[2];
     if (socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, fds) != 0)
         return false;
+    // Answers run to megabytes (movie frames, archive listings): room for one
+    // spares the two processes a switch for every few hundred kilobytes. The
+    // system caps the size; what it grants is enough.
+    const int room = 4 << 20;
+    for (const int fd : fds)
+    {
+        setsockopt(fd, SOL_SOCKET, SO_SNDBUF, &room, sizeof room);
+        setsockopt(fd, SOL_SOCKET, SO_RCVBUF, &room, sizeof room);
+    }
     // dup2 onto the same number would keep close-on-exec: move the child's end out of the way.
     if (fds[1] == HelperFd)
     {
@@ -228,8 +237,12 @@ bool TalDescribeHelper::Receive(TalDescribeResult& result)
         return false;
     std::optional<TalDescribeResult> decoded =
         TalDescribeWire::DecodeResult(_m_Buffer.substr(4, length));
-    _m_Buffer.clear();
-    _m_Busy = false;
+    _m_Buffer.erase(0, 4 + std::size_t{length});
+    if (!decoded || !decoded->Partial)
+    {
+        _m_Busy = false;
+        _m_Buffer.clear();
+    }
     if (!decoded)
     {
         _m_Busy = true;

@@ -34,7 +34,10 @@ class TalDescribeHelper
     bool IsBusy() const { return _m_Busy; }
     int GetFd() const { return _m_Fd; }
     std::int64_t GetDeadline() const { return _m_Deadline; }
-    // True once the answer is complete, or the helper has ended (no description).
+    // True once the answer is complete, or the helper has ended (no
+    // description); also for each part of an answer in parts (Partial), after
+    // which the helper stays busy: call again, more parts may be held here
+    // already.
     bool Receive(TalDescribeResult& result);
     void Expire(TalDescribeResult& result);
     // Gives up the request under way (the import stops): the helper is ended

@@ -85,7 +85,7 @@ std::optional<TalDescribeRequest> DecodeRequest(const std::string& payload)
 std::string EncodeResult(const TalDescribeResult& result)
 {
     std::string out;
-    PutU32(out, result.Described ? 1 : 0);
+    PutU32(out, (result.Described ? 1 : 0) | (result.Partial ? 2 : 0));
     PutText(out, result.Text);
     PutU32(out, static_cast<std::uint32_t>(result.ThumbnailFormat));
     PutText(out, result.Thumbnail);
@@ -115,7 +115,8 @@ std::optional<TalDescribeResult> DecodeResult(const std::string& payload)
             return std::nullopt;
     if (!reader.Text(result.Listing) || !reader.AtEnd())
         return std::nullopt;
-    result.Described = described != 0;
+    result.Described = (described & 1) != 0;
+    result.Partial = (described & 2) != 0;
     return result;
 }
 

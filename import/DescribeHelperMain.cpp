@@ -2,7 +2,6 @@
 // archives that libarchive reads, for the program that started it, one
 // request at a time on file descriptor 3, so that a decoder fault, an endless
 // loop or a run on memory in a hostile file ends only this process.
-#include "archives/TalLibArchiveWire.h"
 #include "archives/TalUnArchive.h"
 #include "describers/TalDescribeWire.h"
 #include "describers/TalDescribeWorker.h"
@@ -57,16 +56,25 @@ bool WriteAll(const std::string& bytes)
     return true;
 }
 
-TalDescribeResult ListArchive(const std::string& fileName)
+// Sends the listing in parts as it is read, then the last part; false when
+// the caller is gone.
+bool ListArchive(const std::string& fileName)
 {
-    TalDescribeResult result;
+    TalDescribeResult part;
+    part.Described = true;
+    part.Partial = true;
+    bool sent = true;
+    const auto send = [&](std::string& listing)
+    {
+        part.Listing.swap(listing);
+        listing.clear();
+        sent = sent && WriteAll(TalDescribeWire::Frame(TalDescribeWire::EncodeResult(part)));
+    };
+    TalDescribeResult last;
     const TalShortPath reachable(fileName);
-    std::vector<TalLibArchive::Header> headers;
-    if (!reachable.Reached() || !TalUnArchive::ReadHeaders(reachable.Get().c_str(), headers))
-        return result;
-    result.Described = true;
-    result.Listing = TalLibArchiveWire::Encode(headers);
-    return result;
+    last.Described = reachable.Reached() &&
+                     TalUnArchive::ReadListing(reachable.Get().c_str(), last.Listing, send);
+    return sent && WriteAll(TalDescribeWire::Frame(TalDescribeWire::EncodeResult(last)));
 }
 
 void UseUtf8Locale()
@@ -123,9 +131,13 @@ int main(int argc, char** argv)
         bool outOfMemory = false;
         try
         {
-            result = request->RequestKind == TalDescribeRequest::Kind::ArchiveList
-                         ? ListArchive(request->FileName)
-                         : worker.Describe(*request);
+            if (request->RequestKind == TalDescribeRequest::Kind::ArchiveList)
+            {
+                if (!ListArchive(request->FileName))
+                    return 0;
+                continue;
+            }
+            result = worker.Describe(*request);
         }
         catch (const std::bad_alloc&)
         {

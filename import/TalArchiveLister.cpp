@@ -18,6 +18,7 @@
 #include "storage/TalSQLiteQuery.h"
 
 #include <algorithm>
+#include <type_traits>
 
 namespace
 {
@@ -65,8 +66,17 @@ bool TalArchiveLister::BeginListing(Reader& reader, const std::string& fullPath,
     }
     catch (const TalException&)
     {
-        // Not an archive of this kind after all, or unreadable: nothing is stored.
-        return false;
+        // Not an archive of this kind after all, or unreadable: nothing is
+        // stored. A TAR archive damaged after some entries (a wrong check
+        // value at the end, junk after the stream, data cut short) keeps
+        // those, as one cut short does.
+        if constexpr (std::is_same_v<Reader, TalUnTar>)
+        {
+            if (reader.GetFileList()->Next == nullptr)
+                return false;
+        }
+        else
+            return false;
     }
     return _m_Writer->StoreDescription(fileId, comment,
                                        static_cast<std::int32_t>(FileType::Archive));

@@ -1,7 +1,6 @@
 #include "import/TalDescriptionPipeline.h"
 
 #include "archives/TalIso9660.h"
-#include "archives/TalLibArchiveWire.h"
 #include "archives/TalUnArchive.h"
 #include "archives/TalUnRar.h"
 #include "archives/TalUnTar.h"
@@ -291,9 +290,14 @@ bool TalDescriptionPipeline::ListInHelper(const std::string& fullPath, std::int3
     // No helper to be had: the file goes without its list, as when one is lost.
     if (!_m_ListHelper->Send(request, timeoutMs))
         return true;
+    // The parts are taken in as they come, while the helper reads on.
+    TalUnArchive& reader = *_m_UnArchive;
+    reader.BeginListing(fullPath.c_str());
     TalDescribeResult result;
+    bool finished = false;
+    bool malformed = false;
     std::int64_t lastPass = TalDescribeHelper::NowMs();
-    for (;;)
+    while (!finished)
     {
         const std::int64_t now = TalDescribeHelper::NowMs();
         if (now >= _m_ListHelper->GetDeadline())
@@ -307,28 +311,35 @@ bool TalDescriptionPipeline::ListInHelper(const std::string& fullPath, std::int3
             if (!KeepGoing())
             {
                 _m_ListHelper->Abandon();
+                reader.Close();
                 return false;
             }
         }
         const std::int64_t wait =
             std::min(ListingEventPassMs - (now - lastPass), _m_ListHelper->GetDeadline() - now);
         pollfd waiting{_m_ListHelper->GetFd(), POLLIN, 0};
-        if (poll(&waiting, 1, static_cast<int>(std::max<std::int64_t>(wait, 0))) > 0 &&
-            _m_ListHelper->Receive(result))
-            break;
+        if (poll(&waiting, 1, static_cast<int>(std::max<std::int64_t>(wait, 0))) <= 0)
+            continue;
+        while (!finished && _m_ListHelper->Receive(result))
+        {
+            if (!reader.AddListing(result.Listing))
+            {
+                malformed = true;
+                _m_ListHelper->Abandon();
+            }
+            finished = malformed || !result.Partial;
+        }
     }
-    if (!result.Described)
-        return true;
-    const std::optional<std::vector<TalLibArchive::Header>> headers =
-        TalLibArchiveWire::Decode(result.Listing);
-    if (!headers)
-    {
+    if (malformed)
         std::fprintf(stderr,
                      "[TalDescriptionPipeline] %s: no entry list, the helper's is malformed\n",
                      fullPath.c_str());
+    if (malformed || !result.Described)
+    {
+        reader.Close();
         return true;
     }
-    _m_UnArchive->OpenListing(fullPath.c_str(), *headers);
+    reader.FinishListing();
     return _m_Lister->ListOpenArchive(*_m_UnArchive, fileId);
 }
 

@@ -101,17 +101,14 @@ class TalUnArchiveTest : public ::testing::Test
         return built.string();
     }
 
-    // The listing as the import has a helper read it: headers, their bytes
-    // and back, the same entries; bytes cut short give nothing or fewer entries.
+    // The listing as the import has a helper read it: its bytes give the
+    // same entries; bytes cut short give nothing or fewer entries.
     void ExpectSameThroughTheWire(const std::string& path, const std::vector<Listed>& entries)
     {
-        std::vector<TalLibArchive::Header> headers;
-        ASSERT_TRUE(TalUnArchive::ReadHeaders(path.c_str(), headers));
-        const std::string bytes = TalLibArchiveWire::Encode(headers);
-        const auto decoded = TalLibArchiveWire::Decode(bytes);
-        ASSERT_TRUE(decoded.has_value());
+        std::string bytes;
+        ASSERT_TRUE(TalUnArchive::ReadListing(path.c_str(), bytes));
         TalUnArchive elsewhere;
-        ASSERT_TRUE(elsewhere.OpenListing(path.c_str(), *decoded));
+        ASSERT_TRUE(elsewhere.OpenListing(path.c_str(), bytes));
         const std::vector<Listed> again = Walk(elsewhere.GetFileList());
         ASSERT_EQ(again.size(), entries.size());
         for (std::size_t i = 0; i < entries.size(); ++i)
@@ -123,11 +120,12 @@ class TalUnArchiveTest : public ::testing::Test
             EXPECT_EQ(again[i].DateTime, entries[i].DateTime);
             EXPECT_EQ(again[i].Attributes, entries[i].Attributes);
         }
+        const std::size_t listed = TalLibArchiveWire::Decode(bytes)->size();
         for (std::size_t cut = 0; cut < bytes.size(); ++cut)
         {
             const auto partial = TalLibArchiveWire::Decode(bytes.substr(0, cut));
             if (partial)
-                ASSERT_LT(partial->size(), headers.size()) << cut;
+                ASSERT_LT(partial->size(), listed) << cut;
         }
     }
 
