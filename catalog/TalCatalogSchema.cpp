@@ -43,6 +43,17 @@ void TalCatalogSchema::CreateVolumeTables(TalSQLiteDatabase* database, std::int3
     ExecuteEach(database, TalCatalogStatements::CreateVolumeTables(volumeId));
 }
 
+void TalCatalogSchema::CreateVolumeTablesBeforeRows(TalSQLiteDatabase* database,
+                                                    std::int32_t volumeId)
+{
+    ExecuteEach(database, TalCatalogStatements::CreateVolumeTablesBeforeRows(volumeId));
+}
+
+void TalCatalogSchema::IndexVolumeRows(TalSQLiteDatabase* database, std::int32_t volumeId)
+{
+    ExecuteEach(database, TalCatalogStatements::IndexVolumeRows(volumeId));
+}
+
 void TalCatalogSchema::DeleteVolume(TalSQLiteDatabase* database, std::int32_t volumeId)
 {
     ExecuteEach(database, TalCatalogStatements::DeleteVolume(volumeId));

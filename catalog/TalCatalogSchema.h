@@ -16,6 +16,9 @@ class TalCatalogSchema
                               double creationTime, const std::string& comment);
     // The four tables of volume N with their indexes.
     static void CreateVolumeTables(TalSQLiteDatabase* database, std::int32_t volumeId);
+    // CreateVolumeTables in two steps: IndexVolumeRows once the rows are in.
+    static void CreateVolumeTablesBeforeRows(TalSQLiteDatabase* database, std::int32_t volumeId);
+    static void IndexVolumeRows(TalSQLiteDatabase* database, std::int32_t volumeId);
     // Drops the four tables of volume N (and its checksums, where it has
     // them) and removes its Volumes row; the
     // catalog totals are the caller's to recompute.

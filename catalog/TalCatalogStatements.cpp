@@ -116,31 +116,39 @@ Lines TalCatalogStatements::RenameVolume()
 
 std::vector<Lines> TalCatalogStatements::CreateVolumeTables(std::int32_t volumeId)
 {
-    const std::string folders = FoldersTable(volumeId);
-    const std::string files = FilesTable(volumeId);
+    std::vector<Lines> statements = CreateVolumeTablesBeforeRows(volumeId);
+    std::vector<Lines> indexes = IndexVolumeRows(volumeId);
+    // Each index right after its table, as a catalog has always been made.
+    const auto after = [&statements](const std::string& table)
+    {
+        const std::string head = "create table [" + table + "]";
+        for (auto at = statements.begin(); at != statements.end(); ++at)
+            if (at->front() == head)
+                return at + 1;
+        return statements.end();
+    };
+    statements.insert(after(FoldersTable(volumeId)), indexes.begin(), indexes.begin() + 4);
+    statements.insert(after(FilesTable(volumeId)), indexes.begin() + 4, indexes.end());
+    return statements;
+}
+
+std::vector<Lines> TalCatalogStatements::CreateVolumeTablesBeforeRows(std::int32_t volumeId)
+{
     const std::string archives = ArchivesTable(volumeId);
     return {
-        {"create table [" + folders + "]", "([Id] integer NOT NULL PRIMARY KEY AUTOINCREMENT,",
-         "[ParentId] int NOT NULL,", "[Name] varchar(256) NOT NULL COLLATE NOCASE,",
+        {"create table [" + FoldersTable(volumeId) + "]",
+         "([Id] integer NOT NULL PRIMARY KEY AUTOINCREMENT,", "[ParentId] int NOT NULL,",
+         "[Name] varchar(256) NOT NULL COLLATE NOCASE,",
          "[Path] varchar(512) NOT NULL COLLATE NOCASE,", "[CreationTime] datetime NOT NULL,",
          "[LastAccessTime] datetime NOT NULL,", "[LastWriteTime] datetime NOT NULL,",
          "[Attributes] int NOT NULL,", "[FoldersCount] int NOT NULL,", "[FilesCount] int NOT NULL,",
          "[Size] bigint NOT NULL,", "[Comment] text);"},
-        Index(folders, "_p", "ParentId"),
-        Index(folders, "_n", "Name"),
-        Index(folders, "_w", "LastWriteTime"),
-        Index(folders, "_s", "Size"),
-        {"create table [" + files + "]", "([Id] integer NOT NULL PRIMARY KEY AUTOINCREMENT,",
-         "[ParentId] int NOT NULL,", "[Name] varchar(256) NOT NULL COLLATE NOCASE,",
-         "[Ext] varchar(256) COLLATE NOCASE,", "[CreationTime] datetime NOT NULL,",
-         "[LastAccessTime] datetime NOT NULL,", "[LastWriteTime] datetime NOT NULL,",
-         "[Attributes] int NOT NULL,", "[Size] bigint NOT NULL,", "[FileType] int NOT NULL,",
-         "[Comment] blob);"},
-        Index(files, "_p", "ParentId"),
-        Index(files, "_n", "Name"),
-        Index(files, "_e", "Ext"),
-        Index(files, "_w", "LastWriteTime"),
-        Index(files, "_s", "Size"),
+        {"create table [" + FilesTable(volumeId) + "]",
+         "([Id] integer NOT NULL PRIMARY KEY AUTOINCREMENT,", "[ParentId] int NOT NULL,",
+         "[Name] varchar(256) NOT NULL COLLATE NOCASE,", "[Ext] varchar(256) COLLATE NOCASE,",
+         "[CreationTime] datetime NOT NULL,", "[LastAccessTime] datetime NOT NULL,",
+         "[LastWriteTime] datetime NOT NULL,", "[Attributes] int NOT NULL,",
+         "[Size] bigint NOT NULL,", "[FileType] int NOT NULL,", "[Comment] blob);"},
         {"create table [" + FilesDataTable(volumeId) + "]",
          "([FileId] integer NOT NULL PRIMARY KEY,", "[DataType] int,", "[Data] blob);"},
         {"create table [" + archives + "]", "([Id] int NOT NULL,", "[ParentId] int NOT NULL,",
@@ -150,6 +158,23 @@ std::vector<Lines> TalCatalogStatements::CreateVolumeTables(std::int32_t volumeI
         Index(archives, "_p", "ParentId"),
         Index(archives, "_a", "ArchiveId"),
         Index(archives, "_t", "Type"),
+    };
+}
+
+std::vector<Lines> TalCatalogStatements::IndexVolumeRows(std::int32_t volumeId)
+{
+    const std::string folders = FoldersTable(volumeId);
+    const std::string files = FilesTable(volumeId);
+    return {
+        Index(folders, "_p", "ParentId"),
+        Index(folders, "_n", "Name"),
+        Index(folders, "_w", "LastWriteTime"),
+        Index(folders, "_s", "Size"),
+        Index(files, "_p", "ParentId"),
+        Index(files, "_n", "Name"),
+        Index(files, "_e", "Ext"),
+        Index(files, "_w", "LastWriteTime"),
+        Index(files, "_s", "Size"),
     };
 }
 

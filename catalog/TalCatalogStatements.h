@@ -31,6 +31,12 @@ class TalCatalogStatements
     // Per-volume tables and indexes, in the order they are created, each
     // statement executed by itself.
     static std::vector<Lines> CreateVolumeTables(std::int32_t volumeId);
+    // The same statements in two steps, for an import: the tables (and the
+    // archive entries' indexes) before the rows, the folders' and files'
+    // indexes after them. An index built over rows already written sorts them
+    // once, where one kept up row by row costs a search per row and index.
+    static std::vector<Lines> CreateVolumeTablesBeforeRows(std::int32_t volumeId);
+    static std::vector<Lines> IndexVolumeRows(std::int32_t volumeId);
     // The four drops and the removal of the Volumes row, in that order.
     static std::vector<Lines> DeleteVolume(std::int32_t volumeId);
 

@@ -51,6 +51,10 @@ constexpr auto StatusInterval = std::chrono::milliseconds(50);
 // writes and reads back before the commit. 16 MiB keeps them in memory up to
 // about half a million files and the process under 64 MB whatever the size.
 constexpr std::int64_t ImportCacheKiB = 16384;
+// Virtual machine steps between two looks at the clock while indexing.
+constexpr int IndexingSteps = 20000;
+// Entries from which building the indexes takes a good part of a second.
+constexpr std::int64_t IndexingShownFrom = 100000;
 
 // A tree of up to this many entries is counted whole before its first row is
 // written (in a few milliseconds), so its progress is known from the start; a
@@ -243,6 +247,8 @@ TalVolumeScanner::Result TalVolumeScanner::Import(const Request& request)
         CountFirstEntries(root);
         ok = ScanFolder(root, totals, 0, true);
         ShowFileStatus(true);
+        // Before the describers' wait, so that it overlaps their work.
+        ok = ok && !_m_StopRequested && IndexRows(totals);
         if (ok && _m_Describer != nullptr)
             ok = _m_Describer->FinishWalk() && !_m_StopRequested;
         if (ok && _m_Checksums != nullptr)
@@ -328,7 +334,7 @@ void TalVolumeScanner::BeginVolume(const Request& request, const std::string& na
         _m_ImportVolumeId = _m_Catalog->GetLastInsertedRowIdAsInteger();
     }
 
-    TalCatalogSchema::CreateVolumeTables(_m_Catalog, _m_ImportVolumeId);
+    TalCatalogSchema::CreateVolumeTablesBeforeRows(_m_Catalog, _m_ImportVolumeId);
 
     Prepare(_m_FolderInsert, _m_Catalog, TalCatalogStatements::InsertFolder(_m_ImportVolumeId));
     Prepare(_m_FileInsert, _m_Catalog, TalCatalogStatements::InsertFile(_m_ImportVolumeId));
@@ -622,6 +628,55 @@ bool TalVolumeScanner::ScanFolder(const std::string& path, Counters& counters,
 
 // The file in hand goes to the status line when the last one shown is old
 // enough; pendingOnly shows the last file walked if it was not shown.
+namespace
+{
+// The import that builds its indexes on this thread, for the progress routine.
+thread_local TalVolumeScanner* Indexing = nullptr;
+thread_local std::chrono::steady_clock::time_point EventsPassed;
+} // namespace
+
+int TalVolumeScanner::PassEventsWhileIndexing(void* /*connection*/)
+{
+    const auto now = std::chrono::steady_clock::now();
+    if (now - EventsPassed >= StatusInterval)
+    {
+        EventsPassed = now;
+        Indexing->_m_Observer->ProcessEvents();
+    }
+    // Non-zero interrupts the statement.
+    return Indexing->_m_StopRequested ? 1 : 0;
+}
+
+bool TalVolumeScanner::IndexRows(const Counters& totals)
+{
+    // Said only where it takes long enough to be read.
+    if (std::int64_t{totals.Folders} + totals.Files >= IndexingShownFrom)
+        _m_Observer->SetStatusText("Indexing " + Counted(totals.Folders, "folder", "folders") +
+                                   " and " + Counted(totals.Files, "file", "files") + "...");
+    Indexing = this;
+    EventsPassed = {}; // the first look passes events at once
+    _m_Catalog->SetProgressRoutine(IndexingSteps, &PassEventsWhileIndexing);
+    bool ok = true;
+    try
+    {
+        TalCatalogSchema::IndexVolumeRows(_m_Catalog, _m_ImportVolumeId);
+    }
+    catch (const TalException&)
+    {
+        // A stop interrupts the statement: the import ends as stopped, not failed.
+        if (!_m_StopRequested)
+        {
+            _m_Catalog->SetProgressRoutine(0, nullptr);
+            Indexing = nullptr;
+            throw;
+        }
+        ok = false;
+    }
+    _m_Catalog->SetProgressRoutine(0, nullptr);
+    Indexing = nullptr;
+    return ok && !_m_StopRequested;
+}
+
 void TalVolumeScanner::ShowFileStatus(bool pendingOnly)
 {
     if (pendingOnly)

@@ -127,6 +127,8 @@ class TalVolumeScanner
     void EnterPhase(TalScanObserver::Phase phase);
     void ShowPhaseProgress(TalScanObserver::Phase phase, std::int64_t done, std::int64_t total);
     bool ScanFolder(const std::string& path, Counters& counters, std::int32_t parentId, bool root);
+    bool IndexRows(const Counters& totals);
+    static int PassEventsWhileIndexing(void* connection);
     void ShowFileStatus(bool pendingOnly);
     void SizePageCache();
     void EndImport();

@@ -1,5 +1,6 @@
 #include "import/TalVolumeScanner.h"
 
+#include "catalog/TalCatalogSchema.h"
 #include "core/DateTimeValue.h"
 #include "import/TalFileDescriber.h"
 #include "storage/TalException.h"
@@ -416,6 +417,61 @@ TEST_F(TalVolumeScannerTest, StatusLinesShowTheCountAndTheCompactedPath)
     EXPECT_LE(last.size(), 49u);
     EXPECT_NE(last.find("..."), std::string::npos);
     EXPECT_EQ(last.substr(last.size() - 5), ".data");
+}
+
+// The folders' and files' indexes are built after the rows: the catalog must
+// end with the same schema as one whose volume tables were made in one go.
+TEST_F(TalVolumeScannerTest, ImportedVolumeHasTheSchemaOfANewVolume)
+{
+    fixture.MakeFile("a/b.txt", 3);
+    fixture.MakeFile("c", 1);
+    ASSERT_EQ(Import("Indexed").outcome, Outcome::Created);
+
+    TempDir scratch;
+    const std::string madePath = MakeSQLiteFile(scratch, "made.qnc", "");
+    TalSQLiteDatabase made(TalSQLiteDatabase::LeaveThreadingAsIs,
+                           TalSQLiteDatabase::DefaultBusyTimeout);
+    made.Open(madePath.c_str());
+    TalCatalogSchema::CreateVolumeTables(&made, 1);
+    const std::string schema = "select type || ' ' || name || ' ' || sql from sqlite_master "
+                               "where tbl_name glob '*[A-Za-z]1' order by name";
+    const auto rows = [&schema](TalSQLiteDatabase* database)
+    {
+        std::vector<std::string> texts;
+        TalSQLiteQuery query(database);
+        query.AddSQL(schema);
+        query.Open();
+        for (; !query.Eof(); query.Next())
+            texts.push_back(query.GetFieldAsString(std::int32_t{0}));
+        return texts;
+    };
+    const std::vector<std::string> expected = rows(&made);
+    EXPECT_EQ(expected.size(), 16u); // four tables, twelve indexes
+    EXPECT_EQ(fixture.Rows(schema), expected);
+    EXPECT_EQ(fixture.Row("pragma integrity_check"), "ok");
+    EXPECT_EQ(fixture.Row("select Name from Files1 indexed by Files1_n where Name = 'B'"), "b");
+}
+
+// Building the indexes of a large volume takes long enough for Stop to
+// interrupt it: the volume is not created and no error is shown.
+TEST_F(TalVolumeScannerTest, StopWhileIndexingLeavesNoTrace)
+{
+    for (int i = 0; i < 100000; ++i)
+        fixture.MakeFile("d" + std::to_string(i % 100) + "/f" + std::to_string(i), 0);
+    const std::string before = fixture.Dump();
+
+    observer.OnEvents = [this]
+    {
+        if (!observer.Statuses.empty() && observer.Statuses.back().rfind("Indexing ", 0) == 0)
+            current->RequestStop();
+    };
+    EXPECT_EQ(Import("Stopped").outcome, Outcome::NotCreated);
+    EXPECT_EQ(observer.Steps, 100100); // every row was written before the stop
+    EXPECT_NE(std::find(observer.Statuses.begin(), observer.Statuses.end(),
+                        "Indexing 100 folders and 100000 files..."),
+              observer.Statuses.end());
+    EXPECT_EQ(fixture.Dump(), before);
+    EXPECT_EQ(Texts(messages), (std::vector<std::string>{"INFO: Volume not created!"}));
 }
 
 TEST_F(TalVolumeScannerTest, SecondImportAddsToTheCatalogTotals)
