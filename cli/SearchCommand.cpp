@@ -4,6 +4,7 @@
 #include "catalog/TalSearchStatements.h"
 #include "cli/CatalogPath.h"
 #include "cli/CommandHelp.h"
+#include "cli/ProgramFolderOption.h"
 #include "core/DateTimeValue.h"
 #include "search/TalSearch.h"
 #include "storage/TalException.h"
@@ -65,6 +66,16 @@ class PrintingObserver : public TalSearchObserver
 
 } // namespace
 
+std::string SearchCommandUsage()
+{
+    return std::string("usage: quarnel-cli search CATALOG PATTERN [--volume NAME] [--files-only]\n"
+                       "                          [--size OP N[K|M] | --size-between LOW HIGH]\n"
+                       "                          [--modified FROM TO]\n"
+                       "  OP is one of < <= = >= >; sizes in bytes (LOW and HIGH too);\n"
+                       "  FROM and TO are YYYY-MM-DD[THH:MM:SS]\n") +
+           ProgramFolderOption::UsageUnused;
+}
+
 int RunSearchCommand(int argc, char** argv)
 {
     if (argc < 4)
@@ -74,10 +85,17 @@ int RunSearchCommand(int argc, char** argv)
     criteria.name = argv[3];
     criteria.onlyFiles = false;
     const char* volume = nullptr;
+    ProgramFolderOption programFolder; // taken, though search reads no settings
     for (int i = 4; i < argc; ++i)
     {
         const std::string option = argv[i];
-        if (option == "--volume" && i + 1 < argc)
+        bool missingValue = false;
+        if (programFolder.Take(argc, argv, i, missingValue))
+        {
+            if (missingValue)
+                return Usage();
+        }
+        else if (option == "--volume" && i + 1 < argc)
             volume = argv[++i];
         else if (option == "--files-only")
             criteria.onlyFiles = true;
