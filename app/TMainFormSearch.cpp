@@ -99,15 +99,15 @@ void TMainForm::ASearchExecute()
 {
     TSearchForm::Scope scope = CatalogScopeOf(TVCatalogs->currentItem());
     scope.catalogPath = GetCurrentCatalogPath();
-    if (FileListIsActiveControl())
+    const VolumeItemInfo* item = FileListIsActiveControl() ? SelectedFileItem() : nullptr;
+    if (FileListIsActiveControl() && item == nullptr)
     {
-        const VolumeItemInfo* item = SelectedFileItem();
-        // The action state may still be the folder's after a keyboard move to a file.
-        if (item == nullptr || item->Kind == VolumeItemInfo::FileKind)
-        {
-            TalMessageSink::ShowError("Select something!");
-            return;
-        }
+        TalMessageSink::ShowError("Select something!");
+        return;
+    }
+    // A file is searched for in its folder: the node the list shows.
+    if (item != nullptr && item->Kind != VolumeItemInfo::FileKind)
+    {
         scope.scope = item->Kind == VolumeItemInfo::VolumeKind ? TalSearchCriteria::VolumeScope
                                                                : TalSearchCriteria::FolderScope;
         scope.id = item->Kind == VolumeItemInfo::VolumeKind ? item->VolumeId : item->Id;
