@@ -34,11 +34,17 @@ std::string CommandUsage(const std::string& command)
                "  go on into a catalogued archive. Dates and sizes follow the settings in\n"
                "  master.db3 of the settings folder.\n";
     if (command == "search")
-        return "usage: quarnel-cli search CATALOG PATTERN [--volume NAME] [--files-only]\n"
+        return "usage: quarnel-cli search CATALOG... PATTERN [--volume NAME] [--files-only]\n"
                "                          [--size OP N[K|M] | --size-between LOW HIGH]\n"
-               "                          [--modified FROM TO]\n"
+               "                          [--modified FROM TO] [--archives]\n"
+               "       quarnel-cli search --all PATTERN [options] [--program-folder DIR]\n"
                "  OP is one of < <= = >= >; sizes in bytes (LOW and HIGH too);\n"
-               "  FROM and TO are YYYY-MM-DD[THH:MM:SS]\n";
+               "  FROM and TO are YYYY-MM-DD[THH:MM:SS]\n"
+               "  --all searches every registered catalog. With several catalogs each\n"
+               "  line begins with the catalog's file, and --volume takes CATALOG:VOLUME.\n"
+               "  --archives also searches the names inside archives; such a result's\n"
+               "  path is the archive's path followed by the folder inside it.\n"
+               "  --no-name-index reads every row instead of using the name index.\n";
     if (command == "export")
         return ExportCommandUsage();
     if (command == "duplicates")
@@ -52,7 +58,8 @@ std::string CommandUsage(const std::string& command)
            "       quarnel-cli update CATALOG VOLUME [--from FOLDER] [options]\n"
            "       quarnel-cli verify CATALOG VOLUME [--from FOLDER]\n"
            "       quarnel-cli list CATALOG [VOLUME [FOLDER/PATH]]\n"
-           "       quarnel-cli search CATALOG PATTERN [options]\n"
+           "       quarnel-cli search CATALOG... PATTERN [options]\n"
+           "       quarnel-cli search --all PATTERN [options]\n"
            "       quarnel-cli export CATALOG VOLUME [FOLDER/PATH] --format csv|text|html|xml\n"
            "                          --output FILE [switches]\n"
            "       quarnel-cli duplicates CATALOG... [--by name-size|checksum] [--volumes A,B]\n"
