@@ -126,6 +126,8 @@ std::string_view Text(TalSQLiteQuery& query, int column)
 void ReadRows(TalSQLiteDatabase* database, const std::string& select,
               const std::vector<ListWriter*>& writers, const std::function<bool()>& keepGoing)
 {
+    if (keepGoing && !keepGoing())
+        throw TalException("[TalNameIndex::Build] Stopped.");
     TalSQLiteQuery rows(database);
     rows.AddSQL(select);
     rows.Open();

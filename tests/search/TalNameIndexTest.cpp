@@ -147,6 +147,9 @@ struct Variant
 {
     const char* name;
     void (*apply)(TalSearchCriteria&, const Catalog&);
+    // With a size or date range SQLite may read the rows through that
+    // column's index, in its order: the rows are the same, their order is not.
+    bool sameOrder = true;
 };
 
 const Variant Variants[] = {
@@ -158,7 +161,8 @@ const Variant Variants[] = {
          c.sizeEnabled = true;
          c.sizeOperation = 3;
          c.sizeText = "2500";
-     }},
+     },
+     false},
     {"size between",
      [](TalSearchCriteria& c, const Catalog&)
      {
@@ -166,11 +170,13 @@ const Variant Variants[] = {
          c.sizeBeginText = "1";
          c.sizeEndText = "3";
          c.sizeUnit = TalSearchCriteria::KBytes;
-     }},
+     },
+     false},
     {"date",
      [](TalSearchCriteria& c, const Catalog&) {
          c.lastWriteTime = {true, 40010, 40030};
-     }},
+     },
+     false},
     {"attributes",
      [](TalSearchCriteria& c, const Catalog&)
      {
@@ -202,12 +208,14 @@ const Variant Variants[] = {
          c.sizeOperation = 0;
          c.sizeText = "4000";
          c.lastWriteTime = {true, 40000, 40040};
-     }},
+     },
+     false},
 };
 } // namespace
 
-// Every pattern, with and without each criterion, finds the same rows in the
-// same order with the index as the statements find alone.
+// Every pattern, with and without each criterion, finds the same rows with the
+// index as the statements find alone, in the same order where the statement
+// reads the table in its own order.
 TEST(TalNameIndex, SearchFindsWhatTheStatementsFindRowForRow)
 {
     TempDir dir;
@@ -220,8 +228,14 @@ TEST(TalNameIndex, SearchFindsWhatTheStatementsFindRowForRow)
             TalSearchCriteria criteria;
             criteria.name = pattern;
             variant.apply(criteria, catalog);
-            const std::vector<Row> plain = catalog.Search(criteria, false);
-            EXPECT_EQ(catalog.Search(criteria, true), plain);
+            std::vector<Row> plain = catalog.Search(criteria, false);
+            std::vector<Row> indexed = catalog.Search(criteria, true);
+            if (!variant.sameOrder)
+            {
+                std::sort(plain.begin(), plain.end());
+                std::sort(indexed.begin(), indexed.end());
+            }
+            EXPECT_EQ(indexed, plain);
 
             TalNameNarrowing narrowing(&catalog.db, true);
             TalSearchStatement files =
@@ -350,17 +364,18 @@ TEST(TalNameGrams, PiecesOfPatterns)
     {
         std::vector<std::uint32_t> grams;
         TalNameGrams::OfName(three, grams);
-        return grams.at(0);
+        EXPECT_EQ(grams.size(), 1u) << three;
+        return grams.empty() ? 0u : grams.front();
     };
     const struct
     {
         const char* pattern;
         std::vector<const char*> pieces;
     } cases[] = {
-        {"%abc%", {"abc"}},    {"%ABC%", {"abc"}},       {"abcd", {"abc", "bcd"}},
-        {"%ab_cd%", {}},                                 // _ stands for any one character
-        {"%ab%cd", {}},        {"a\bc", {"a\b", "\bc"}}, // no escape character: \ is a letter
-        {"%rÃ©sum%", {"sum"}},                           // non-ASCII bytes split the run
+        {"%abc%", {"abc"}},    {"%ABC%", {"abc"}},          {"abcd", {"abc", "bcd"}},
+        {"%ab_cd%", {}},                                    // _ stands for any one character
+        {"%ab%cd", {}},        {"a\\bc", {"a\\b", "\\bc"}}, // no escape character: \ is a letter
+        {"%rÃ©sum%", {"sum"}},                              // non-ASCII bytes split the run
         {"%ÿþý%", {}},         {"%aaaa%", {"aaa"}},
     };
     for (const auto& test : cases)
