@@ -61,7 +61,8 @@ class ListWriter
 
     void Add(std::int32_t id, std::string_view text)
     {
-        TalNameGrams::OfName(text, _m_Grams);
+        // Unsorted: a piece met twice in a name is the list's last id already.
+        TalNameGrams::OfNameUnsorted(text, _m_Grams);
         if (!_m_Grams.empty() && _m_Slots.empty())
             _m_Slots.assign(Pieces, 0);
         for (std::uint32_t gram : _m_Grams)
@@ -69,14 +70,15 @@ class ListWriter
             std::uint32_t& slot = _m_Slots[gram];
             if (slot == 0)
             {
-                _m_Lists.push_back({gram, {}, 0, false});
+                _m_Lists.push_back({gram, {}, 0, 0, false});
                 slot = static_cast<std::uint32_t>(_m_Lists.size());
             }
             List& list = _m_Lists[slot - 1];
-            // Archive entries of one archive give its id many times.
             if (list.any && list.last == id)
                 continue;
-            TalNameGrams::Append(id, list.previous, list.bytes);
+            const std::size_t size = list.bytes.size();
+            list.bytes.resize(size + 5);
+            list.bytes.resize(size + TalNameGrams::Put(id, list.previous, &list.bytes[size]));
             list.last = id;
             list.any = true;
         }
@@ -101,10 +103,10 @@ class ListWriter
     struct List
     {
         std::uint32_t gram;
-        std::string bytes;
+        std::vector<unsigned char> bytes;
         std::uint32_t previous;
+        std::int32_t last;
         bool any;
-        std::int32_t last = 0;
     };
 
     TalSQLiteQuery& _m_Insert;

@@ -45,6 +45,12 @@ std::string CommandUsage(const std::string& command)
                "  --archives also searches the names inside archives; such a result's\n"
                "  path is the archive's path followed by the folder inside it.\n"
                "  --no-name-index reads every row instead of using the name index.\n";
+    if (command == "index")
+        return "usage: quarnel-cli index CATALOG [--rebuild]\n"
+               "  Writes the name index of the volumes without a current one (older\n"
+               "  catalogs, or volumes changed by another program); --rebuild: of all.\n"
+               "  Import, update and delete keep it current; a search without it reads\n"
+               "  every row and finds the same.\n";
     if (command == "export")
         return ExportCommandUsage();
     if (command == "duplicates")
@@ -60,6 +66,7 @@ std::string CommandUsage(const std::string& command)
            "       quarnel-cli list CATALOG [VOLUME [FOLDER/PATH]]\n"
            "       quarnel-cli search CATALOG... PATTERN [options]\n"
            "       quarnel-cli search --all PATTERN [options]\n"
+           "       quarnel-cli index CATALOG [--rebuild]\n"
            "       quarnel-cli export CATALOG VOLUME [FOLDER/PATH] --format csv|text|html|xml\n"
            "                          --output FILE [switches]\n"
            "       quarnel-cli duplicates CATALOG... [--by name-size|checksum] [--volumes A,B]\n"

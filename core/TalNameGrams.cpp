@@ -58,6 +58,12 @@ void TalNameGrams::OfName(std::string_view name, std::vector<std::uint32_t>& gra
     SortUnique(grams);
 }
 
+void TalNameGrams::OfNameUnsorted(std::string_view name, std::vector<std::uint32_t>& grams)
+{
+    grams.clear();
+    AddPieces(name, grams);
+}
+
 std::vector<std::uint32_t> TalNameGrams::OfPattern(const std::string& pattern)
 {
     std::vector<std::uint32_t> grams;
@@ -93,15 +99,23 @@ void TalNameGrams::Encode(const std::vector<std::int32_t>& ids, std::string& out
 
 void TalNameGrams::Append(std::int32_t id, std::uint32_t& previous, std::string& out)
 {
+    unsigned char bytes[5];
+    out.append(reinterpret_cast<const char*>(bytes), Put(id, previous, bytes));
+}
+
+int TalNameGrams::Put(std::int32_t id, std::uint32_t& previous, unsigned char* out)
+{
     const std::uint32_t shifted = static_cast<std::uint32_t>(id) ^ Shift;
     std::uint32_t delta = shifted - previous;
     previous = shifted;
+    int written = 0;
     while (delta >= 0x80)
     {
-        out.push_back(static_cast<char>((delta & 0x7f) | 0x80));
+        out[written++] = static_cast<unsigned char>((delta & 0x7f) | 0x80);
         delta >>= 7;
     }
-    out.push_back(static_cast<char>(delta));
+    out[written++] = static_cast<unsigned char>(delta);
+    return written;
 }
 
 void TalNameGrams::Decode(const void* data, std::size_t size, std::vector<std::int32_t>& ids)

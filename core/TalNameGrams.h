@@ -19,6 +19,8 @@ class TalNameGrams
 
     // Every piece of the name, ascending, once each.
     static void OfName(std::string_view name, std::vector<std::uint32_t>& grams);
+    // The same in the name's order, repeated pieces repeated.
+    static void OfNameUnsorted(std::string_view name, std::vector<std::uint32_t>& grams);
     // The pieces every name matched by a "like" pattern (no escape character:
     // % and _ are wildcards, everything else literal) holds, ascending, once
     // each; empty when no literal run has three ASCII bytes in a row.
@@ -33,6 +35,8 @@ class TalNameGrams
     static void Encode(const std::vector<std::int32_t>& ids, std::string& out);
     // Encode one id at a time: previous starts at 0 for each list.
     static void Append(std::int32_t id, std::uint32_t& previous, std::string& out);
+    // As Append, into at most 5 bytes at out; returns how many were written.
+    static int Put(std::int32_t id, std::uint32_t& previous, unsigned char* out);
     static void Decode(const void* data, std::size_t size, std::vector<std::int32_t>& ids);
     // Keeps the ids that are also in the encoded list.
     static void Intersect(std::vector<std::int32_t>& ids, const void* data, std::size_t size);
