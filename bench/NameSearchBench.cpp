@@ -4,7 +4,7 @@
 // 1,000 results; each run RUNS times (plain: PLAIN_RUNS times), reporting each
 // pattern's result count, the medians and 95th percentiles per class, and the
 // time from the start of the program to the end of its first search.
-// usage: bench_name_search [--runs N] [--plain-runs N] CATALOG...
+// usage: bench_name_search [--runs N] [--plain-runs N] CATALOG... | --list
 #include "search/TalCatalogsSearch.h"
 #include "storage/TalSQLiteDatabase.h"
 
@@ -81,6 +81,15 @@ int main(int argc, char** argv)
     std::vector<std::string> files;
     for (int i = 1; i < argc; ++i)
     {
+        if (std::strcmp(argv[i], "--list") == 0)
+        {
+            // For the comparison with plocate: class, then pattern.
+            for (const char* pattern : LongPatterns)
+                std::printf("long\t%s\n", pattern);
+            for (const char* pattern : ShortPatterns)
+                std::printf("short\t%s\n", pattern);
+            return 0;
+        }
         if (std::strcmp(argv[i], "--runs") == 0 && i + 1 < argc)
             runs = std::atoi(argv[++i]);
         else if (std::strcmp(argv[i], "--plain-runs") == 0 && i + 1 < argc)

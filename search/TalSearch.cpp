@@ -158,8 +158,8 @@ TalSearch::Counts TalSearch::Run(const TalSearchCriteria& criteria, TalSearchObs
             }
             itemQuery.Clear();
             if (_m_Archives && !observer.StopRequested())
-                counts.files += SearchArchives(criteria, volume.id, volume.name, volume.path,
-                                               folderPath, folderName, narrowing, observer);
+                SearchArchives(criteria, volume.id, volume.name, volume.path, folderPath,
+                               folderName, narrowing, observer, counts);
         }
         counts.stopped = observer.StopRequested();
         transaction.Commit();
@@ -176,10 +176,11 @@ TalSearch::Counts TalSearch::Run(const TalSearchCriteria& criteria, TalSearchObs
     return counts;
 }
 
-int TalSearch::SearchArchives(const TalSearchCriteria& criteria, std::int32_t volumeId,
-                              const std::string& volumeName, const std::string& volumePath,
-                              const std::string& folderPath, const std::string& folderName,
-                              TalNameNarrowing& narrowing, TalSearchObserver& observer)
+void TalSearch::SearchArchives(const TalSearchCriteria& criteria, std::int32_t volumeId,
+                               const std::string& volumeName, const std::string& volumePath,
+                               const std::string& folderPath, const std::string& folderName,
+                               TalNameNarrowing& narrowing, TalSearchObserver& observer,
+                               Counts& counts)
 {
     TalSearchStatement entries =
         TalSearchStatements::ArchiveEntries(criteria, volumeId, folderPath, folderName);
@@ -196,12 +197,11 @@ int TalSearch::SearchArchives(const TalSearchCriteria& criteria, std::int32_t vo
                                TalSearchStatements::NamePattern(criteria.name),
                                TalNameIndex::ArchiveExts, {}, a, true);
     if (outcome == TalNameNarrowing::Outcome::NoRows)
-        return 0;
+        return;
     TalSQLiteQuery query(_m_Catalog);
     entries.ApplyTo(query);
     query.Open();
     TalArchiveFolders folders(_m_Catalog, volumeId);
-    int found = 0;
     for (; !query.Eof() && !observer.StopRequested(); query.Next())
     {
         TalSearchResult result;
@@ -231,10 +231,9 @@ int TalSearch::SearchArchives(const TalSearchCriteria& criteria, std::int32_t vo
                                ? TalCatalogText::OrEmpty(query.GetFieldAsString("Path"))
                                : folders.PathOf(result.archiveId, result.parentId);
         result.shownPath = result.archivePath + TalPathDelimiterText + result.entryPath;
-        ++found;
+        ++(result.entryFolder ? counts.folders : counts.files);
         observer.OnResult(result);
     }
-    return found;
 }
 
 std::string TalSearch::CountsText(int folders, int files)

@@ -55,11 +55,11 @@ class TalSearch
     FolderChain(TalSQLiteDatabase* catalog, std::int32_t volumeId, std::int32_t parentId);
 
   private:
-    // The matching entries of the volume's archives; returns how many.
-    int SearchArchives(const TalSearchCriteria& criteria, std::int32_t volumeId,
-                       const std::string& volumeName, const std::string& volumePath,
-                       const std::string& folderPath, const std::string& folderName,
-                       TalNameNarrowing& narrowing, TalSearchObserver& observer);
+    // The matching entries of the volume's archives, counted as folders and files.
+    void SearchArchives(const TalSearchCriteria& criteria, std::int32_t volumeId,
+                        const std::string& volumeName, const std::string& volumePath,
+                        const std::string& folderPath, const std::string& folderName,
+                        TalNameNarrowing& narrowing, TalSearchObserver& observer, Counts& counts);
 
     TalSQLiteDatabase* _m_Catalog;
     TalSQLiteDatabase::ProgressRoutine _m_Progress;
