@@ -13,6 +13,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <memory>
 #include <string>
 #include <vector>
@@ -52,7 +53,15 @@ struct Timing
 {
     int count = 0;
     std::vector<double> ms;
+    std::vector<double> cpuMs; // this thread's processor time: steadier on a busy machine
 };
+
+double CpuMs()
+{
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return now.tv_sec * 1e3 + now.tv_nsec / 1e6;
+}
 
 Timing Time(TalCatalogsSearch& search, const char* pattern, int limit, int runs)
 {
@@ -76,6 +85,7 @@ Timing Time(TalCatalogsSearch& search, const char* pattern, int limit, int runs)
 int main(int argc, char** argv)
 {
     const auto programStart = Clock::now();
+    std::setvbuf(stdout, nullptr, _IOLBF, 0); // lines show as they come, into a file too
     int runs = 5;
     int plainRuns = 1;
     std::vector<std::string> files;
@@ -138,24 +148,28 @@ int main(int argc, char** argv)
     for (const auto& group : classes)
     {
         std::printf("\n%s (index: %d runs, plain statements: %d)\n", group.name, runs, plainRuns);
-        std::printf("%-18s %10s %10s %10s %10s\n", "pattern", "results", "index ms", "plain ms",
-                    "ratio");
-        std::vector<double> all, allPlain;
+        std::printf("%-18s %10s %10s %10s %10s %10s\n", "pattern", "results", "index ms",
+                    "index cpu", "plain ms", "ratio");
+        std::vector<double> all, allCpu, allPlain;
         for (std::size_t p = 0; p < group.count; ++p)
         {
             const Timing mine = Time(indexed, group.patterns[p], group.limit, runs);
             const Timing theirs =
                 plainRuns > 0 ? Time(plain, group.patterns[p], group.limit, plainRuns) : Timing{};
             all.insert(all.end(), mine.ms.begin(), mine.ms.end());
+            allCpu.insert(allCpu.end(), mine.cpuMs.begin(), mine.cpuMs.end());
             allPlain.insert(allPlain.end(), theirs.ms.begin(), theirs.ms.end());
             const double median = Percentile(mine.ms, 0.5);
             const double plainMedian = theirs.ms.empty() ? 0 : Percentile(theirs.ms, 0.5);
-            std::printf("%-18s %10d %10.1f %10.1f %10.1f%s\n", group.patterns[p], mine.count,
-                        median, plainMedian, median > 0 ? plainMedian / median : 0,
+            std::printf("%-18s %10d %10.1f %10.1f %10.1f %10.1f%s\n", group.patterns[p], mine.count,
+                        median, Percentile(mine.cpuMs, 0.5), plainMedian,
+                        median > 0 ? plainMedian / median : 0,
                         !theirs.ms.empty() && theirs.count != mine.count ? "  COUNTS DIFFER" : "");
         }
-        std::printf("index: median %.1f ms, 95th percentile %.1f ms", Percentile(all, 0.5),
-                    Percentile(all, 0.95));
+        std::printf("index: median %.1f ms, 95th percentile %.1f ms (processor time: median %.1f "
+                    "ms, 95th percentile %.1f ms)",
+                    Percentile(all, 0.5), Percentile(all, 0.95), Percentile(allCpu, 0.5),
+                    Percentile(allCpu, 0.95));
         if (!allPlain.empty())
             std::printf("; plain statements: median %.1f ms, 95th percentile %.1f ms",
                         Percentile(allPlain, 0.5), Percentile(allPlain, 0.95));

@@ -56,8 +56,12 @@ TalNameNarrowing::Outcome TalNameNarrowing::Narrow(TalSearchStatement& statement
         TalNameGrams::HasWildcard(extPattern))
         return Outcome::Unchanged;
     const std::vector<std::uint32_t> namePieces = Pieces(namePattern, anyOrder);
+    // An extension that begins with literal characters is found through the
+    // extension's own index, quicker than through a long list of ids.
     const std::vector<std::uint32_t> extPieces =
-        extPattern.empty() ? std::vector<std::uint32_t>() : Pieces(extPattern, anyOrder);
+        extPattern.empty() || (!anyOrder && !TalNameGrams::StartsWithWildcard(extPattern))
+            ? std::vector<std::uint32_t>()
+            : Pieces(extPattern, anyOrder);
     if (namePieces.empty() && extPieces.empty())
         return Outcome::Unchanged;
 

@@ -104,6 +104,22 @@ struct Catalog
                 catalog.AddFile(volume, file);
                 ++n;
             }
+            // An archive whose entries carry the same names, below a folder entry.
+            TestCatalog::File zip{.parentId = parents[1], .name = "backup", .ext = "zip"};
+            const std::int32_t archive = catalog.AddFile(volume, zip);
+            TestCatalog::Entry src{.id = 1, .parentId = 0, .type = 0, .path = "", .name = "src"};
+            catalog.AddEntry(volume, archive, src);
+            int entry = 2;
+            for (const auto& [name, ext] : Names())
+            {
+                if (entry > 80)
+                    break;
+                TestCatalog::Entry file{.id = entry, .parentId = 1, .name = name, .ext = ext};
+                file.size = entry * 101;
+                file.fileTime = 40000 + entry % 50;
+                catalog.AddEntry(volume, archive, file);
+                ++entry;
+            }
         }
         catalog.Commit();
         db.Open(file.c_str());
@@ -121,6 +137,7 @@ struct Catalog
         Rows found;
         TalSearch search(&db);
         search.SetNameIndex(useIndex);
+        search.SetArchives(true);
         search.Run(criteria, found);
         return found.rows;
     }
@@ -213,9 +230,9 @@ const Variant Variants[] = {
 };
 } // namespace
 
-// Every pattern, with and without each criterion, finds the same rows with the
-// index as the statements find alone, in the same order where the statement
-// reads the table in its own order.
+// Every pattern, with and without each criterion, archive entries included,
+// finds the same rows with the index as the statements find alone, in the same order where the
+// statement reads the table in its own order.
 TEST(TalNameIndex, SearchFindsWhatTheStatementsFindRowForRow)
 {
     TempDir dir;
