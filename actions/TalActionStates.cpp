@@ -38,6 +38,14 @@ TalActionStates::States TalActionStates::ForTree(std::optional<CatalogNodeKind> 
     return Enable({}); // a value no node carries
 }
 
+TalActionStates::States TalActionStates::WithoutWrites(States states)
+{
+    for (const Action writing :
+         {RenameCatalog, DeleteCatalog, CompactCatalog, AddVolume, RenameVolume, DeleteVolume})
+        states[writing] = false;
+    return states;
+}
+
 TalActionStates::States TalActionStates::ForList(bool fromFilesList,
                                                  std::optional<std::uint8_t> itemKind)
 {

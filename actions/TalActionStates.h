@@ -40,4 +40,9 @@ class TalActionStates
     // Asked by a file list: fromFilesList is false for the archive list;
     // itemKind is the selected item's VolumeItemInfo kind.
     static States ForList(bool fromFilesList, std::optional<std::uint8_t> itemKind);
+
+    // The states of a selection in a catalog this user cannot write: every
+    // action that would change the catalog off, browsing, searching,
+    // exporting and the properties as they were.
+    static States WithoutWrites(States states);
 };

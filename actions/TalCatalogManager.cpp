@@ -73,6 +73,20 @@ void TalCatalogManager::UseCatalog(const std::string& path)
     _m_Connection->Use(path);
 }
 
+bool TalCatalogManager::RefusedAsReadOnly()
+{
+    try
+    {
+        _m_Catalog->RequireWritable();
+        return false;
+    }
+    catch (const TalException& failure)
+    {
+        TalMessageSink::ShowError(failure.what());
+        return true;
+    }
+}
+
 void TalCatalogManager::ShowWait()
 {
     if (_m_Progress != nullptr)
@@ -354,6 +368,18 @@ bool TalCatalogManager::RenameCatalog(const TalCatalogSelection& selection,
         return false;
     const std::string name = TalCatalogText::Trim(newName);
     const std::string oldName = RegisterNameOfNodeText(selection.NodeText);
+    try
+    {
+        UseCatalog(selection.CatalogPath);
+        if (RefusedAsReadOnly())
+            return false; // the register and the file keep the same name
+    }
+    catch (const TalException&)
+    {
+        // A file that cannot be opened: the register is renamed alone, as below,
+        // where the file is tried again and its failure shown.
+        _m_Connection->Close();
+    }
     TalCatalogRegister catalogs(_m_Master);
     std::optional<std::int32_t> oldId;
     try
@@ -412,7 +438,7 @@ std::string TalCatalogManager::CompactReport(std::int64_t sizeBefore, std::int64
 
 bool TalCatalogManager::CompactCatalog(const TalCatalogSelection& selection)
 {
-    if (!UseSelectedCatalog(selection))
+    if (!UseSelectedCatalog(selection) || RefusedAsReadOnly())
         return false;
     const std::string path = _m_Catalog->GetFileName();
     ShowWait();
@@ -437,10 +463,15 @@ bool TalCatalogManager::CompactCatalog(const TalCatalogSelection& selection)
 bool TalCatalogManager::CanAddVolume(const TalCatalogSelection& selection)
 {
     // The import writes through the catalog connection: it must hold this catalog.
-    return UseSelectedCatalog(selection);
+    return UseSelectedCatalog(selection) && !RefusedAsReadOnly();
 }
 
 bool TalCatalogManager::CanUpdateVolume(const TalCatalogSelection& selection)
+{
+    return CanVerifyVolume(selection) && !RefusedAsReadOnly();
+}
+
+bool TalCatalogManager::CanVerifyVolume(const TalCatalogSelection& selection)
 {
     if (!CheckVolumeNode(selection, VolumeAction::Delete))
         return false;
@@ -512,6 +543,7 @@ bool TalCatalogManager::RenameVolume(const TalCatalogSelection& selection,
     try
     {
         UseCatalog(selection.CatalogPath);
+        _m_Catalog->RequireWritable();
         TalSQLiteQuery query(_m_Catalog);
         TalCatalogStatements::AddTo(query, TalCatalogStatements::SelectVolumeByNameExcept());
         query.Prepare();
@@ -551,6 +583,7 @@ bool TalCatalogManager::DeleteVolume(const TalCatalogSelection& selection)
     try
     {
         UseCatalog(selection.CatalogPath);
+        _m_Catalog->RequireWritable();
     }
     catch (const TalException& failure)
     {

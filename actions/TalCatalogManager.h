@@ -70,6 +70,8 @@ class TalCatalogManager
     bool CheckVolumeListItem(bool hasSelectedItem, std::int32_t kind, VolumeAction action);
     bool CheckVolumeNode(const TalCatalogSelection& selection, VolumeAction action);
     // A volume node is selected and the catalog connection holds its catalog.
+    bool CanVerifyVolume(const TalCatalogSelection& selection);
+    // As CanVerifyVolume, and the catalog can be written.
     bool CanUpdateVolume(const TalCatalogSelection& selection);
     bool RenameVolume(const TalCatalogSelection& selection, const std::string& newName);
     // Asks, then drops the volume's tables and recomputes the catalog totals.
@@ -91,6 +93,9 @@ class TalCatalogManager
     void UseCatalog(const std::string& path);
     // "Select a catalog!" unless a catalog node is selected; then its file on the connection.
     bool UseSelectedCatalog(const TalCatalogSelection& selection);
+    // True, after its message, when the connection holds a catalog opened
+    // read-only: the writing actions stop there instead of failing in SQLite.
+    bool RefusedAsReadOnly();
     void ShowWait();
     void HideWait();
 

@@ -43,6 +43,7 @@ TalCatalogTreeReader::Result TalCatalogTreeReader::Read()
                 // A missing or foreign file only marks its catalog.
                 catalog.valid = false;
             }
+            catalog.readOnly = catalog.valid && database.GetReadOnly();
             if (catalog.valid)
             {
                 try

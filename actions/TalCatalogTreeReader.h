@@ -14,6 +14,8 @@ class TalCatalogTreeReader
 {
   public:
     static constexpr const char* InvalidMarker = " [INVALID CATALOG]";
+    // After the name of a catalog this user cannot write.
+    static constexpr const char* ReadOnlyMarker = " (read-only)";
 
     struct Volume
     {
@@ -24,9 +26,10 @@ class TalCatalogTreeReader
 
     struct Catalog
     {
-        std::string name;  // as registered, without the marker
-        std::string path;  // expanded against the program folder
-        bool valid = true; // false: the file could not be opened
+        std::string name;      // as registered, without the marker
+        std::string path;      // expanded against the program folder
+        bool valid = true;     // false: the file could not be opened
+        bool readOnly = false; // opened, but only for reading
         std::vector<Volume> volumes;
     };
 

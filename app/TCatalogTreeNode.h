@@ -19,7 +19,14 @@ class TCatalogTreeNode : public QTreeWidgetItem
     // after the name, and it offers only to be closed.
     void MarkInvalidCatalog();
     bool IsInvalidCatalog() const { return _m_InvalidCatalog; }
-    // A catalog's new name as its caption, the marker kept when it is invalid.
+    // A catalog this user cannot write: its caption carries the read-only
+    // marker after the name, and the writing actions stay disabled.
+    void MarkReadOnlyCatalog();
+    bool IsReadOnlyCatalog() const { return _m_ReadOnlyCatalog; }
+    // The caption without the read-only marker (the invalid one is the
+    // register's business, see TalCatalogManager::RegisterNameOfNodeText).
+    QString NameText() const;
+    // A catalog's new name as its caption, the marker kept when it is invalid or read-only.
     void SetCatalogName(const QString& name);
 
     // The picture is image index of the tree's list; the selected picture is the same.
@@ -30,4 +37,5 @@ class TCatalogTreeNode : public QTreeWidgetItem
     CatalogItemInfo _m_Info;
     int _m_ImageIndex = -1;
     bool _m_InvalidCatalog = false;
+    bool _m_ReadOnlyCatalog = false;
 };

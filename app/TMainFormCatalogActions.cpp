@@ -74,7 +74,8 @@ TalCatalogSelection TMainForm::CatalogSelection() const
     selection.NodeLevel = level == 0   ? TalCatalogSelection::Level::Catalog
                           : level == 1 ? TalCatalogSelection::Level::Volume
                                        : TalCatalogSelection::Level::Folder;
-    selection.NodeText = node->text(0).toStdString();
+    const auto* treeNode = dynamic_cast<const TCatalogTreeNode*>(node);
+    selection.NodeText = (treeNode != nullptr ? treeNode->NameText() : node->text(0)).toStdString();
     if (const auto* root = dynamic_cast<const TCatalogTreeNode*>(RootOf(node)))
         selection.CatalogPath = root->Info().Path;
     if (const auto* item = dynamic_cast<const TCatalogTreeNode*>(node))
@@ -116,7 +117,9 @@ void TMainForm::OpenCatalogDocument(const std::string& fileName)
     for (int i = 0; i < TVCatalogs->topLevelItemCount(); ++i)
     {
         QTreeWidgetItem* node = TVCatalogs->topLevelItem(i);
-        if (TalCatalogManager::RegisterNameOfNodeText(node->text(0).toStdString()) == caption)
+        const auto* treeNode = dynamic_cast<const TCatalogTreeNode*>(node);
+        const QString text = treeNode != nullptr ? treeNode->NameText() : node->text(0);
+        if (TalCatalogManager::RegisterNameOfNodeText(text.toStdString()) == caption)
         {
             TVCatalogs->setCurrentItem(node);
             break;

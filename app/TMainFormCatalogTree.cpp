@@ -43,6 +43,11 @@ TCatalogTreeNode* TMainForm::SelectedNode() const
 void TMainForm::UpdateActionStates(QObject* sender)
 {
     TalActionStates::States states{};
+    // The list shows what the tree's node holds: both are in the node's catalog.
+    const TCatalogTreeNode* catalogNode = SelectedNode();
+    while (catalogNode != nullptr && catalogNode->parent() != nullptr)
+        catalogNode = dynamic_cast<const TCatalogTreeNode*>(catalogNode->parent());
+    const bool readOnly = catalogNode != nullptr && catalogNode->IsReadOnlyCatalog();
     if (sender == LVFiles || sender == LVArchivedFiles)
     {
         const VolumeItemInfo* item = sender == LVFiles ? SelectedFileItem() : nullptr;
@@ -71,6 +76,10 @@ void TMainForm::UpdateActionStates(QObject* sender)
                                                                   AExport,
                                                                   AProperties,
                                                                   AOpenFromOriginalLocation};
+    // Verify only reads: it goes with the selection, whether or not the catalog may change.
+    const bool volumeSelected = states[TalActionStates::DeleteVolume];
+    if (readOnly)
+        states = TalActionStates::WithoutWrites(states);
     for (std::size_t i = 0; i < actions.size(); ++i)
         actions[i]->setEnabled(states[i] && _m_HandledActions.count(actions[i]) != 0);
     // Whatever a volume can be deleted from, it can be updated from.
@@ -78,8 +87,7 @@ void TMainForm::UpdateActionStates(QObject* sender)
                               _m_HandledActions.count(AUpdateVolume) != 0);
     if (AFindSameContent != nullptr)
         AFindSameContent->setEnabled(sender == LVFiles && SelectedFileHasChecksum());
-    AVerifyVolume->setEnabled(ADeleteVolume->isEnabled() &&
-                              _m_HandledActions.count(AVerifyVolume) != 0);
+    AVerifyVolume->setEnabled(volumeSelected && _m_HandledActions.count(AVerifyVolume) != 0);
 }
 
 void TMainForm::FillFileList(QTreeWidgetItem* node)

@@ -11,7 +11,7 @@ void TMainForm::AVerifyVolumeExecute()
     {
         const TalBusyState busy(nullptr);
         // The same volumes as update: the catalog's connection must hold this catalog.
-        if (!SelectVolumeTarget(*manager, false) || !manager->CanUpdateVolume(CatalogSelection()))
+        if (!SelectVolumeTarget(*manager, false) || !manager->CanVerifyVolume(CatalogSelection()))
             return;
     }
     _m_Windows.Get<TVerifyVolumeForm>()->Execute(GetCatalogDatabase(), CatalogSelection().VolumeId);

@@ -56,6 +56,8 @@ void TalCatalogTreeBrowser::ShowCatalogs(const std::vector<TalCatalogTreeReader:
         auto* node = new TCatalogTreeNode(DisplayText(catalog.name), info);
         if (!catalog.valid)
             node->MarkInvalidCatalog();
+        if (catalog.readOnly)
+            node->MarkReadOnlyCatalog();
         node->SetImageIndex(CatalogImage, images);
         tree->addTopLevelItem(node);
         for (const TalCatalogTreeReader::Volume& volume : catalog.volumes)

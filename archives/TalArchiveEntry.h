@@ -16,6 +16,9 @@ struct TalArchiveEntry
     std::string_view Path;
     // Files: the text after the last "." of the last component; folders: empty.
     std::string_view Ext;
+    // Files: whether the last component has an extension, which is empty for
+    // a name that ends in a dot ("report."); folders: false.
+    bool HasExt = false;
     // The whole name inside the archive; a folder's without its final separator.
     std::string_view FullName;
     std::int32_t Id = 0;

@@ -1,6 +1,7 @@
 #include "archives/TalArchiveEntryList.h"
 
 #include "archives/TalArchivePath.h"
+#include "platform/TalPathDelimiter.h"
 
 #include <algorithm>
 #include <cstring>
@@ -15,19 +16,41 @@ void SplitName(TalArchiveEntry& entry, std::string_view fullName, bool isFolder)
 {
     entry.FullName = fullName;
     entry.Path = TalArchivePath::FolderPart(fullName);
+    entry.Ext = {};
+    entry.HasExt = false;
     if (isFolder)
     {
         entry.Name = TalArchivePath::LastComponent(fullName);
-        entry.Ext = {};
         return;
     }
     entry.Name = TalArchivePath::BaseName(fullName);
-    entry.Ext = TalArchivePath::Extension(fullName);
     if (entry.Name.empty())
     {
         entry.Name = TalArchivePath::LastComponent(fullName);
-        entry.Ext = {};
+        return;
     }
+    entry.HasExt = entry.Name.size() < TalArchivePath::LastComponent(fullName).size();
+    entry.Ext = TalArchivePath::Extension(fullName);
+}
+
+// "./a" is "a": tar -C dir . and Debian packages name the archive's root ".".
+// True when nothing but the root is left.
+bool DropRootFolder(std::string_view& fullName)
+{
+    bool dropped = false;
+    while (fullName.size() >= 2 && fullName[0] == '.' && fullName[1] == TalPathDelimiter)
+    {
+        fullName.remove_prefix(2);
+        while (!fullName.empty() && fullName[0] == TalPathDelimiter)
+            fullName.remove_prefix(1);
+        dropped = true;
+    }
+    if (fullName == ".")
+    {
+        fullName = {};
+        dropped = true;
+    }
+    return dropped && fullName.empty();
 }
 
 } // namespace
@@ -63,6 +86,12 @@ TalArchiveEntry& TalArchiveEntryList::NewEntry()
 
 TalArchiveEntry& TalArchiveEntryList::Add(std::string_view fullName, bool isFolder)
 {
+    if (DropRootFolder(fullName))
+    {
+        // The archive stands for its root: the entry is filled and forgotten.
+        _m_Discarded = TalArchiveEntry();
+        return _m_Discarded;
+    }
     TalArchiveEntry& entry = NewEntry();
     SplitName(entry, Store(fullName), isFolder);
     return entry;

@@ -28,9 +28,10 @@ class TalArchiveEntryList
     std::int32_t GetCounter() const { return _m_Counter; }
 
     // Creates an entry named fullName (copied) with the next Id and ParentId -1.
-    // A folder gets Name = the last component; a file the base name and the
-    // extension, or the last component and no extension when its base name is
-    // empty (".profile"). The caller fills the other fields.
+    // A leading "./" is dropped; an entry of the root itself ("./") takes no
+    // Id and is not listed. A folder gets Name = the last component; a file
+    // the base name and the extension, or the last component and no extension
+    // when its base name is empty (".profile"). The caller fills the other fields.
     TalArchiveEntry& Add(std::string_view fullName, bool isFolder);
 
     // Orders the entries, adds the implied folders (flags 0x10, kind 1, size 0,
@@ -47,6 +48,8 @@ class TalArchiveEntryList
 
     TalArchiveEntry _m_Sentinel;
     std::deque<TalArchiveEntry> _m_Entries;
+    // What Add gives for the root's own entry ("./"), which is not listed.
+    TalArchiveEntry _m_Discarded;
     std::int32_t _m_Counter = 0;
     // Text storage in large blocks: entries only point into it.
     std::vector<std::unique_ptr<char[]>> _m_Blocks;

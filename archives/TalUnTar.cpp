@@ -29,10 +29,11 @@ std::uint64_t BlocksFor(std::uint64_t bytes)
     return bytes / BlockSize + (bytes % BlockSize != 0 ? 1 : 0);
 }
 
-// A numeric header field: octal text (leading characters that are no octal
-// digits skipped), or the base-256 form GNU tar writes for values the octal
-// text cannot hold (sizes from 8 GiB on). Gives the low 64 bits of the value
-// in two's complement; negative tells a base-256 value below zero.
+// A numeric header field: octal text after leading blanks, ending at the
+// first character that is no octal digit (a field that starts with NULs is
+// 0, as GNU tar reads it), or the base-256 form GNU tar writes for values the
+// octal text cannot hold (sizes from 8 GiB on). Gives the low 64 bits of the
+// value in two's complement; negative tells a base-256 value below zero.
 std::uint64_t ParseNumber(const unsigned char* field, std::size_t length, bool& negative)
 {
     negative = false;
@@ -49,7 +50,7 @@ std::uint64_t ParseNumber(const unsigned char* field, std::size_t length, bool& 
         return value;
     }
     std::size_t i = 0;
-    while (i < length && (field[i] < '0' || field[i] > '7'))
+    while (i < length && (field[i] == ' ' || field[i] == '\t'))
         ++i;
     std::uint64_t value = 0;
     while (i < length && field[i] >= '0' && field[i] <= '7')
@@ -399,16 +400,17 @@ bool TalUnTar::ParseHeaderBlock(const unsigned char* block)
     if (negative)
         size = 0;
 
-    // Long names ("L"; a long link target "K" is not listed) and extended
-    // headers ("X" is the one of Solaris tar) describe the entries after them
-    // and are no entries themselves.
+    // Long names ("L"; a long link target "K" is not listed), extended
+    // headers ("X" is the one of Solaris tar) and Solaris ACLs ("A") describe
+    // the entries after them and are no entries themselves; neither is a GNU
+    // volume label ("V").
     const DataUse use = type == 'L'                  ? DataUse::LongName
                         : type == 'x' || type == 'X' ? DataUse::PaxLocal
                         : type == 'g'                ? DataUse::PaxGlobal
                                                      : DataUse::Skip;
-    if (use != DataUse::Skip || type == 'K')
+    if (use != DataUse::Skip || type == 'K' || type == 'A' || type == 'V')
     {
-        _m_DataToSkip = size;
+        _m_DataToSkip = HasNoData(type) ? 0 : size;
         _m_DataUse = size > 0 && size <= MaxExtensionSize ? use : DataUse::Skip;
         return true;
     }

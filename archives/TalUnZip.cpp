@@ -19,6 +19,8 @@ constexpr std::uint32_t EndRecordSignature = 0x06054B50;
 constexpr std::uint32_t Zip64LocatorSignature = 0x07064B50;
 constexpr std::uint32_t Zip64EndRecordSignature = 0x06064B50;
 constexpr std::uint16_t Zip64ExtraTag = 0x0001;
+// The high byte of "version made by": the system whose names the record holds.
+constexpr std::uint8_t UnixHost = 3;
 constexpr std::uint32_t EndRecordSize = 22;
 constexpr std::uint32_t CentralHeaderSize = 46;
 constexpr std::uint32_t Zip64LocatorSize = 20;
@@ -225,6 +227,7 @@ void TalUnZip::ReadCentralDirectory(TalStreamReader& reader)
         // A record cut off by the end of the file ends the directory like a wrong signature.
         if (available < CentralHeaderSize || Le32(header) != CentralHeaderSignature)
             break;
+        const std::uint8_t madeOn = header[5];
         const std::uint16_t flags = Le16(header + 8);
         const std::uint16_t time = Le16(header + 12);
         const std::uint16_t date = Le16(header + 14);
@@ -246,8 +249,10 @@ void TalUnZip::ReadCentralDirectory(TalStreamReader& reader)
         const std::size_t zero = name.find('\0');
         if (zero != std::string::npos)
             name.resize(zero);
-        // Some Windows tools write backslashes; they separate folders all the same.
-        std::replace(name.begin(), name.end(), '\\', TalPathDelimiter);
+        // Some Windows tools write backslashes; they separate folders all the
+        // same. On Unix a backslash is a character of the name.
+        if (madeOn != UnixHost)
+            std::replace(name.begin(), name.end(), '\\', TalPathDelimiter);
 
         bool isFolder = (attributes & TalArchiveEntry::FolderAttribute) != 0;
         if (!name.empty() && name.back() == TalPathDelimiter)

@@ -3,6 +3,7 @@
 #include "browse/TalProperties.h"
 #include "core/TalDisplayText.h"
 #include "platform/TalMessageSink.h"
+#include "storage/TalSQLiteDatabase.h"
 
 #include <QFont>
 #include <QFormLayout>
@@ -209,6 +210,9 @@ void TPropertiesForm::ShowCatalogProperties(const std::string& catalogPath)
                          {"Total size:", page.TotalSize},
                          {"Catalog file size:", page.CatalogFileSize}});
     MCatalogComment->setPlainText(DisplayMemoText(page.Comment));
+    // A catalog this user cannot write shows its comment without offering to change it.
+    MCatalogComment->setReadOnly(_m_CatalogDatabase != nullptr &&
+                                 _m_CatalogDatabase->GetReadOnly());
     _m_CommentModified = false; // loading the memo is no change
 }
 
@@ -232,6 +236,7 @@ void TPropertiesForm::ShowVolumeProperties(std::int32_t volumeId)
                         {"Files count:", page.FilesCount},
                         {"Total size:", page.TotalSize}});
     MVolumeComment->setPlainText(DisplayMemoText(page.Comment));
+    MVolumeComment->setReadOnly(_m_CatalogDatabase != nullptr && _m_CatalogDatabase->GetReadOnly());
     _m_CommentModified = false;
 }
 

@@ -4,7 +4,7 @@
 #include "actions/TalCatalogManager.h"
 #include "actions/TalCatalogRegister.h"
 #include "cli/CommandHelp.h"
-#include "core/TalSettingsFolder.h"
+#include "cli/ProgramFolderOption.h"
 #include "storage/TalException.h"
 #include "storage/TalSQLiteDatabase.h"
 
@@ -19,7 +19,7 @@ struct Arguments
 {
     std::vector<std::string> positional;
     std::string comment;
-    std::string programFolder;
+    ProgramFolderOption programFolder;
     bool valid = true;
 };
 
@@ -30,8 +30,11 @@ Arguments Parse(int argc, char** argv)
     for (int i = 2; i < argc; ++i)
     {
         const std::string word = argv[i];
-        if ((word == "--comment" || word == "--program-folder") && i + 1 < argc)
-            (word == "--comment" ? arguments.comment : arguments.programFolder) = argv[++i];
+        bool missingValue = false;
+        if (arguments.programFolder.Take(argc, argv, i, missingValue))
+            arguments.valid = arguments.valid && !missingValue;
+        else if (word == "--comment" && i + 1 < argc)
+            arguments.comment = argv[++i];
         else if (word.starts_with("--"))
             arguments.valid = false;
         else
@@ -41,11 +44,11 @@ Arguments Parse(int argc, char** argv)
 }
 
 // The settings folder (ending with "/"), or empty after the message was printed.
-std::string SettingsFolder(const std::string& given)
+std::string SettingsFolder(const ProgramFolderOption& given)
 {
     try
     {
-        return TalSettingsFolder::ForThisProgram(given);
+        return given.SettingsFolder();
     }
     catch (const TalException& error)
     {

@@ -3,6 +3,9 @@
 #include "cli/DuplicatesCommand.h"
 #include "cli/ExportCommand.h"
 #include "cli/ImportCommand.h"
+#include "cli/ListCommand.h"
+#include "cli/ProgramFolderOption.h"
+#include "cli/SearchCommand.h"
 #include "cli/SingleCopiesCommand.h"
 #include "cli/UpdateCommand.h"
 #include "cli/VerifyCommand.h"
@@ -13,14 +16,16 @@
 std::string CommandUsage(const std::string& command)
 {
     if (command == "new")
-        return "usage: quarnel-cli new FILE NAME [--comment TEXT] [--program-folder DIR]\n"
-               "  Creates the catalog file FILE, named NAME, and registers it in master.db3.\n"
-               "  --comment TEXT        the catalog's description\n"
-               "  --program-folder DIR  the folder of master.db3 (default: the settings folder)\n";
+        return std::string(
+                   "usage: quarnel-cli new FILE NAME [--comment TEXT] [--program-folder DIR]\n"
+                   "  Creates the catalog file FILE, named NAME, and registers it in master.db3.\n"
+                   "  --comment TEXT        the catalog's description\n") +
+               ProgramFolderOption::Usage;
     if (command == "catalogs")
-        return "usage: quarnel-cli catalogs [--program-folder DIR]\n"
-               "  Lists the registered catalogs, one tab-separated line each: name, path.\n"
-               "  --program-folder DIR  the folder of master.db3 (default: the settings folder)\n";
+        return std::string("usage: quarnel-cli catalogs [--program-folder DIR]\n"
+                           "  Lists the registered catalogs, one tab-separated line each: name, "
+                           "path.\n") +
+               ProgramFolderOption::Usage;
     if (command == "import")
         return ImportCommandUsage();
     if (command == "update")
@@ -28,29 +33,16 @@ std::string CommandUsage(const std::string& command)
     if (command == "verify")
         return VerifyCommandUsage();
     if (command == "list")
-        return "usage: quarnel-cli list CATALOG [VOLUME [FOLDER/PATH]]\n"
-               "  Lists the volumes of a catalog, or the folders and files of a volume's\n"
-               "  root or of a folder below it, as the file list shows them. The path may\n"
-               "  go on into a catalogued archive. Dates and sizes follow the settings in\n"
-               "  master.db3 of the settings folder.\n";
+        return ListCommandUsage();
     if (command == "search")
-        return "usage: quarnel-cli search CATALOG... PATTERN [--volume NAME] [--files-only]\n"
-               "                          [--size OP N[K|M] | --size-between LOW HIGH]\n"
-               "                          [--modified FROM TO] [--archives]\n"
-               "       quarnel-cli search --all PATTERN [options] [--program-folder DIR]\n"
-               "  OP is one of < <= = >= >; sizes in bytes (LOW and HIGH too);\n"
-               "  FROM and TO are YYYY-MM-DD[THH:MM:SS]\n"
-               "  --all searches every registered catalog. With several catalogs each\n"
-               "  line begins with the catalog's file, and --volume takes CATALOG:VOLUME.\n"
-               "  --archives also searches the names inside archives; such a result's\n"
-               "  path is the archive's path followed by the folder inside it.\n"
-               "  --no-name-index reads every row instead of using the name index.\n";
+        return SearchCommandUsage();
     if (command == "index")
         return "usage: quarnel-cli index CATALOG [--rebuild]\n"
                "  Writes the name index of the volumes without a current one (older\n"
                "  catalogs, or volumes changed by another program); --rebuild: of all.\n"
                "  Import, update and delete keep it current; a search without it reads\n"
-               "  every row and finds the same.\n";
+               "  every row and finds the same.\n" +
+               std::string(ProgramFolderOption::UsageUnused);
     if (command == "export")
         return ExportCommandUsage();
     if (command == "duplicates")
@@ -74,7 +66,11 @@ std::string CommandUsage(const std::string& command)
            "  quarnel-cli COMMAND --help describes a command and its options.\n"
            "  The settings folder, where master.db3 lives and relative catalog paths\n"
            "  start: the program's own folder when it is writable and holds master.db3,\n"
-           "  else $XDG_DATA_HOME/quarnel/ (~/.local/share/quarnel/).\n";
+           "  else $XDG_DATA_HOME/quarnel/ (~/.local/share/quarnel/); every command\n"
+           "  takes --program-folder DIR to use DIR instead.\n"
+           "  import and update write to the catalog: a catalog that cannot be written\n"
+           "  (no write permission on the file or its folder, a read-only file system)\n"
+           "  makes them fail with status 1; the other commands only read it.\n";
 }
 
 bool HelpAsked(int argc, char** argv)

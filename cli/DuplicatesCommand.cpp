@@ -1,6 +1,7 @@
 #include "cli/DuplicatesCommand.h"
 
 #include "cli/CommandHelp.h"
+#include "cli/ProgramFolderOption.h"
 #include "cli/VolumeChoice.h"
 #include "search/TalDuplicateFinder.h"
 #include "storage/TalException.h"
@@ -22,18 +23,21 @@ std::string DuplicatesCommandUsage()
            "  --volumes A,B    the volumes, by name, or CATALOG:VOLUME where a name is\n"
            "                   in several catalogs (CATALOG: its name or file name\n"
            "                   without .qnc); --volume NAME takes one name as it is\n"
-           "  Files of 0 bytes are left out. The totals go to standard error.\n";
+           "  Files of 0 bytes are left out. The totals go to standard error.\n" +
+           std::string(ProgramFolderOption::UsageUnused);
 }
 
 int RunDuplicatesCommand(int argc, char** argv)
 {
     std::vector<std::string> catalogs;
     VolumeChoice choice;
+    ProgramFolderOption programFolder; // taken, though duplicates reads no settings
     auto match = TalDuplicateFinder::Match::NameAndSize;
     for (int i = 2; i < argc; ++i)
     {
         bool missingValue = false;
-        if (choice.Take(argc, argv, i, missingValue))
+        if (choice.Take(argc, argv, i, missingValue) ||
+            programFolder.Take(argc, argv, i, missingValue))
         {
             if (missingValue)
                 return PrintUsageError("duplicates");

@@ -3,9 +3,9 @@
 #include "browse/TalCatalogTreeLoader.h"
 #include "cli/CatalogPath.h"
 #include "cli/CommandHelp.h"
+#include "cli/ProgramFolderOption.h"
 #include "core/DateTimeValue.h"
 #include "core/TalSettings.h"
-#include "core/TalSettingsFolder.h"
 #include "export/TalExport.h"
 #include "export/TalExportObserver.h"
 #include "storage/TalException.h"
@@ -196,9 +196,16 @@ int RunExportCommand(int argc, char** argv)
 {
     std::vector<std::string> positional;
     std::vector<int> switches;
+    ProgramFolderOption programFolder;
     for (int i = 2; i < argc; ++i)
     {
-        if (std::strncmp(argv[i], "--", 2) == 0)
+        bool missingValue = false;
+        if (programFolder.Take(argc, argv, i, missingValue))
+        {
+            if (missingValue)
+                return Usage();
+        }
+        else if (std::strncmp(argv[i], "--", 2) == 0)
         {
             switches.push_back(i);
             // A switch with a value takes the next argument too.
@@ -217,7 +224,7 @@ int RunExportCommand(int argc, char** argv)
     std::string masterPath;
     try
     {
-        masterPath = TalSettingsFolder::ForThisProgram() + "master.db3";
+        masterPath = programFolder.SettingsFolder() + "master.db3";
     }
     catch (const TalException& failure)
     {
@@ -281,7 +288,7 @@ std::string ExportCommandUsage()
            "                          [--output FILE] [switches]\n"
            "  Writes a volume, or a folder of it with everything below, as the export window\n"
            "  does. Defaults come from the export options stored in master.db3 of the\n"
-           "  settings folder; each switch changes one of them:\n"
+           "  settings folder (or --program-folder); each switch changes one of them:\n"
            "  columns       --file-path --creation-time --last-write-time --last-access-time\n"
            "                --size --attributes --comment (each also as --no-...)\n"
            "  folders       --folders-only, --no-folders-only\n"
@@ -291,5 +298,6 @@ std::string ExportCommandUsage()
            "  html          --images --archive-lists (and --no-...)\n"
            "  xml           --escape --escape-comment (and --no-...)\n"
            "  CHAR is one character up to U+00FF. Ctrl+C stops the export and leaves a\n"
-           "  well-formed file.\n";
+           "  well-formed file.\n" +
+           std::string(ProgramFolderOption::Usage);
 }

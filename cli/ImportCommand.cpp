@@ -4,6 +4,7 @@
 #include "cli/CommandHelp.h"
 #include "cli/ImportSettings.h"
 #include "cli/ImportSwitches.h"
+#include "cli/ProgramFolderOption.h"
 #include "cli/TerminalProgress.h"
 #include "import/TalDescriptionPipeline.h"
 #include "import/TalExtensionLists.h"
@@ -190,8 +191,8 @@ std::string ImportCommandUsage()
         "  described as \"Add volume\" does, by the extension lists and the stored\n"
         "  \"ImportOptions\" of master.db3; the switches below change single options.\n"
         "  --name NAME           the volume's name (default: the folder's name and label)\n"
-        "  --comment TEXT        the volume's description\n"
-        "  --program-folder DIR  the folder of master.db3 (default: the settings folder)\n";
+        "  --comment TEXT        the volume's description\n" +
+        std::string(ProgramFolderOption::Usage);
     return text + ImportSwitches::Usage();
 }
 
@@ -201,7 +202,7 @@ int RunImportCommand(int argc, char** argv)
     std::string folderText;
     std::string name;
     std::string comment;
-    std::string programFolder;
+    ProgramFolderOption programFolder;
     bool nameGiven = false;
     int positional = 0;
     ImportSwitches changes;
@@ -209,12 +210,15 @@ int RunImportCommand(int argc, char** argv)
     {
         const std::string argument = argv[i];
         std::string switchError;
-        if ((argument == "--name" || argument == "--comment" || argument == "--program-folder") &&
-            i + 1 < argc)
+        bool missingValue = false;
+        if (programFolder.Take(argc, argv, i, missingValue))
         {
-            (argument == "--name"      ? name
-             : argument == "--comment" ? comment
-                                       : programFolder) = argv[++i];
+            if (missingValue)
+                return Usage();
+        }
+        else if ((argument == "--name" || argument == "--comment") && i + 1 < argc)
+        {
+            (argument == "--name" ? name : comment) = argv[++i];
             nameGiven = nameGiven || argument == "--name";
         }
         else if (changes.Parse(argc, argv, i, switchError))
@@ -255,7 +259,7 @@ int RunImportCommand(int argc, char** argv)
         // The same lists and options the window would use, then the switches.
         TalExtensionLists lists;
         TalImportOptions options;
-        LoadImportSettings(programFolder, changes, lists, options);
+        LoadImportSettings(programFolder.folder, changes, lists, options);
 
         const TalVolumeInformation volume = TalVolumeInformation::ForPath(folder);
         if (!nameGiven)
@@ -264,6 +268,7 @@ int RunImportCommand(int argc, char** argv)
         TalSQLiteDatabase catalog(TalSQLiteDatabase::LeaveThreadingAsIs,
                                   TalSQLiteDatabase::DefaultBusyTimeout);
         catalog.Open(catalogPath.c_str());
+        catalog.RequireWritable();
 
         TalVolumeScanner* running = nullptr;
         TerminalProgress progress([&running] { running->RequestStop(); });

@@ -3,6 +3,7 @@
 #include "catalog/TalCatalogStatements.h"
 #include "catalog/TalNameIndex.h"
 #include "cli/CommandHelp.h"
+#include "cli/ProgramFolderOption.h"
 #include "storage/TalException.h"
 #include "storage/TalSQLiteDatabase.h"
 #include "storage/TalSQLiteQuery.h"
@@ -15,14 +16,29 @@
 
 int RunIndexCommand(int argc, char** argv)
 {
-    if (argc < 3 || argc > 4 || (argc == 4 && std::string(argv[3]) != "--rebuild"))
+    std::vector<std::string> words;
+    bool rebuild = false;
+    ProgramFolderOption programFolder; // taken, though index reads no settings
+    for (int i = 2; i < argc; ++i)
+    {
+        bool missingValue = false;
+        if (programFolder.Take(argc, argv, i, missingValue))
+        {
+            if (missingValue)
+                return PrintUsageError("index");
+        }
+        else if (std::string(argv[i]) == "--rebuild")
+            rebuild = true;
+        else
+            words.emplace_back(argv[i]);
+    }
+    if (words.size() != 1 || words.front().rfind("--", 0) == 0)
         return PrintUsageError("index");
-    const bool rebuild = argc == 4;
     try
     {
         TalSQLiteDatabase db(TalSQLiteDatabase::LeaveThreadingAsIs,
                              TalSQLiteDatabase::DefaultBusyTimeout);
-        db.Open(argv[2]);
+        db.Open(words.front().c_str());
         std::vector<std::int32_t> volumes;
         if (rebuild)
         {

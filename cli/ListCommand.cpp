@@ -9,9 +9,9 @@
 #include "catalog/TalCatalogReads.h"
 #include "cli/CatalogPath.h"
 #include "cli/CommandHelp.h"
+#include "cli/ProgramFolderOption.h"
 #include "core/DateTimeValue.h"
 #include "core/TalSettings.h"
-#include "core/TalSettingsFolder.h"
 #include "storage/TalException.h"
 #include "storage/TalSQLiteDatabase.h"
 #include "storage/TalSQLiteQuery.h"
@@ -32,13 +32,13 @@ int Usage()
 
 // Dates and sizes as the window shows them: the settings of master.db3 in the
 // settings folder, or the first-start choices when it cannot be found or read.
-TalDisplayFormat ReadDisplayFormat()
+TalDisplayFormat ReadDisplayFormat(const ProgramFolderOption& programFolder)
 {
     TalDisplayFormat format;
     std::error_code error;
     try
     {
-        const std::string master = TalSettingsFolder::ForThisProgram() + "master.db3";
+        const std::string master = programFolder.SettingsFolder() + "master.db3";
         if (!std::filesystem::is_regular_file(master, error))
             return format;
         TalSQLiteDatabase database(TalSQLiteDatabase::SingleThread,
@@ -151,24 +151,51 @@ Place Resolve(TalSQLiteDatabase& database, std::int32_t volumeId, const std::str
 }
 } // namespace
 
+std::string ListCommandUsage()
+{
+    return std::string(
+               "usage: quarnel-cli list CATALOG [VOLUME [FOLDER/PATH]] [--program-folder DIR]\n"
+               "  Lists the volumes of a catalog, or the folders and files of a volume's\n"
+               "  root or of a folder below it, as the file list shows them. The path may\n"
+               "  go on into a catalogued archive. Dates and sizes follow the settings in\n"
+               "  master.db3 of the settings folder (or --program-folder).\n") +
+           ProgramFolderOption::Usage;
+}
+
 int RunListCommand(int argc, char** argv)
 {
-    if (argc < 3 || argc > 5)
+    ProgramFolderOption programFolder;
+    std::vector<std::string> positional;
+    for (int i = 2; i < argc; ++i)
+    {
+        bool missingValue = false;
+        if (programFolder.Take(argc, argv, i, missingValue))
+        {
+            if (missingValue)
+                return Usage();
+        }
+        else if (std::string(argv[i]).starts_with("--"))
+            return Usage();
+        else
+            positional.push_back(argv[i]);
+    }
+    if (positional.empty() || positional.size() > 3)
         return Usage();
-    const TalFileListTexts texts(ReadDisplayFormat(), nullptr);
+    const TalFileListTexts texts(ReadDisplayFormat(programFolder), nullptr);
     PrintingTarget printer(texts);
     try
     {
         TalSQLiteDatabase database(TalSQLiteDatabase::LeaveThreadingAsIs,
                                    TalSQLiteDatabase::DefaultBusyTimeout);
-        database.Open(argv[2]);
+        database.Open(positional[0].c_str());
         TalFileListFiller filler(&database, &printer);
         TalFileListClauses clauses;
         CatalogItemInfo catalog; // a catalog node: the volumes
-        if (argc == 3)
+        if (positional.size() == 1)
             return filler.FillFileList(&catalog, false, clauses) ? 0 : 1;
-        const std::int32_t volumeId = VolumeIdByName(database, argv[3], "list");
-        const Place place = Resolve(database, volumeId, argc == 5 ? argv[4] : "");
+        const std::int32_t volumeId = VolumeIdByName(database, positional[1], "list");
+        const Place place =
+            Resolve(database, volumeId, positional.size() == 3 ? positional[2] : "");
         if (!place.archiveFolder)
             return filler.FillFileList(&place.node, false, clauses) ? 0 : 1;
         TalFileListReader reader(&database);

@@ -5,9 +5,9 @@
 #include "catalog/TalSearchStatements.h"
 #include "cli/CatalogPath.h"
 #include "cli/CommandHelp.h"
+#include "cli/ProgramFolderOption.h"
 #include "core/DateTimeValue.h"
 #include "core/ProgramRelativePath.h"
-#include "core/TalSettingsFolder.h"
 #include "search/TalCatalogSet.h"
 #include "search/TalCatalogsSearch.h"
 #include "search/TalSearch.h"
@@ -80,9 +80,9 @@ class PrintingObserver : public TalSearchObserver
 };
 
 // The registered catalogs' files; those not there are named on standard error.
-std::vector<std::string> RegisteredCatalogs(const std::string& programFolder)
+std::vector<std::string> RegisteredCatalogs(const ProgramFolderOption& programFolder)
 {
-    const std::string folder = TalSettingsFolder::ForThisProgram(programFolder);
+    const std::string folder = programFolder.SettingsFolder();
     TalSQLiteDatabase master(TalSQLiteDatabase::LeaveThreadingAsIs,
                              TalSQLiteDatabase::DefaultBusyTimeout);
     master.Open((folder + "master.db3").c_str());
@@ -102,6 +102,24 @@ std::vector<std::string> RegisteredCatalogs(const std::string& programFolder)
 
 } // namespace
 
+std::string SearchCommandUsage()
+{
+    return std::string(
+               "usage: quarnel-cli search CATALOG... PATTERN [--volume NAME] [--files-only]\n"
+               "                          [--size OP N[K|M] | --size-between LOW HIGH]\n"
+               "                          [--modified FROM TO] [--archives]\n"
+               "       quarnel-cli search --all PATTERN [options]\n"
+               "  OP is one of < <= = >= >; sizes in bytes (LOW and HIGH too);\n"
+               "  FROM and TO are YYYY-MM-DD[THH:MM:SS]\n"
+               "  --all searches every registered catalog (of master.db3 in the\n"
+               "  settings folder). With several catalogs each line begins with the\n"
+               "  catalog's file, and --volume takes CATALOG:VOLUME.\n"
+               "  --archives also searches the names inside archives; such a result's\n"
+               "  path is the archive's path followed by the folder inside it.\n"
+               "  --no-name-index reads every row instead of using the name index.\n") +
+           ProgramFolderOption::Usage;
+}
+
 int RunSearchCommand(int argc, char** argv)
 {
     int i = 2;
@@ -120,11 +138,17 @@ int RunSearchCommand(int argc, char** argv)
     const char* volume = nullptr;
     bool archives = false;
     bool index = true;
-    std::string programFolder;
+    ProgramFolderOption programFolder; // read by --all only
     for (; i < argc; ++i)
     {
         const std::string option = argv[i];
-        if (option == "--volume" && i + 1 < argc)
+        bool missingValue = false;
+        if (programFolder.Take(argc, argv, i, missingValue))
+        {
+            if (missingValue)
+                return Usage();
+        }
+        else if (option == "--volume" && i + 1 < argc)
             volume = argv[++i];
         else if (option == "--files-only")
             criteria.onlyFiles = true;
@@ -132,8 +156,6 @@ int RunSearchCommand(int argc, char** argv)
             archives = true;
         else if (option == "--no-name-index")
             index = false;
-        else if (option == "--program-folder" && all && i + 1 < argc)
-            programFolder = argv[++i];
         else if (option == "--size" && i + 2 < argc)
         {
             const std::string operation = argv[++i];

@@ -1,6 +1,7 @@
 #include "cli/SingleCopiesCommand.h"
 
 #include "cli/CommandHelp.h"
+#include "cli/ProgramFolderOption.h"
 #include "cli/VolumeChoice.h"
 #include "search/TalSingleCopies.h"
 #include "storage/TalException.h"
@@ -16,17 +17,20 @@ std::string SingleCopiesCommandUsage()
            "  volume, full path, size; the total goes to standard error. A file counts\n"
            "  as present on another volume when that volume has a file with its\n"
            "  checksum (both volumes with checksums) or else with its name, extension\n"
-           "  and size. Volumes are named as for duplicates: NAME or CATALOG:VOLUME.\n";
+           "  and size. Volumes are named as for duplicates: NAME or CATALOG:VOLUME.\n" +
+           std::string(ProgramFolderOption::UsageUnused);
 }
 
 int RunSingleCopiesCommand(int argc, char** argv)
 {
     std::vector<std::string> catalogs;
     VolumeChoice choice;
+    ProgramFolderOption programFolder; // taken, though single-copies reads no settings
     for (int i = 2; i < argc; ++i)
     {
         bool missingValue = false;
-        if (choice.Take(argc, argv, i, missingValue))
+        if (choice.Take(argc, argv, i, missingValue) ||
+            programFolder.Take(argc, argv, i, missingValue))
         {
             if (missingValue)
                 return PrintUsageError("single-copies");

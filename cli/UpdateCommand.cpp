@@ -4,6 +4,7 @@
 #include "cli/CommandHelp.h"
 #include "cli/ImportSettings.h"
 #include "cli/ImportSwitches.h"
+#include "cli/ProgramFolderOption.h"
 #include "cli/TerminalProgress.h"
 #include "import/TalDescriptionPipeline.h"
 #include "import/TalExtensionLists.h"
@@ -30,15 +31,15 @@ int Fail(const std::string& message)
 
 std::string UpdateCommandUsage()
 {
-    return "usage: quarnel-cli update CATALOG VOLUME [--from FOLDER] [options]\n"
-           "  Walks the volume's folder again and rewrites the volume as a new import\n"
-           "  would, keeping its name, comment and the comments of its folders; only new\n"
-           "  and changed files (by path, size and last-write time) are described, with\n"
-           "  the stored \"ImportOptions\" of master.db3 and the switches below. A volume\n"
-           "  with checksums keeps them (unchanged files unread) unless --no-checksums.\n"
-           "  --from FOLDER         walk FOLDER: where the drive is mounted now\n"
-           "  --program-folder DIR  the folder of master.db3 (default: the settings folder)\n" +
-           ImportSwitches::Usage();
+    return std::string(
+               "usage: quarnel-cli update CATALOG VOLUME [--from FOLDER] [options]\n"
+               "  Walks the volume's folder again and rewrites the volume as a new import\n"
+               "  would, keeping its name, comment and the comments of its folders; only new\n"
+               "  and changed files (by path, size and last-write time) are described, with\n"
+               "  the stored \"ImportOptions\" of master.db3 and the switches below. A volume\n"
+               "  with checksums keeps them (unchanged files unread) unless --no-checksums.\n"
+               "  --from FOLDER         walk FOLDER: where the drive is mounted now\n") +
+           ProgramFolderOption::Usage + ImportSwitches::Usage();
 }
 
 int RunUpdateCommand(int argc, char** argv)
@@ -46,15 +47,21 @@ int RunUpdateCommand(int argc, char** argv)
     std::string catalogPath;
     std::string volumeName;
     std::string from;
-    std::string programFolder;
+    ProgramFolderOption programFolder;
     int positional = 0;
     ImportSwitches changes;
     for (int i = 2; i < argc; ++i)
     {
         const std::string argument = argv[i];
         std::string switchError;
-        if ((argument == "--from" || argument == "--program-folder") && i + 1 < argc)
-            (argument == "--from" ? from : programFolder) = argv[++i];
+        bool missingValue = false;
+        if (programFolder.Take(argc, argv, i, missingValue))
+        {
+            if (missingValue)
+                return PrintUsageError("update");
+        }
+        else if (argument == "--from" && i + 1 < argc)
+            from = argv[++i];
         else if (changes.Parse(argc, argv, i, switchError))
         {
             if (!switchError.empty())
@@ -81,11 +88,12 @@ int RunUpdateCommand(int argc, char** argv)
     {
         TalExtensionLists lists;
         TalImportOptions options;
-        LoadImportSettings(programFolder, changes, lists, options);
+        LoadImportSettings(programFolder.folder, changes, lists, options);
 
         TalSQLiteDatabase catalog(TalSQLiteDatabase::LeaveThreadingAsIs,
                                   TalSQLiteDatabase::DefaultBusyTimeout);
         catalog.Open(catalogPath.c_str());
+        catalog.RequireWritable();
         const std::int32_t volumeId = VolumeIdByName(catalog, volumeName, "update");
 
         TalVolumeUpdater* running = nullptr;

@@ -2,6 +2,7 @@
 
 #include "cli/CatalogPath.h"
 #include "cli/CommandHelp.h"
+#include "cli/ProgramFolderOption.h"
 #include "cli/TerminalProgress.h"
 #include "import/TalVolumeVerifier.h"
 #include "storage/TalException.h"
@@ -31,7 +32,8 @@ std::string VerifyCommandUsage()
            "  nothing differs, 1 when something does or the volume cannot be verified.\n"
            "  Another file system mounted below the folder is compared only where the\n"
            "  volume holds something below its mount point.\n"
-           "  --from FOLDER         walk FOLDER: where the drive is mounted now\n";
+           "  --from FOLDER         walk FOLDER: where the drive is mounted now\n" +
+           std::string(ProgramFolderOption::UsageUnused);
 }
 
 int RunVerifyCommand(int argc, char** argv)
@@ -40,10 +42,17 @@ int RunVerifyCommand(int argc, char** argv)
     std::string volumeName;
     std::string from;
     int positional = 0;
+    ProgramFolderOption programFolder; // taken, though verify reads no settings
     for (int i = 2; i < argc; ++i)
     {
         const std::string argument = argv[i];
-        if (argument == "--from" && i + 1 < argc)
+        bool missingValue = false;
+        if (programFolder.Take(argc, argv, i, missingValue))
+        {
+            if (missingValue)
+                return PrintUsageError("verify");
+        }
+        else if (argument == "--from" && i + 1 < argc)
             from = argv[++i];
         else if (argument.rfind("--", 0) == 0 || positional >= 2)
             return PrintUsageError("verify");

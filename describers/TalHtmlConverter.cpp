@@ -1,6 +1,7 @@
 #include "describers/TalHtmlConverter.h"
 
 #include "describers/TalByteOrderMark.h"
+#include "describers/TalHtmlEntities.h"
 #include "describers/TalHtmlRules.h"
 #include "describers/TalUtf8.h"
 #include "storage/TalException.h"
@@ -15,6 +16,7 @@ namespace TALHTMLCONVERTER
 
 using TALHTMLRULES::CaseSwitch;
 using TALHTMLRULES::Replacement;
+using TALHTMLRULES::TalHtmlEntities;
 using TALHTMLRULES::TalHtmlRules;
 
 namespace
@@ -49,6 +51,9 @@ std::string Walk(const std::vector<char>& block, std::size_t n)
     bool output = false;
     bool upper = false;
     bool lower = false;
+    // Preformatted text keeps its line breaks.
+    bool preformatted = false;
+    std::string decoded;
     std::size_t i = 0;
     while (i < n)
     {
@@ -100,7 +105,7 @@ std::string Walk(const std::vector<char>& block, std::size_t n)
         }
         if (c == '\n' || c == '\t')
         {
-            out += ' ';
+            out += c == '\n' && preformatted ? '\n' : ' ';
             ++i;
             continue;
         }
@@ -113,6 +118,10 @@ std::string Walk(const std::vector<char>& block, std::size_t n)
         }
         Replacement replacement{};
         std::size_t length = 0;
+        if (c == '<' && TalHtmlRules::MatchOpening(b, size, i, "pre"))
+            preformatted = true;
+        else if (c == '<' && TalHtmlRules::MatchClosingTag(b, size, i, "pre"))
+            preformatted = false;
         if (c == '<' && TalHtmlRules::MatchTag(b, size, i, n, replacement))
         {
             out += replacement.text;
@@ -140,6 +149,24 @@ std::string Walk(const std::vector<char>& block, std::size_t n)
         {
             out += replacement.text;
             i += length; // the entity ends with its ";"
+            continue;
+        }
+        // The tags no rule is for say nothing of the text; a "<" without a
+        // ">" after it is text.
+        if (c == '<' && TalHtmlRules::MatchOtherTag(b, n, i))
+        {
+            const std::size_t close = NextOf(block, i, '>');
+            if (close < n)
+            {
+                i = close + 1;
+                continue;
+            }
+        }
+        if (c == '&' && TalHtmlEntities::Decode(b, n, i, decoded, length))
+        {
+            for (const char d : decoded)
+                out += upper ? ToUpper(d) : lower ? ToLower(d) : d;
+            i += length;
             continue;
         }
         // Letters only: bytes of other scripts, UTF-8 included, pass unchanged.

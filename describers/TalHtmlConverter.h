@@ -12,6 +12,9 @@ namespace TALHTMLCONVERTER
 // The beginning of the visible text of an HTML page: the first 16 KiB are
 // walked once with a fixed table of tag and entity rules (no HTML parsing),
 // tidied, and cut to the line limit (20 unless set) and 1024 characters.
+// Tags the table has no rule for are dropped, character references the
+// table has no rule for are written as UTF-8 (TalHtmlEntities), and the line
+// breaks of preformatted text (pre) are kept.
 // UTF-16 pages (by their byte-order mark, or their zero bytes) give UTF-8, their
 // limits counted in code units; other pages keep their bytes, and a cut never
 // ends inside a UTF-8 character.

@@ -163,10 +163,8 @@ bool MatchClosingForm(const char* block, std::size_t size, std::size_t at, std::
         return true;
     if (rule.closingForm == CloseWithBracketOrEnd && after == textEnd)
         return true;
-    if (after >= size)
-        return false;
-    return block[after] == '>' ||
-           (rule.closingForm == CloseWithBracketOrSpace && block[after] == ' ');
+    // Blanks or attributes may come before the ">" the walk skips to.
+    return after < size && IsTagEnd(block[after]);
 }
 } // namespace
 
@@ -184,6 +182,28 @@ bool TalHtmlRules::MatchClosing(const char* block, std::size_t size, std::size_t
 {
     return MatchText(block, size, at, "</") && MatchText(block, size, at + 2, name) &&
            MatchText(block, size, at + 2 + std::strlen(name), ">");
+}
+
+bool TalHtmlRules::MatchClosingTag(const char* block, std::size_t size, std::size_t at,
+                                   const char* name)
+{
+    if (!MatchText(block, size, at, "</") || !MatchText(block, size, at + 2, name))
+        return false;
+    const std::size_t after = at + 2 + std::strlen(name);
+    return after < size && IsTagEnd(block[after]);
+}
+
+bool TalHtmlRules::MatchOtherTag(const char* block, std::size_t size, std::size_t at)
+{
+    const auto isLetter = [&](std::size_t p)
+    {
+        return p < size &&
+               ((block[p] >= 'a' && block[p] <= 'z') || (block[p] >= 'A' && block[p] <= 'Z'));
+    };
+    if (at + 1 >= size || block[at] != '<')
+        return false;
+    const char next = block[at + 1];
+    return isLetter(at + 1) || next == '!' || next == '?' || (next == '/' && isLetter(at + 2));
 }
 
 bool TalHtmlRules::MatchTag(const char* block, std::size_t size, std::size_t at,

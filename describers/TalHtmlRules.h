@@ -22,7 +22,8 @@ struct Replacement
 };
 
 // The fixed patterns of the HTML converter, compared at one position of a
-// block of size bytes; nothing at or past size is read. Letters of tag and
+// block of size bytes; nothing at or past size is read. A closing tag of the
+// table may hold blanks or attributes before its ">". Letters of tag and
 // entity names match in either case. textEnd is where the page's text ends
 // (the closing p and q tags may end there).
 class TalHtmlRules
@@ -32,6 +33,11 @@ class TalHtmlRules
     static bool MatchOpening(const char* block, std::size_t size, std::size_t at, const char* name);
     // "</" name ">".
     static bool MatchClosing(const char* block, std::size_t size, std::size_t at, const char* name);
+    // "</" name, then ">", white space or "/".
+    static bool MatchClosingTag(const char* block, std::size_t size, std::size_t at,
+                                const char* name);
+    // Markup no rule is for: "<" or "</" and a letter, "<!" or "<?".
+    static bool MatchOtherTag(const char* block, std::size_t size, std::size_t at);
     // A tag rule of the table at a "<".
     static bool MatchTag(const char* block, std::size_t size, std::size_t at, std::size_t textEnd,
                          Replacement& replacement);

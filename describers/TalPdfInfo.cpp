@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <functional>
 #include <iterator>
 #include <unordered_map>
 
@@ -175,6 +176,8 @@ void TalPdfInfo::Close()
     _m_StartXref = _m_FileSize = _m_InfoNumber = -1;
     _m_RootNumber = _m_PageCount = _m_PagesNumber = -1;
     _m_InfoFound = false;
+    _m_Encryption = Trailer();
+    _m_Security.reset();
     _m_Damaged = false;
     _m_ObjectStream = -1;
     _m_ObjectStreamFirst = 0;
@@ -222,7 +225,8 @@ bool TalPdfInfo::Locate()
     std::string text;
     if (place.InObjectStream() && !ReadObject(_m_InfoNumber, text, TalPdfBytes::MaxDictionary))
         return false;
-    _m_InfoFound = !_m_Damaged;
+    // An encrypted file that needs a password to open says nothing.
+    _m_InfoFound = !_m_Damaged && OpenSecurity();
     return _m_InfoFound;
 }
 
@@ -273,6 +277,37 @@ void TalPdfInfo::TakeTrailer(const Trailer& trailer)
         _m_InfoNumber = trailer.info;
     if (_m_RootNumber < 0)
         _m_RootNumber = trailer.root;
+    if (_m_Encryption.encrypt < 0 && _m_Encryption.encryptDictionary.empty())
+    {
+        _m_Encryption.encrypt = trailer.encrypt;
+        _m_Encryption.encryptDictionary = trailer.encryptDictionary;
+    }
+    if (_m_Encryption.firstId.empty())
+        _m_Encryption.firstId = trailer.firstId;
+}
+
+bool TalPdfInfo::OpenSecurity()
+{
+    std::string dictionary = _m_Encryption.encryptDictionary;
+    if (_m_Encryption.encrypt >= 0 &&
+        !ReadObject(_m_Encryption.encrypt, dictionary, TalPdfBytes::MaxDictionary))
+        return false;
+    if (dictionary.empty())
+        return true; // not encrypted
+    _m_Security = TalPdfSecurity::ForEmptyPassword(dictionary, _m_Encryption.firstId);
+    return _m_Security.has_value();
+}
+
+std::int64_t TalPdfInfo::GenerationOf(std::int64_t number)
+{
+    TalPdfObjectPlace place;
+    if (!IsObjectNumber(number) || !_m_Xref.Find(static_cast<std::int32_t>(number), place) ||
+        place.InObjectStream())
+        return 0;
+    _m_File->SetPosition(place.offset);
+    _m_File->ReadNextLine();
+    return std::max<std::int64_t>(0,
+                                  TalPdfString::Number(TalPdfString::Field(_m_File->Line(), 0, 2)));
 }
 
 bool TalPdfInfo::ReadXrefSection(std::int64_t offset, Trailer& trailer)
@@ -350,6 +385,18 @@ void TalPdfInfo::ReadTrailer(Trailer& trailer)
         *target = TalPdfString::Number(text.substr(p + 6, end - (p + 6)));
     }
     trailer.xrefStream = TalPdfDictionary::Integer(text, "/XRefStm");
+    ReadEncryption(text, trailer);
+}
+
+void TalPdfInfo::ReadEncryption(const std::string& dictionary, Trailer& trailer)
+{
+    trailer.encrypt = TalPdfDictionary::Reference(dictionary, "/Encrypt");
+    if (trailer.encrypt < 0)
+        trailer.encryptDictionary = TalPdfDictionary::Dictionary(dictionary, "/Encrypt");
+    // The first string of the array.
+    const std::string ids = TalPdfDictionary::Value(dictionary, "/ID");
+    std::size_t resume = 0;
+    trailer.firstId = TalPdfString::Bytes(ids, ids.empty() ? 0 : 1, resume);
 }
 
 bool TalPdfInfo::ReadXrefStream(std::int64_t offset, Trailer& trailer)
@@ -403,6 +450,7 @@ bool TalPdfInfo::ReadXrefStream(std::int64_t offset, Trailer& trailer)
     trailer.previous = TalPdfDictionary::Integer(dictionary, "/Prev");
     trailer.info = TalPdfDictionary::Reference(dictionary, "/Info");
     trailer.root = TalPdfDictionary::Reference(dictionary, "/Root");
+    ReadEncryption(dictionary, trailer);
     _m_Xref.AddStream(std::move(index),
                       {static_cast<int>(w[0]), static_cast<int>(w[1]), static_cast<int>(w[2])},
                       std::move(data));
@@ -546,6 +594,13 @@ const char* TalPdfInfo::GetInfo()
     if (!_m_InfoFound || !_m_Stream)
         return _m_Info.c_str();
     std::string text;
+    std::function<std::string(const std::string&)> decrypt;
+    if (_m_Security)
+    {
+        const std::int64_t generation = GenerationOf(_m_InfoNumber);
+        decrypt = [this, generation](const std::string& bytes)
+        { return _m_Security->DecryptString(bytes, _m_InfoNumber, generation); };
+    }
     ReadObject(_m_InfoNumber, text, TalPdfBytes::MaxDictionary);
 
     std::string lines[std::size(InfoKeys)];
@@ -557,7 +612,7 @@ const char* TalPdfInfo::GetInfo()
             if (text.compare(p, std::strlen(InfoKeys[k].key), InfoKeys[k].key) != 0)
                 continue;
             std::size_t resume = p;
-            const std::string value = TalPdfString::Decode(text, p, resume);
+            const std::string value = TalPdfString::Decode(text, p, resume, decrypt);
             p = resume;
             decoded = true;
             if (!value.empty())

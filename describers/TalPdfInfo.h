@@ -1,11 +1,13 @@
 #pragma once
 
 #include "describers/TalPdfBytes.h"
+#include "describers/TalPdfSecurity.h"
 #include "describers/TalPdfXref.h"
 #include "storage/TalStream.h"
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <set>
 #include <string>
 #include <utility>
@@ -22,7 +24,9 @@ namespace TALPDFINFO
 // object stream. Only the header, the end, the cross-reference data, the
 // trailers, the information dictionary, the catalog, the page tree root and the beginning of the
 // object streams holding them are read, whatever the size of the file (64-bit offsets). Damaged
-// stream data gives no description.
+// stream data gives no description. The strings of files encrypted by the
+// standard handler are decrypted when the file opens without a password;
+// other encrypted files give no description.
 class TalPdfInfo
 {
   public:
@@ -48,6 +52,10 @@ class TalPdfInfo
         std::int64_t info = -1;
         std::int64_t root = -1;
         std::int64_t xrefStream = -1; // a hybrid file's /XRefStm
+        // An encrypted file's /Encrypt: an object, or the dictionary's text.
+        std::int64_t encrypt = -1;
+        std::string encryptDictionary;
+        std::string firstId;
     };
 
     bool Locate();
@@ -59,6 +67,12 @@ class TalPdfInfo
     void ReadTrailer(Trailer& trailer);
     bool ReadXrefStream(std::int64_t offset, Trailer& trailer);
     void TakeTrailer(const Trailer& trailer);
+    static void ReadEncryption(const std::string& dictionary, Trailer& trailer);
+    // For an encrypted file: the handler that decrypts its strings; false when
+    // they cannot be read without a password.
+    bool OpenSecurity();
+    // The generation number written before "obj" at an object's offset.
+    std::int64_t GenerationOf(std::int64_t number);
 
     // The dictionary text of an object in use (at most limit bytes),
     // wherever it lies; false when it cannot be reached.
@@ -81,6 +95,8 @@ class TalPdfInfo
     std::int64_t _m_PageCount = -1;
     std::int64_t _m_PagesNumber = -1;
     bool _m_InfoFound = false;
+    Trailer _m_Encryption;
+    std::optional<TalPdfSecurity> _m_Security;
     // Stream data that could not be decoded was met: the file is not described.
     bool _m_Damaged = false;
 

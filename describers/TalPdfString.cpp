@@ -70,7 +70,20 @@ bool TalPdfString::IsDelimiter(char c)
     return c != '\0' && std::strchr("()<>[]{}/%", c) != nullptr;
 }
 
-std::string TalPdfString::Decode(const std::string& text, std::size_t at, std::size_t& resume)
+std::string TalPdfString::Decode(const std::string& text, std::size_t at, std::size_t& resume,
+                                 const std::function<std::string(const std::string&)>& decrypt)
+{
+    const std::string bytes = Bytes(text, at, resume);
+    // Line breaks and form feeds are not kept in a one-line value; a zero byte
+    // would end the whole description as the caller sees it.
+    std::string kept;
+    for (char c : TextToUtf8(decrypt ? decrypt(bytes) : bytes))
+        if (c != '\0' && c != '\n' && c != '\r' && c != '\f')
+            kept += c;
+    return kept;
+}
+
+std::string TalPdfString::Bytes(const std::string& text, std::size_t at, std::size_t& resume)
 {
     std::size_t p = at;
     while (p < text.size() && (!IsDelimiter(text[p]) || text[p] == '/'))
@@ -146,14 +159,7 @@ std::string TalPdfString::Decode(const std::string& text, std::size_t at, std::s
         }
     }
     resume = p;
-
-    // Line breaks and form feeds are not kept in a one-line value; a zero byte
-    // would end the whole description as the caller sees it.
-    std::string kept;
-    for (char c : TextToUtf8(out))
-        if (c != '\0' && c != '\n' && c != '\r' && c != '\f')
-            kept += c;
-    return kept;
+    return out;
 }
 
 std::string TalPdfString::TextToUtf8(const std::string& bytes)

@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <string>
 
 namespace TALPDFSTRING
@@ -21,7 +22,11 @@ class TalPdfString
     // defines them) or hexadecimal string, as UTF-8 (TextToUtf8). Line breaks,
     // form feeds and zero bytes are dropped. resume is where the value ended
     // (its closing delimiter, or the end of the text).
-    static std::string Decode(const std::string& text, std::size_t at, std::size_t& resume);
+    // decrypt, when given, turns the string's bytes into their plain text first.
+    static std::string Decode(const std::string& text, std::size_t at, std::size_t& resume,
+                              const std::function<std::string(const std::string&)>& decrypt = {});
+    // The bytes of the next string as Decode finds it, before any conversion.
+    static std::string Bytes(const std::string& text, std::size_t at, std::size_t& resume);
 
     // The bytes of a text string as UTF-8: UTF-16 after its mark (0xFE 0xFF,
     // or 0xFF 0xFE for little-endian writers), UTF-8 after its mark, else

@@ -87,6 +87,7 @@ bool TalArchiveLister::InsertEntries(Reader& reader, std::int32_t fileId, SplitT
         row.Path = entry->Path;
         row.Name = entry->Name;
         row.Ext = entry->Ext;
+        row.HasExt = entry->HasExt;
         TalArchiveTimeFields fields;
         row.FileTime = splitTime(*entry, fields) ? DateTimeOf(fields) : 0;
         row.Attributes = Reader::GetAttributeCode(entry->Attributes, entry->AttributeKind);
@@ -117,7 +118,7 @@ bool TalArchiveLister::InsertRow(const Row& row, std::int32_t fileId)
             insert.SetParamAsInteger("Type", static_cast<std::int32_t>(ArchiveEntryType::File));
             insert.SetParamAsNull("Path");
             insert.SetParamAsString("Name", Text(row.Name));
-            if (row.Ext.empty())
+            if (!row.HasExt)
                 insert.SetParamAsNull("Ext");
             else
                 insert.SetParamAsString("Ext", Text(row.Ext));
@@ -223,6 +224,7 @@ bool TalArchiveLister::ListArchive(TalIso9660& reader, const std::string& fullPa
             row.Path = record.GetPath();
             row.Name = record.GetName();
             row.Ext = record.GetExt();
+            row.HasExt = !row.Ext.empty();
             TalArchiveTimeFields fields;
             fields.Year = record.Year;
             fields.Month = record.Month;

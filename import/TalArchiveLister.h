@@ -58,6 +58,8 @@ class TalArchiveLister
         std::string_view Path;
         std::string_view Name;
         std::string_view Ext;
+        // An empty Ext of a name that ends in a dot is stored as empty, not NULL.
+        bool HasExt = false;
         double FileTime = 0;
         std::int32_t Attributes = 10000;
         std::int64_t Size = 0;

@@ -14,7 +14,7 @@ set -eu
 RUN_PACKAGES="
 build-essential cmake ninja-build pkg-config
 qt6-base-dev qt6-base-dev-tools libgl-dev
-libsqlite3-dev libxxhash-dev zlib1g-dev libbz2-dev liblzma-dev libzstd-dev liblz4-dev
+libsqlite3-dev libxxhash-dev nettle-dev zlib1g-dev libbz2-dev liblzma-dev libzstd-dev liblz4-dev
 libfreeimage-dev libarchive-dev libavformat-dev libavcodec-dev libswscale-dev libavutil-dev
 libmediainfo0v5 media-types python3
 "

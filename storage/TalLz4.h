@@ -4,7 +4,7 @@
 
 // Decompresses lz4 frames (what the lz4 tool writes by default); frames
 // written one after another are all decoded, skippable frames passed over.
-// The legacy format of lz4 -l is refused as corrupt.
+// A stream that starts in the legacy format (lz4 -l) is read in that format.
 class TalLz4 : public TalDecompressor
 {
   public:
@@ -18,6 +18,9 @@ class TalLz4 : public TalDecompressor
     void Finish() noexcept override;
 
   private:
+    void DecodeLegacy(const unsigned char*& in, std::size_t& inLeft, unsigned char*& out,
+                      std::size_t& outLeft);
+
     struct State;
     State* _m_State = nullptr;
 };

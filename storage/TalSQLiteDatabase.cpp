@@ -4,7 +4,27 @@
 
 #include <cstdio>
 #include <cstring>
+#include <fcntl.h>
 #include <sqlite3.h>
+#include <string>
+#include <unistd.h>
+
+namespace
+{
+// Whether this process may create files in the folder holding the database:
+// without it SQLite opens read-write but fails at the first write, when it
+// makes its journal. The effective ids and capabilities decide, as for the
+// journal's own creation.
+bool FolderWritable(const char* databasePath)
+{
+    if (databasePath == nullptr || databasePath[0] == '\0')
+        return true; // a memory or temporary database has no folder
+    std::string folder = databasePath;
+    const std::string::size_type slash = folder.rfind('/');
+    folder = slash == std::string::npos ? "." : slash == 0 ? "/" : folder.substr(0, slash);
+    return ::faccessat(AT_FDCWD, folder.c_str(), W_OK, AT_EACCESS) == 0;
+}
+} // namespace
 
 TalSQLiteDatabase::TalSQLiteDatabase(std::uint8_t threadingMode, std::int32_t busyTimeout)
     : _m_BusyTimeout(busyTimeout)
@@ -45,6 +65,17 @@ void TalSQLiteDatabase::Open(const char* fileName)
     _m_FileName = fileName;
     if (sqlite3_open_v2(fileName, &_m_Handle, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK)
         RaiseSQLiteError("[TalSQLiteDatabase::Open] ");
+    // SQLite itself falls back to reading a file it may not write (permissions,
+    // an immutable file, a read-only file system); the folder it cannot see.
+    _m_ReadOnly = sqlite3_db_readonly(_m_Handle, "main") == 1;
+    if (!_m_ReadOnly && !FolderWritable(sqlite3_db_filename(_m_Handle, "main")))
+    {
+        sqlite3_close_v2(_m_Handle);
+        _m_Handle = nullptr;
+        _m_ReadOnly = true;
+        if (sqlite3_open_v2(fileName, &_m_Handle, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK)
+            RaiseSQLiteError("[TalSQLiteDatabase::Open] ");
+    }
     sqlite3_busy_timeout(_m_Handle, _m_BusyTimeout);
     RefreshTablesName();
 }
@@ -63,6 +94,15 @@ void TalSQLiteDatabase::Close()
         _m_Handle = nullptr;
     }
     _m_InTransaction = false;
+    _m_ReadOnly = false;
+}
+
+void TalSQLiteDatabase::RequireWritable() const
+{
+    if (_m_ReadOnly)
+        throw TalException(_m_FileName +
+                           " is read-only: no write permission on the file or on its folder, or "
+                           "a read-only file system");
 }
 
 void TalSQLiteDatabase::RefreshTablesName()

@@ -27,7 +27,10 @@ class TalSQLiteDatabase
     TalSQLiteDatabase(const TalSQLiteDatabase&) = delete;
     TalSQLiteDatabase& operator=(const TalSQLiteDatabase&) = delete;
 
-    // Opens an existing file for reading and writing; never creates one.
+    // Opens an existing file; never creates one. Read-write where this
+    // process may write both the file and its folder (SQLite makes its
+    // journal there), otherwise read-only: GetReadOnly() says which, and a
+    // write then fails with SQLite's "attempt to write a readonly database".
     void Open(const char* fileName);
     void Close();
     sqlite3* GetHandle() const { return _m_Handle; }
@@ -47,6 +50,9 @@ class TalSQLiteDatabase
     std::int32_t GetLastInsertedRowIdAsInteger();
 
     const std::string& GetFileName() const { return _m_FileName; }
+    bool GetReadOnly() const { return _m_ReadOnly; }
+    // Raises TalException naming the file when it was opened read-only.
+    void RequireWritable() const;
     bool GetInTransaction() const { return _m_InTransaction; }
     // Whether SQLite itself still holds a transaction open: some failures (a
     // full disk, an I/O error) make it roll back on its own, whatever
@@ -66,6 +72,7 @@ class TalSQLiteDatabase
     sqlite3* _m_Handle = nullptr;
     std::int32_t _m_BusyTimeout = 0;
     bool _m_InTransaction = false;
+    bool _m_ReadOnly = false;
     std::map<std::int32_t, std::string> _m_TablesName;
     std::int32_t _m_TablesCount = 0;
     std::string _m_LastError;

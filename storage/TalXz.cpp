@@ -1,11 +1,13 @@
 #include "storage/TalXz.h"
 
+#include <cstring>
 #include <lzma.h>
 #include <new>
 
 struct TalXz::State
 {
     lzma_stream stream = LZMA_STREAM_INIT;
+    bool started = false;
 };
 
 TalXz::TalXz() : TalDecompressor("TalXz") {}
@@ -21,13 +23,26 @@ void TalXz::Start()
     _m_State = new (std::nothrow) State;
     if (_m_State == nullptr)
         Raise("Memory error - _m_State");
-    if (lzma_auto_decoder(&_m_State->stream, MemoryLimit, LZMA_CONCATENATED) != LZMA_OK)
+}
+
+void TalXz::StartDecoder(const unsigned char* in, std::size_t inLeft)
+{
+    // liblzma's automatic decoder (5.4) refuses any bytes after an lzip
+    // member, which lzip itself and the lzip decoder ignore.
+    lzma_stream& stream = _m_State->stream;
+    const bool lzip = inLeft >= 4 && std::memcmp(in, "LZIP", 4) == 0;
+    const lzma_ret result = lzip ? lzma_lzip_decoder(&stream, MemoryLimit, LZMA_CONCATENATED)
+                                 : lzma_auto_decoder(&stream, MemoryLimit, LZMA_CONCATENATED);
+    if (result != LZMA_OK)
         Raise("Decompression init failure");
+    _m_State->started = true;
 }
 
 bool TalXz::Decode(const unsigned char*& in, std::size_t& inLeft, unsigned char*& out,
                    std::size_t& outLeft)
 {
+    if (!_m_State->started)
+        StartDecoder(in, inLeft);
     lzma_stream& stream = _m_State->stream;
     stream.next_in = in;
     stream.avail_in = inLeft;

@@ -4,7 +4,8 @@
 
 // Decompresses xz, lzma (LZMA alone) and lzip data, told apart by their
 // first bytes. Streams written one after another are all decoded; as with
-// the xz tool, bytes after the last stream that are no stream are an error.
+// the xz tool, bytes after the last stream that are no stream are an error,
+// except after lzip members, which may be followed by data of any kind.
 class TalXz : public TalDecompressor
 {
   public:
@@ -22,6 +23,9 @@ class TalXz : public TalDecompressor
     void Finish() noexcept override;
 
   private:
+    // On the first input, which tells the kind of stream.
+    void StartDecoder(const unsigned char* in, std::size_t inLeft);
+
     struct State; // the library's stream record, kept out of this header
     State* _m_State = nullptr;
 };

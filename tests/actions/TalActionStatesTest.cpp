@@ -43,6 +43,27 @@ TEST(TalActionStates, TreeSelection)
     }
 }
 
+// A catalog this user cannot write: nothing that changes it, the rest as the selection allows.
+TEST(TalActionStates, ReadOnlyCatalogKeepsOnlyWhatReads)
+{
+    const struct
+    {
+        TalActionStates::States selection;
+        const char* flags;
+    } cases[] = {
+        {TalActionStates::ForTree(CatalogNodeKind::Catalog, false), "1101000001010"},
+        {TalActionStates::ForTree(CatalogNodeKind::Volume, false), "0000000001110"},
+        {TalActionStates::ForTree(CatalogNodeKind::Folder, false), "0000000001111"},
+        {TalActionStates::ForList(true, VolumeItemInfo::VolumeKind), "0000000001110"},
+        {TalActionStates::ForList(true, VolumeItemInfo::FileKind), "0000000000011"},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.flags);
+        EXPECT_EQ(Flags(TalActionStates::WithoutWrites(c.selection)), c.flags);
+    }
+}
+
 TEST(TalActionStates, ListSelectionNeverEnablesCatalogActions)
 {
     const struct

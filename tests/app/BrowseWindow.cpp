@@ -107,6 +107,30 @@ void BrowseWindowTest::DoubleClickRow(QAbstractItemView* view, int row)
     QTest::mouseDClick(view->viewport(), Qt::LeftButton, {}, centre);
 }
 
+void BrowseWindowTest::ClickRowNamed(TMainForm& form, const char* name)
+{
+    QAbstractItemView* view = form.LVFiles->GetReportView();
+    const TalFileListModel& model = *form.GetFilesModel();
+    for (int row = 0; row < model.rowCount(); ++row)
+        if (model.data(model.index(row, 0), Qt::DisplayRole).toString() == name)
+        {
+            const QModelIndex index = model.index(row, 0);
+            view->scrollTo(index);
+            QTest::mouseClick(view->viewport(), Qt::LeftButton, {},
+                              view->visualRect(index).center());
+            return;
+        }
+    ADD_FAILURE() << "no row " << name;
+}
+
+void BrowseWindowTest::ClickNode(TMainForm& form, QTreeWidgetItem* node)
+{
+    ASSERT_NE(node, nullptr);
+    form.TVCatalogs->scrollToItem(node);
+    QTest::mouseClick(form.TVCatalogs->viewport(), Qt::LeftButton, {},
+                      form.TVCatalogs->visualItemRect(node).center());
+}
+
 void BrowseWindowTest::ClickHeader(QAbstractItemView* view, int column)
 {
     auto* tree = qobject_cast<QTreeView*>(view);

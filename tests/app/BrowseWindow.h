@@ -14,6 +14,7 @@
 #include <vector>
 
 class QAbstractItemView;
+class QTreeWidgetItem;
 class TCatalogTreeNode;
 class TalFileListModel;
 
@@ -40,6 +41,10 @@ class BrowseWindowTest : public testing::Test
     // Selects a row of a list and double clicks it with the mouse.
     void DoubleClickRow(QAbstractItemView* view, int row);
     void SelectRow(QAbstractItemView* view, int row);
+    // Clicks the file list's row whose Name column reads name with the mouse.
+    void ClickRowNamed(TMainForm& form, const char* name);
+    // Clicks a tree node with the mouse, as a user picks it.
+    void ClickNode(TMainForm& form, QTreeWidgetItem* node);
     // Clicks a column header with the mouse.
     void ClickHeader(QAbstractItemView* view, int column);
 

@@ -70,22 +70,6 @@ class TMainFormDialogsTest : public BrowseWindowTest
 
     TPropertiesForm* Window(TMainForm& form) { return form.findChild<TPropertiesForm*>(); }
 
-    void ClickRow(TMainForm& form, const char* name)
-    {
-        QAbstractItemView* view = form.LVFiles->GetReportView();
-        const TalFileListModel& model = *form.GetFilesModel();
-        for (int row = 0; row < model.rowCount(); ++row)
-            if (model.data(model.index(row, 0), Qt::DisplayRole).toString() == name)
-            {
-                const QModelIndex index = model.index(row, 0);
-                view->scrollTo(index);
-                QTest::mouseClick(view->viewport(), Qt::LeftButton, {},
-                                  view->visualRect(index).center());
-                return;
-            }
-        ADD_FAILURE() << "no row " << name;
-    }
-
     // Clicks the tool bar button of the action while step runs in the window it opens.
     void ClickTool(TMainForm& form, QAction* action, const std::function<void()>& step)
     {
@@ -141,7 +125,7 @@ TEST_F(TMainFormDialogsTest, PropertiesOfTheFileListItem)
 {
     auto form = Start();
     Click(*form, Node(*form, {"Disks", "Disk", "Music"}));
-    ClickRow(*form, "a");
+    ClickRowNamed(*form, "a");
     Shown shown = PressCtrlP(*form, form->LVFiles->GetReportView());
     ASSERT_NE(shown.page, nullptr);
     EXPECT_EQ(shown.page->objectName(), "PFile");
@@ -150,12 +134,12 @@ TEST_F(TMainFormDialogsTest, PropertiesOfTheFileListItem)
     EXPECT_EQ(Field(window, window->PFile, "Parent folder:"), "Music");
     EXPECT_EQ(Field(window, window->PFile, "Media type:"), "audio/mpeg");
 
-    ClickRow(*form, "Rock");
+    ClickRowNamed(*form, "Rock");
     shown = PressCtrlP(*form, form->LVFiles->GetReportView());
     EXPECT_EQ(shown.page->objectName(), "PFolder");
 
     Click(*form, Node(*form, {"Disks"}));
-    ClickRow(*form, "Another");
+    ClickRowNamed(*form, "Another");
     shown = PressCtrlP(*form, form->LVFiles->GetReportView());
     EXPECT_EQ(shown.page->objectName(), "PVolume");
     EXPECT_EQ(shown.name, "Another");

@@ -77,10 +77,22 @@ std::vector<ToolEntry> BsdtarListing(const std::string& command)
         const bool folder = mode[0] == 'd';
         while (folder && name.size() > 1 && name.back() == '/')
             name.pop_back();
+        if (!ReaderName(name))
+            continue;
         const bool noSize = folder || sizeText.find(',') != std::string::npos;
         entries.push_back({name, noSize ? 0 : std::stoull(sizeText)});
     }
     return entries;
+}
+
+bool ReaderName(std::string& toolName)
+{
+    while (toolName.rfind("./", 0) == 0)
+    {
+        const std::size_t rest = toolName.find_first_not_of('/', 2);
+        toolName.erase(0, rest == std::string::npos ? toolName.size() : rest);
+    }
+    return !toolName.empty() && toolName != ".";
 }
 
 void ExpectSameListing(const std::vector<Listed>& entries, const std::vector<ToolEntry>& expected)
@@ -123,6 +135,7 @@ std::vector<Listed> Walk(const TalArchiveEntry* sentinel)
         listed.Name = std::string(entry->Name);
         listed.Path = std::string(entry->Path);
         listed.Ext = std::string(entry->Ext);
+        listed.HasExt = entry->HasExt;
         listed.Id = entry->Id;
         listed.ParentId = entry->ParentId;
         listed.Size = entry->Size;

@@ -18,6 +18,7 @@ struct Listed
     std::string Name;
     std::string Path;
     std::string Ext;
+    bool HasExt = false;
     std::int32_t Id = 0;
     std::int32_t ParentId = 0;
     std::uint64_t Size = 0;
@@ -43,6 +44,9 @@ struct ToolEntry
     std::uint64_t Size = 0;
     bool operator==(const ToolEntry&) const = default;
 };
+// A tool's name as the readers give it: without a leading "./"; false for
+// the root's own entry ("." or "./"), which they leave out.
+bool ReaderName(std::string& toolName);
 // Runs a shell command that ends in "bsdtar -tv..." (in the UTF-8 locale)
 // and reads what it lists, in archive order.
 std::vector<ToolEntry> BsdtarListing(const std::string& command);

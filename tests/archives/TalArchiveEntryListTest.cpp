@@ -192,3 +192,49 @@ TEST(TalArchiveEntryList, GivesTheOrderAndIdsOfInsertionOneByOne)
         }
     }
 }
+
+TEST(TalArchiveEntryList, DropsTheRootFolderAndKeepsTrailingDots)
+{
+    TalArchiveEntryList list;
+    const std::vector<Listed> entries = FastListing(list, {{"./", true},
+                                                           {".", true},
+                                                           {"./report.", false},
+                                                           {".//sub", true},
+                                                           {"./sub/a.b.", false},
+                                                           {"././twice.txt", false},
+                                                           {".profile.", false},
+                                                           {"..", true},
+                                                           {"x/./y", false}});
+    // The root's entries take no Id; the others keep the order they came in.
+    ASSERT_EQ(list.GetCounter(), 9);
+    const struct
+    {
+        const char* FullName;
+        std::int32_t Id;
+        const char* Name;
+        const char* Ext;
+        bool HasExt;
+    } expected[] = {
+        {"report.", 1, "report", "", true},
+        {"sub", 2, "sub", "", false},
+        {"sub/a.b.", 3, "a.b", "", true},
+        {"twice.txt", 4, "twice", "txt", true},
+        {".profile.", 5, ".profile", "", true},
+        {"..", 6, "..", "", false},
+        {"x/./y", 7, "y", "", false},
+        {"x/.", 8, ".", "", false},
+        {"x", 9, "x", "", false},
+    };
+    for (const auto& e : expected)
+    {
+        SCOPED_TRACE(e.FullName);
+        const Listed* entry = ArchiveTestSupport::Find(entries, e.FullName);
+        ASSERT_NE(entry, nullptr);
+        EXPECT_EQ(entry->Id, e.Id);
+        EXPECT_EQ(entry->Name, e.Name);
+        EXPECT_EQ(entry->Ext, e.Ext);
+        EXPECT_EQ(entry->HasExt, e.HasExt);
+    }
+    EXPECT_EQ(ArchiveTestSupport::Find(entries, "sub/a.b.")->ParentId,
+              ArchiveTestSupport::Find(entries, "sub")->Id);
+}

@@ -259,8 +259,8 @@ TEST_F(TalUnArchiveTest, DamagedArchivesEndTheirListingQuietly)
     const std::vector<Listed> fromCut =
         List(_m_Dir.Write("cut.deb", deb.substr(0, deb.size() - 200000)));
     EXPECT_FALSE(fromCut.empty());
-    EXPECT_NE(Find(fromCut, "./usr/share/src/main.c"), nullptr);
-    EXPECT_EQ(Find(fromCut, "./usr/share/src/sub/nothing"), nullptr);
+    EXPECT_NE(Find(fromCut, "usr/share/src/main.c"), nullptr);
+    EXPECT_EQ(Find(fromCut, "usr/share/src/sub/nothing"), nullptr);
 }
 
 TEST_F(TalUnArchiveTest, LeavesTheOtherReadersKindsToThem)

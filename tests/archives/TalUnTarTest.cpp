@@ -140,8 +140,9 @@ long PeakKilobytesOf(const std::function<bool()>& work)
     return usage.ru_maxrss;
 }
 
-// What "tar -tv" lists: name (a folder's without its final "/") and size, in
-// archive order; links and devices count 0 like the reader's.
+// What "tar -tv" lists: name (a folder's without its final "/", as the
+// reader names it) and size, in archive order; links and devices count 0
+// like the reader's.
 std::vector<std::pair<std::string, std::uint64_t>> TarListing(const std::string& archive)
 {
     std::istringstream listing(Capture("tar --quoting-style=literal -tvf " + Quote(archive)));
@@ -161,6 +162,8 @@ std::vector<std::pair<std::string, std::uint64_t>> TarListing(const std::string&
             name = name.substr(0, name.find(" link to "));
         if (!name.empty() && name.back() == '/')
             name.pop_back();
+        if (!ReaderName(name))
+            continue;
         const bool noSize = mode[0] == 'd' || mode[0] == 'b' || mode[0] == 'c';
         entries.emplace_back(name, noSize ? 0 : std::stoull(sizeText));
     }
@@ -275,7 +278,7 @@ TEST_F(TalUnTarTest, ChoosesTheCompressionByTheFileName)
         if (c.Opened)
         {
             const std::vector<Listed> entries = Walk(_m_Reader.GetFileList());
-            EXPECT_NE(Find(entries, "./a.txt"), nullptr);
+            EXPECT_NE(Find(entries, "a.txt"), nullptr);
             EXPECT_EQ(_m_Reader.GetComment(), "");
         }
         else
@@ -492,16 +495,16 @@ TEST_F(TalUnTarTest, AppliesLongNamesAndExtendedHeadersOfTarToTheNextEntry)
             SCOPED_TRACE(path);
             const std::vector<Listed> entries = List(path);
             ASSERT_NO_FATAL_FAILURE(ExpectSameAsTar(entries, path));
-            const Listed* long300 = Find(entries, "./" + name300);
+            const Listed* long300 = Find(entries, name300);
             ASSERT_NE(long300, nullptr);
             EXPECT_EQ(long300->Size, 700u);
-            EXPECT_EQ(long300->Path, "./" + folder + "/");
-            EXPECT_EQ(long300->ParentId, Find(entries, "./" + folder)->Id);
-            EXPECT_NE(Find(entries, "./" + name150), nullptr);
-            EXPECT_EQ(Find(entries, "./link")->Size, 0u);
+            EXPECT_EQ(long300->Path, folder + "/");
+            EXPECT_EQ(long300->ParentId, Find(entries, folder)->Id);
+            EXPECT_NE(Find(entries, name150), nullptr);
+            EXPECT_EQ(Find(entries, "link")->Size, 0u);
             if (std::string(format) == "posix")
             {
-                EXPECT_EQ(Find(entries, "./old.txt")->DateTime,
+                EXPECT_EQ(Find(entries, "old.txt")->DateTime,
                           static_cast<std::uint32_t>(-315619200));
             }
         }
@@ -832,4 +835,72 @@ TEST(TalUnTarRealArchives, NamesAndSizesEqualThoseOfTar)
     const std::vector<Listed> entries = Walk(reader.GetFileList());
     EXPECT_GT(entries.size(), 10u);
     ExpectSameAsTar(entries, archive);
+}
+
+TEST_F(TalUnTarTest, ReadsOddHeadersAndStreamsOfOtherWriters)
+{
+    // From libarchive's test archives (tests/fixtures/libarchive): what GNU
+    // tar and bsdtar list, or lzip and lz4 decode.
+    const std::string fixtures = std::string(QUARNEL_FIXTURES) + "/libarchive/";
+    const std::vector<std::pair<std::string, std::uint64_t>> sixFiles = {
+        {"f1", 3}, {"f2", 3}, {"f3", 3}, {"d1/f1", 3}, {"d1/f2", 3}, {"d1/f3", 3}};
+    const struct
+    {
+        const char* File;
+        std::vector<std::pair<std::string, std::uint64_t>> Entries; // in archive order
+    } cases[] = {
+        // Size digits after NULs: the field ends at the first NUL.
+        {"test_read_format_tar_timestamp_overflow.tar", {{"tmp/f.txt", 0}}},
+        // ACL headers describe the entry after them.
+        {"test_compat_solaris_tar_acl.tar",
+         {{"file-with-posix-acls", 0},
+          {"dir-with-posix-acls", 0},
+          {"file-with-nfsv4-acls", 0},
+          {"dir-with-nfsv4-acls", 0}}},
+        // A volume label names the archive, not a file.
+        {"test_read_format_tar_empty_with_gnulabel.tar", {}},
+        // Bytes after the lzip member.
+        {"test_compat_lzip_2.tlz", sixFiles},
+        {"test_compat_lz4_3.tar.lz4", sixFiles},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.File);
+        const std::vector<Listed> entries = List(fixtures + c.File);
+        std::map<std::int32_t, std::pair<std::string, std::uint64_t>> byId;
+        for (const Listed& entry : entries)
+            if (entry.Id <= static_cast<std::int32_t>(c.Entries.size()))
+                byId[entry.Id] = {entry.FullName, entry.Size};
+        std::vector<std::pair<std::string, std::uint64_t>> listed;
+        for (const auto& [id, entry] : byId)
+            listed.push_back(entry);
+        EXPECT_EQ(listed, c.Entries);
+    }
+}
+
+TEST_F(TalUnTarTest, NamesTheRootByALeadingDotFolderAndKeepsTrailingDots)
+{
+    // tar -C dir . names every member "./..." and the root "./".
+    const std::string path =
+        Tar({{"report.", "r"}, {"docs/notes.txt", "n"}, {".hidden.", "h"}}, "dot.tar", "");
+    ASSERT_NE(Capture("tar -tf " + Quote(path)).find("./docs/notes.txt"), std::string::npos);
+    const std::vector<Listed> entries = List(path);
+    for (const Listed& entry : entries)
+        EXPECT_TRUE(entry.FullName != "" && entry.FullName != "." && entry.FullName.rfind("./", 0))
+            << entry.FullName;
+    const Listed* docs = Find(entries, "docs");
+    const Listed* notes = Find(entries, "docs/notes.txt");
+    const Listed* report = Find(entries, "report.");
+    const Listed* hidden = Find(entries, ".hidden.");
+    ASSERT_TRUE(docs && notes && report && hidden);
+    EXPECT_EQ(docs->ParentId, 0);
+    EXPECT_EQ(notes->ParentId, docs->Id);
+    EXPECT_EQ(notes->Path, "docs/");
+    EXPECT_EQ(report->ParentId, 0);
+    EXPECT_EQ(report->Name, "report");
+    EXPECT_EQ(report->Ext, "");
+    EXPECT_TRUE(report->HasExt);
+    EXPECT_EQ(hidden->Name, ".hidden");
+    EXPECT_TRUE(hidden->HasExt);
+    EXPECT_EQ(notes->Ext, "txt");
 }

@@ -45,6 +45,8 @@ class ZipBuilder
         std::uint64_t Size = 0;
         std::uint32_t Attributes = 0;
         std::uint32_t DosDateTime = 0;
+        // "Version made by": Unix (3) in the high byte, as zip on Linux writes it.
+        std::uint16_t MadeBy = 0x031E;
     };
 
     // flags: the general purpose bits; extra: more extra-field blocks.
@@ -74,7 +76,7 @@ class ZipBuilder
                 Put64(extra, r.Size);
             }
             Put32(bytes, 0x02014B50);
-            Put16(bytes, 0x031E);
+            Put16(bytes, r.MadeBy);
             Put16(bytes, 45);
             Put16(bytes, _m_Flags[i]);
             Put16(bytes, 0);
@@ -329,16 +331,30 @@ TEST_F(TalUnZipTest, ListsZip64ArchivesWithTheirTrueSizesAndCounts)
     EXPECT_EQ(Walk(_m_Reader.GetFileList()).size(), static_cast<std::size_t>(count));
 }
 
-TEST_F(TalUnZipTest, TurnsBackslashesIntoFolders)
+TEST_F(TalUnZipTest, TurnsBackslashesIntoFoldersOnlyInNamesWrittenOnWindows)
 {
+    // DOS (0) and NTFS (10) writers separate folders by backslashes; on Unix
+    // (3) a backslash is a character of the name, as zip and unzip keep it.
     ZipBuilder builder;
-    builder.Add({"dir\\sub\\file.txt", 3, 0x20, 0});
+    builder.Add({"dir\\sub\\file.txt", 3, 0x20, 0, 0x0014});
+    builder.Add({"nt\\file.txt", 3, 0x20, 0, 0x0A14});
+    builder.Add({"d/back\\slash.txt", 3, 0x20, 0, 0x031E});
     ASSERT_TRUE(_m_Reader.Open(_m_Dir.Write("backslash.zip", builder.Build(false)).c_str()));
     const std::vector<Listed> entries = Walk(_m_Reader.GetFileList());
     const Listed* file = Find(entries, "dir/sub/file.txt");
     const Listed* sub = Find(entries, "dir/sub");
-    ASSERT_TRUE(file && sub && Find(entries, "dir"));
+    ASSERT_TRUE(file && sub && Find(entries, "dir") && Find(entries, "nt/file.txt"));
     EXPECT_EQ(file->ParentId, sub->Id);
+    const Listed* unixName = Find(entries, "d/back\\slash.txt");
+    ASSERT_TRUE(unixName);
+    EXPECT_EQ(unixName->Name, "back\\slash");
+    EXPECT_EQ(Find(entries, "d/back"), nullptr);
+
+    // zip itself stores the backslash of a Linux file name as it is.
+    const std::string zip = Zip({"d/back\\slash.txt"}, "");
+    ASSERT_TRUE(_m_Reader.Open(zip.c_str()));
+    const std::vector<Listed> zipped = Walk(_m_Reader.GetFileList());
+    EXPECT_NE(Find(zipped, "d/back\\slash.txt"), nullptr);
 }
 
 namespace
@@ -520,4 +536,37 @@ TEST(TalUnZipRealArchives, NamesAndSizesEqualThoseOfUnzip)
         ++checked;
     }
     EXPECT_GT(checked, 0);
+}
+
+TEST_F(TalUnZipTest, TakesUnicodePathFieldsOnlyWhenTheirCrcMatchesTheCentralName)
+{
+    // libarchive's test archive: the central directory holds code page 437
+    // names; the fields of files 2 and 3 carry the CRC of the local headers'
+    // other names, the field of file 4 that of its central name.
+    const std::string zip =
+        std::string(QUARNEL_FIXTURES) + "/libarchive/test_read_format_zip_7075_utf8_paths.zip";
+    ASSERT_TRUE(_m_Reader.Open(zip.c_str()));
+    std::vector<std::string> names;
+    for (const Listed& entry : Walk(_m_Reader.GetFileList()))
+        names.push_back(entry.FullName);
+    const std::vector<std::string> expected = {"File 1.txt", "File 2 - ö.txt", "File 3 - ä.txt",
+                                               "File 4 - å.txt"};
+    EXPECT_EQ(names, expected);
+    EXPECT_EQ(Capture("LC_ALL=C.UTF-8 unzip -Z1 " + Quote(zip) + " 2>/dev/null | sed -n 4p"),
+              "File 4 - å.txt\n");
+}
+
+TEST_F(TalUnZipTest, KeepsTheDotAtTheEndOfAName)
+{
+    const std::string zip = Zip({"report.", "sub/v1."}, "");
+    ASSERT_TRUE(_m_Reader.Open(zip.c_str()));
+    const std::vector<Listed> entries = Walk(_m_Reader.GetFileList());
+    for (const char* name : {"report.", "sub/v1."})
+    {
+        SCOPED_TRACE(name);
+        const Listed* entry = Find(entries, name);
+        ASSERT_NE(entry, nullptr);
+        EXPECT_EQ(entry->Ext, "");
+        EXPECT_TRUE(entry->HasExt);
+    }
 }

@@ -67,16 +67,16 @@ TEST(TalHtmlConverter, EveryTagRule)
         {"x<thead>y</thead>z", "xyz"},
         {"x<tt>y</tt>z", "xyz"},
         {"x<u>y</u>z", "xyz"},
-        {"x<base href=u>y</base>z", "xy</base>z"},
-        {"x<basefont>y</basefont>z", "xy</basefont>z"},
-        {"x<link rel=r>y</link>z", "xy</link>z"},
-        {"x<param>y</param>z", "xy</param>z"},
+        {"x<base href=u>y</base>z", "xyz"},
+        {"x<basefont>y</basefont>z", "xyz"},
+        {"x<link rel=r>y</link>z", "xyz"},
+        {"x<param>y</param>z", "xyz"},
         {"x<b>bold</b>z", "xBOLDz"},
         {"x<big>y</big>z", "xYz"},
         {"x<blockquote>y</blockquote>z", "x\"y\"z"},
         {"x<cite>y</cite>z", "x\"y\"z"},
         {"x<q>y</q>z", "x\"y\"z"},
-        {"x<br>y</br>z", "x\ny</br>z"},
+        {"x<br>y</br>z", "x\nyz"},
         {"x<button>y</button>z", "x[y]z"},
         {"x<caption>y</caption>z", "x\t\t[y]\nz"},
         {"x<center>y</center>z", "x\n\t\ty\nz"},
@@ -104,10 +104,10 @@ TEST(TalHtmlConverter, EveryTagRule)
         {"x<h4>y</h4>z", "x\nY\nz"},
         {"x<h5>y</h5>z", "x\nY\nz"},
         {"x<H6>y</H6>z", "x\nY\nz"},
-        {"x<hr>y</hr>z", "x\n\t\t______________________________\ny</hr>z"},
+        {"x<hr>y</hr>z", "x\n\t\t______________________________\nyz"},
         {"x<iframe>y</iframe>z", "x\n[IFRAME>y<IFRAME]\nz"},
-        {"x<img src=i>y</img>z", "x[IMAGE]y</img>z"},
-        {"x<input type=t>y</input>z", "x[INPUT]y</input>z"},
+        {"x<img src=i>y</img>z", "x[IMAGE]yz"},
+        {"x<input type=t>y</input>z", "x[INPUT]yz"},
         {"x<li>y</li>z", "x\t* y\nz"},
         {"x<object>y</object>z", "x[OBJECT>y<OBJECT]z"},
         {"x<p>y</p>z", "x\n\ty\nz"},
@@ -117,10 +117,15 @@ TEST(TalHtmlConverter, EveryTagRule)
         {"x<textarea>y</textarea>z", "x\n[TEXTAREA>y<TEXTAREA]\nz"},
         {"x<th>y</th>z", "x\tYz"},
         {"x<tr>y</tr>z", "xy\nz"},
-        // Names match in any case; unknown tags and near misses are copied.
+        // Names match in any case; tags no rule is for, near misses among
+        // them, are dropped.
         {"x<SPAN>y</Span>z", "xyz"},
-        {"x<nav>y</nav>z", "x<nav>y</nav>z"},
-        {"x<ax>y</ax >z", "x<ax>y</ax >z"},
+        {"x<nav>y</nav>z", "xyz"},
+        {"x<ax>y</ax >z", "xyz"},
+        // Closing tags with blanks or attributes before their ">".
+        {"x<a href=u>y</A >z", "x[LINK>y<LINK]z"},
+        {"x<H3>y</H3\n>z", "x\nY\nz"},
+        {"x<b>y</b class=c>z", "xYz"},
         // The closing forms with exceptions.
         {"x<center>y</center class=c>z", "x\n\t\ty\nz"},
         {"x<cite>y</cite class=c>z", "x\"y\"z"},
@@ -143,16 +148,16 @@ TEST(TalHtmlConverter, EveryEntityRule)
         const char* entity;
         const char* text;
     } cases[] = {
-        {"&amp;", "&"},       {"&AMP;", "&"},      {"&#38;", "&"},     {"&apos;", "'"},
-        {"&rsquo;", "'"},     {"&lsquo;", "'"},    {"&#8216;", "'"},   {"&#8217;", "'"},
-        {"&bull;", "*"},      {"&#149;", "*"},     {"&#8226;", "*"},   {"&copy;", "(c)"},
-        {"&COPY;", "(c)"},    {"&#169;", "(c)"},   {"&gt;", ">"},      {"&lt;", "<"},
-        {"&mdash;", "--"},    {"&#8212;", "--"},   {"&#151;", "--"},   {"&ndash;", "-"},
-        {"&minus;", "-"},     {"&#8211;", "-"},    {"&#8722;", "-"},   {"&nbsp;", " "},
-        {"&#160;", " "},      {"&quot;", "\""},    {"&rdquo;", "\""},  {"&ldquo;", "\""},
-        {"&#8220;", "\""},    {"&#8221;", "\""},   {"&#147;", "\""},   {"&#148;", "\""},
-        {"&trade;", "(tm)"},  {"&#8482;", "(tm)"}, {"&#153;", "(tm)"}, {"&eacute;", "&eacute;"},
-        {"&#x26;", "&#x26;"}, {"&amp", "&amp"},
+        {"&amp;", "&"},      {"&AMP;", "&"},      {"&#38;", "&"},     {"&apos;", "'"},
+        {"&rsquo;", "'"},    {"&lsquo;", "'"},    {"&#8216;", "'"},   {"&#8217;", "'"},
+        {"&bull;", "*"},     {"&#149;", "*"},     {"&#8226;", "*"},   {"&copy;", "(c)"},
+        {"&COPY;", "(c)"},   {"&#169;", "(c)"},   {"&gt;", ">"},      {"&lt;", "<"},
+        {"&mdash;", "--"},   {"&#8212;", "--"},   {"&#151;", "--"},   {"&ndash;", "-"},
+        {"&minus;", "-"},    {"&#8211;", "-"},    {"&#8722;", "-"},   {"&nbsp;", " "},
+        {"&#160;", " "},     {"&quot;", "\""},    {"&rdquo;", "\""},  {"&ldquo;", "\""},
+        {"&#8220;", "\""},   {"&#8221;", "\""},   {"&#147;", "\""},   {"&#148;", "\""},
+        {"&trade;", "(tm)"}, {"&#8482;", "(tm)"}, {"&#153;", "(tm)"}, {"&eacute;", "\xC3\xA9"},
+        {"&#x26;", "&"},     {"&amp", "&amp"},
     };
     for (const auto& c : cases)
     {
@@ -390,4 +395,58 @@ TEST(TalHtmlConverter, ErrorsAndMissingFiles)
             EXPECT_STREQ(e.what(), c.message);
         }
     }
+}
+
+TEST(TalHtmlConverter, DecodesEveryCharacterReferenceToUtf8)
+{
+    const struct
+    {
+        const char* html;
+        const char* text;
+    } cases[] = {
+        // Named ones of the HTML standard; case matters, the ";" is needed.
+        {"&raquo; &para; &Eacute;&eacute;", "\u00BB \u00B6 \u00C9\u00E9"},
+        {"&CounterClockwiseContourIntegral;", "\u2233"},
+        {"&NotEqualTilde;", "\u2242\u0338"}, // two characters
+        {"&eacute &Raquo; &nosuchname; & x", "&eacute &Raquo; &nosuchname; & x"},
+        // Numeric ones, decimal and hexadecimal.
+        {"&#187;&#xBB;&#XbB;&#x1F600;", "\u00BB\u00BB\u00BB\U0001F600"},
+        {"&#00065;", "A"},
+        {"&#150;&#128;", "\u2013\u20AC"}, // 128 to 159 are read as Windows-1252
+        {"&#0;&#xD800;&#x110000;&#99999999999999999999;", "\uFFFD\uFFFD\uFFFD\uFFFD"},
+        {"&#; &#x; &#65 &#x41x;", "&#; &#x; &#65 &#x41x;"},
+        // The table's own texts stay ASCII.
+        {"&copy;&#169;&mdash;", "(c)(c)--"},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.html);
+        EXPECT_EQ(Convert(Body(c.html)), c.text);
+    }
+    // Inside a heading, letters of the text are upper case as the others.
+    EXPECT_EQ(Convert(Body("<h1>a&#98;&eacute;</h1>")), "\nAB\u00E9\n");
+}
+
+TEST(TalHtmlConverter, DropsMarkupNoRuleIsForAndKeepsPreformattedLines)
+{
+    const struct
+    {
+        const char* html;
+        const char* text;
+    } cases[] = {
+        {"<section id=\"abstract\"><h3 class=t>Abstract</H3 ><p>Text.</p></section>",
+         "\nABSTRACT\n\tText.\n"},
+        {"<article><header>Head</header><main>Main</main></article>", "HeadMain"},
+        {"<?php echo 1; ?>x<!DOCTYPE html>y", "xy"},
+        {"<pre>line 1\n  line 2\r\nline 3</pre>after\nthe pre",
+         "`line 1\nline 2\nline 3`after the pre"},
+        {"<PRE class=c>a\nb</PRE >c\nd", "`a\nb`c d"},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.html);
+        EXPECT_EQ(Convert(Body(c.html)), c.text);
+    }
+    // A "<" that starts no tag, or one without a ">" after it, is text.
+    EXPECT_EQ(Convert("<body>a < b, 3<4, x<y"), "a < b, 3<4, x<y");
 }

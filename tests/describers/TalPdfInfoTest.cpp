@@ -725,3 +725,59 @@ TEST(TalPdfInfo, RealDocumentTexts)
                                    "Pdf version: 1.4 (Acrobat 5.x)\n"
                                    "Number of pages: 1");
 }
+
+TEST(TalPdfInfo, EncryptedDocumentsThatOpenWithoutAPasswordMatchPdfinfo)
+{
+    // qpdf encrypts a real document in every kind of the standard handler,
+    // each with an empty user password (anyone may open it).
+    TempDir dir;
+    const std::string original = QUARNEL_FIXTURES "/groff-letter.pdf";
+    const struct
+    {
+        const char* name;
+        const char* options; // after the passwords
+    } kinds[] = {
+        {"RC4 40-bit, R2", "40"},
+        {"RC4 128-bit, R3", "128 --use-aes=n"},
+        {"RC4 128-bit, R4", "128 --use-aes=n --force-V4"},
+        {"AES 128-bit, R4", "128 --use-aes=y"},
+        {"AES 128-bit, R4, metadata in clear", "128 --use-aes=y --cleartext-metadata"},
+        {"AES 256-bit, R5", "256 --force-R5"},
+        {"AES 256-bit, R6", "256"},
+    };
+    TalPdfInfo plain;
+    ASSERT_TRUE(plain.Open(original.c_str()));
+    const std::string plainInfo = plain.GetInfo();
+    const auto withoutVersion = [](std::string info)
+    {
+        return info.erase(info.find("Pdf version:"),
+                          info.find('\n', info.find("Pdf version:")) - info.find("Pdf version:"));
+    };
+    for (const auto& kind : kinds)
+    {
+        SCOPED_TRACE(kind.name);
+        const std::string file = dir.File("encrypted.pdf");
+        RunTool("qpdf --allow-weak-crypto --encrypt '' owner " + std::string(kind.options) +
+                " -- '" + original + "' '" + file + "'");
+        TalPdfInfo reader;
+        ASSERT_TRUE(reader.Open(file.c_str()));
+        const std::string info = reader.GetInfo();
+        EXPECT_EQ(withoutVersion(info), withoutVersion(plainInfo));
+        const auto ours = ParseToolFields(info);
+        const auto theirs = ParseToolFields(RunTool("pdfinfo '" + file + "'"));
+        for (const char* key : {"Author", "Creator", "Producer"})
+            EXPECT_EQ(ours.at(key), theirs.at(key)) << key;
+    }
+
+    // A user password is needed to read anything: nothing is described.
+    const std::string locked = dir.File("locked.pdf");
+    for (const char* bits : {"128 --use-aes=y", "256"})
+    {
+        SCOPED_TRACE(bits);
+        RunTool("qpdf --encrypt user owner " + std::string(bits) + " -- '" + original + "' '" +
+                locked + "'");
+        TalPdfInfo reader;
+        EXPECT_FALSE(reader.Open(locked.c_str()));
+        EXPECT_STREQ(reader.GetInfo(), "");
+    }
+}

@@ -2,6 +2,7 @@
 
 #include "storage/TalException.h"
 #include "tests/describers/TestStreams.h"
+#include "tests/describers/ToolOutput.h"
 #include "tests/support/TempDir.h"
 
 #include <functional>
@@ -169,6 +170,38 @@ TEST(TalTextReader, StrayZeroBytesDoNotMakeAFileUtf16)
     const std::string both = std::string("ab\0\0cd\0\0ef\0\0gh\0\0", 16);
     ASSERT_TRUE(reader.OpenStream(ChunkedStream::Make(both, 4096)));
     EXPECT_EQ(std::string(reader.GetHead()), "ab");
+}
+
+TEST(TalTextReader, Utf16LittleEndianFilesWithoutAMarkAreKnownAsUtf16)
+{
+    // Made as Windows programs write them, by iconv: UTF-16LE, no mark. Some
+    // characters have a zero low byte (U+3000, U+4E00, U+2500, U+0100), some
+    // files end in NUL padding.
+    const struct
+    {
+        const char* name;
+        std::string text;
+        std::string padding;
+    } files[] = {
+        {"table export", "Export\tAnzahl\r\n\u4E00\u89A7\t1\r\nZeile\u3000zwei\t2\r\n", ""},
+        {"subtitles",
+         "1\r\n00:00:01,000 --> 00:00:02,500\r\n\u2500\u2500 \u0100ber\u3000alles\r\n\r\n"
+         "2\r\n00:00:03,000 --> 00:00:04,000\r\nEnde\r\n",
+         std::string(64, '\0')},
+        {"report padded", "Everything fine\r\n", std::string(16, '\0')},
+    };
+    TempDir dir;
+    for (const auto& file : files)
+    {
+        SCOPED_TRACE(file.name);
+        const std::string utf8 = dir.Write("utf8.txt", file.text);
+        const std::string bytes = RunTool("iconv -f UTF-8 -t UTF-16LE " + utf8) + file.padding;
+        ASSERT_NE(bytes.substr(0, 2), "\xFF\xFE");
+        TalTextReader reader;
+        reader.SetMaxLines(64);
+        ASSERT_TRUE(reader.Open(dir.Write("utf16.txt", bytes).c_str()));
+        EXPECT_EQ(std::string(reader.GetHead()), file.text);
+    }
 }
 
 TEST(TalTextReader, NulByteEndsTheTextTheCallerSees)

@@ -343,6 +343,26 @@ TEST_F(TalDescriptionPipelineTest, TarEntriesKeepTheirUnixTimesInLocalTime)
         (std::vector<std::string>{"1|0|0||Pictures|<null>|0|0|1", "2|1|1|<null>|a|jpg|3|1|0"}));
 }
 
+TEST_F(TalDescriptionPipelineTest, ArchiveNamesEndingInADotAndTheRootFolderAreStoredAsTheWalkDoes)
+{
+    // tar -C dir . names the root "./" and every member "./...": the members
+    // lie at the archive's top level. A name that ends in a dot keeps it as an
+    // empty extension, as the walk stores the same file.
+    const std::string source = fixture.Dir.File("src");
+    WriteText(source + "/report.", "12");
+    WriteText(source + "/docs/v1.", "3");
+    WriteText(fixture.Tree() + "/report.", "12");
+    Shell("tar -cf " + Quoted(fixture.Tree() + "/dots.tar") + " -C " + Quoted(source) + " .");
+    ASSERT_EQ(Import().outcome, Outcome::Created);
+    EXPECT_EQ(fixture.Row("select Name, quote(Ext) from Files1 where Name = 'report'"),
+              "report|''");
+    EXPECT_EQ(fixture.Rows("select coalesce((select p.Name from Archives1 p where p.Id = "
+                           "a.ParentId), '-'), a.Type, a.Path, a.Name, quote(a.Ext) "
+                           "from Archives1 a order by a.Name"),
+              (std::vector<std::string>{"-|0||docs|NULL", "-|1|<null>|report|''",
+                                        "docs|1|<null>|v1|''"}));
+}
+
 TEST_F(TalDescriptionPipelineTest, NewerTarCompressionsAnd7zAreStoredLikeTarEntries)
 {
     // The same folder as a .tar.xz, a .tar.zst, a .7z and a .cpio: the same rows.

@@ -21,6 +21,8 @@ Known differences are counted apart, not reported as faults:
 - ISO 9660: our reader reads primary or Joliet names and no Rock Ridge, so the
   images made with Rock Ridge differ by name wherever the two kinds of name
   do; the root (".") is not listed.
+- root: bsdtar's "./name" is our "name", and its "./" (the root) our
+  readers leave out; these are made equal before comparing.
 - other: a Debian package is compared with bsdtar's listing of its data
   archive, and the symbol and name tables of ar files ("/", "//") are not
   members (ar t does not list them either).
@@ -287,7 +289,8 @@ def ours(lister, kind, path):
     return entries, None
 
 
-LINE = re.compile(rb"^(\S{10})\s+\d+\s+\S+\s+\S+\s+(\S+)\s+\w{3}\s+\d+\s+\S+ (.*)$")
+# The mode may end in "+" (the entry has ACLs).
+LINE = re.compile(rb"^(\S{10})\+?\s+\d+\s+\S+\s+\S+\s+(\S+)\s+\w{3}\s+\d+\s+\S+ (.*)$")
 
 
 def bsdtar(kind, path):
@@ -319,6 +322,11 @@ def bsdtar(kind, path):
             name = name.rstrip(b"/")
         if kind == "iso" and name == b".":
             continue  # the root, which our reader keeps as entry 0 and does not list
+        # A leading "./" names the archive's root, which our readers do not list.
+        while name.startswith(b"./"):
+            name = name[2:].lstrip(b"/")
+        if name in (b"", b"."):
+            continue
         entries.append(Entry(name, folder, 0 if (folder or b"," in size) else int(size), link))
     error = result.stderr.decode(errors="replace").strip()
     return entries, error if result.returncode != 0 else ""

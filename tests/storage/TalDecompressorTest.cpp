@@ -149,8 +149,7 @@ INSTANTIATE_TEST_SUITE_P(Formats, TalDecompressorTest, ::testing::ValuesIn(Forma
 TEST(TalDecompressorLimits, StreamsAskingForTooMuchMemoryAreRefused)
 {
     // The headers alone ask: a 512 MiB xz dictionary, a 2 GiB zstd window
-    // (--long=31 from a pipe, whose size the tool cannot know). The lz4 tool's
-    // legacy format is not read either.
+    // (--long=31 from a pipe, whose size the tool cannot know).
     TempDir dir;
     struct Case
     {
@@ -163,8 +162,6 @@ TEST(TalDecompressorLimits, StreamsAskingForTooMuchMemoryAreRefused)
          "[TalXz::DecompressStream] Decompression failure"},
         {"cat | zstd -q -c --long=31", [] { return std::make_unique<TalZstd>(); },
          "[TalZstd::DecompressStream] Decompression failure"},
-        {"lz4 -q -l -c", [] { return std::make_unique<TalLz4>(); },
-         "[TalLz4::DecompressStream] Decompression failure"},
     };
     for (const Case& c : cases)
     {
@@ -179,4 +176,43 @@ TEST(TalDecompressorLimits, StreamsAskingForTooMuchMemoryAreRefused)
     TalMemoryStream output;
     EXPECT_EQ(MessageOf([&] { xz.DecompressStream(nullptr, &output); }),
               "[TalXz::DecompressStream] Stream is null!");
+}
+
+TEST(TalLz4Legacy, ReadsTheLegacyFormatOfLz4)
+{
+    // lz4 -l writes blocks of 8 MiB output each; cat joins two such streams.
+    TempDir dir;
+    const std::string random = RandomBytes(1200000, 16);
+    const std::string runs(20000000, 'q');
+    const std::string second = RandomBytes(200000, 9, 2);
+    const auto packed = [&dir](const std::string& data) { return Tool(dir, "lz4 -q -l -c", data); };
+    const struct
+    {
+        const char* Name;
+        std::string Packed;
+        std::string Data;
+    } cases[] = {
+        {"random", packed(random), random},
+        {"several blocks", packed(runs), runs},
+        {"empty", packed(""), ""},
+        {"two streams", packed(random) + packed(second), random + second},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.Name);
+        TalLz4 decoder;
+        auto input = StreamOf(c.Packed);
+        TalMemoryStream output;
+        decoder.DecompressStream(input.get(), &output);
+        EXPECT_TRUE(MemoryContent(output) == c.Data);
+    }
+
+    // A block size no block can have is corrupt data.
+    std::string lying = packed("small data");
+    lying[4] = lying[5] = lying[6] = lying[7] = '\x7F';
+    TalLz4 decoder;
+    auto input = StreamOf(lying);
+    TalMemoryStream output;
+    EXPECT_EQ(MessageOf([&] { decoder.DecompressStream(input.get(), &output); }),
+              "[TalLz4::DecompressStream] Decompression failure");
 }

@@ -3,9 +3,11 @@
 #include "storage/TalException.h"
 #include "storage/TalSQLiteQuery.h"
 #include "storage/TalTransaction.h"
+#include "tests/support/ReadOnlyPlace.h"
 #include "tests/support/SQLiteFile.h"
 #include "tests/support/TempDir.h"
 
+#include <cstdio>
 #include <filesystem>
 #include <functional>
 #include <gtest/gtest.h>
@@ -229,6 +231,53 @@ TEST(TalSQLiteDatabase, BusyTimeOutIsAppliedAtOpen)
     holder.RollbackTransaction();
     waiter.Open(file.c_str()); // usable again once the lock is gone
     EXPECT_EQ(waiter.GetTablesCount(), 1);
+}
+
+// A file the process cannot write opens for reading all the same and says so
+// before the first write, whichever way it is out of reach: without the
+// folder's permission SQLite would open read-write and fail only when it
+// makes its journal.
+TEST(TalSQLiteDatabase, FileOutOfWriteReachOpensReadOnly)
+{
+    using Kind = ReadOnlyPlace::Kind;
+    for (const Kind kind :
+         {Kind::FilePermission, Kind::FolderPermission, Kind::ReadOnlyMount, Kind::Immutable})
+    {
+        SCOPED_TRACE(ReadOnlyPlace::Name(kind));
+        TempDir dir;
+        std::filesystem::create_directory(dir.File("catalogs"));
+        const std::string file =
+            MakeSQLiteFile(dir, "catalogs/t.qnc", "create table T(x); insert into T values(7);");
+        {
+            TalSQLiteDatabase writable(3, 1000);
+            writable.Open(file.c_str());
+            EXPECT_FALSE(writable.GetReadOnly());
+            writable.RequireWritable();
+        }
+        const ReadOnlyPlace place(kind, file);
+        if (!place.Active())
+        {
+            std::printf("skipped: a %s cannot be made here\n", ReadOnlyPlace::Name(kind));
+            continue;
+        }
+        TalSQLiteDatabase db(3, 1000);
+        db.Open(file.c_str());
+        EXPECT_TRUE(db.GetReadOnly());
+        EXPECT_EQ(db.GetTablesCount(), 1);
+        EXPECT_EQ(MessageOf([&] { db.RequireWritable(); }),
+                  file + " is read-only: no write permission on the file or on its folder, or a "
+                         "read-only file system");
+        db.BeginTransaction(0); // reading in a transaction needs no journal
+        EXPECT_EQ(sqlite3_exec(db.GetHandle(), "select * from T", nullptr, nullptr, nullptr),
+                  SQLITE_OK);
+        EXPECT_NE(
+            sqlite3_exec(db.GetHandle(), "insert into T values(8)", nullptr, nullptr, nullptr),
+            SQLITE_OK);
+        db.RollbackTransaction();
+        db.Close();
+        EXPECT_FALSE(db.GetReadOnly());
+        EXPECT_FALSE(std::filesystem::exists(file + "-journal"));
+    }
 }
 
 // The guard every transaction site uses: committed work stays, anything that
