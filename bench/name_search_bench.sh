@@ -32,7 +32,8 @@ while [ "$n" -le "$COUNT" ]; do
 done
 if [ ! -f "$WORK/names.plocate" ]; then
     cat "$WORK"/c*.txt > "$WORK/names.txt"
-    plocate-build -p "$WORK/names.txt" "$WORK/names.plocate"
+    # The paths are not on this machine: no visibility check, or plocate drops them all.
+    plocate-build -p -l no "$WORK/names.txt" "$WORK/names.plocate"
 fi
 echo "catalogs: $COUNT x $FILES files; load before: $(cut -d' ' -f1-3 /proc/loadavg)"
 # shellcheck disable=SC2086
