@@ -73,9 +73,11 @@ Timing Time(TalCatalogsSearch& search, const char* pattern, int limit, int runs)
         criteria.onlyFiles = false;
         Counter counter(limit);
         const auto started = Clock::now();
+        const double cpuStarted = CpuMs();
         search.Run(criteria, counter);
         timing.ms.push_back(
             std::chrono::duration<double, std::milli>(Clock::now() - started).count());
+        timing.cpuMs.push_back(CpuMs() - cpuStarted);
         timing.count = counter.count;
     }
     return timing;
