@@ -28,14 +28,16 @@ TalActionStates::States TalActionStates::ForTree(std::optional<CatalogNodeKind> 
         return Enable({NewCatalog, OpenCatalog, RenameCatalog, DeleteCatalog, CompactCatalog,
                        AddVolume, CloseCatalog, Search, Properties});
     case CatalogNodeKind::Volume:
-        return Enable({RenameVolume, DeleteVolume, Search, Export, Properties});
+        return Enable(
+            {NewCatalog, OpenCatalog, RenameVolume, DeleteVolume, Search, Export, Properties});
     case CatalogNodeKind::Folder:
-        return Enable({Search, Export, Properties, OpenFromOriginalLocation});
+        return Enable(
+            {NewCatalog, OpenCatalog, Search, Export, Properties, OpenFromOriginalLocation});
     case CatalogNodeKind::Archive:
     case CatalogNodeKind::DiscImage:
-        return Enable({Properties, OpenFromOriginalLocation});
+        return Enable({NewCatalog, OpenCatalog, Properties, OpenFromOriginalLocation});
     }
-    return Enable({}); // a value no node carries
+    return Enable({NewCatalog, OpenCatalog}); // a value no node carries
 }
 
 TalActionStates::States TalActionStates::WithoutWrites(States states)
@@ -49,17 +51,21 @@ TalActionStates::States TalActionStates::WithoutWrites(States states)
 TalActionStates::States TalActionStates::ForList(bool fromFilesList,
                                                  std::optional<std::uint8_t> itemKind)
 {
+    // Making or opening a catalog does not depend on what is selected.
     if (!fromFilesList || !itemKind)
-        return Enable({});
+        return Enable({NewCatalog, OpenCatalog});
     switch (*itemKind)
     {
     case VolumeItemInfo::VolumeKind:
-        return Enable({RenameVolume, DeleteVolume, Search, Export, Properties});
+        return Enable(
+            {NewCatalog, OpenCatalog, RenameVolume, DeleteVolume, Search, Export, Properties});
     case VolumeItemInfo::FolderKind:
-        return Enable({Search, Export, Properties, OpenFromOriginalLocation});
+        return Enable(
+            {NewCatalog, OpenCatalog, Search, Export, Properties, OpenFromOriginalLocation});
     case VolumeItemInfo::FileKind:
-        return Enable({Properties, OpenFromOriginalLocation});
+        // Search on a file searches the folder it lies in.
+        return Enable({NewCatalog, OpenCatalog, Search, Properties, OpenFromOriginalLocation});
     default:
-        return Enable({});
+        return Enable({NewCatalog, OpenCatalog});
     }
 }

@@ -29,7 +29,11 @@ namespace fs = std::filesystem;
 namespace
 {
 constexpr int ProgressSteps = 50;
-const char AreYouSure[] = "Are you sure?";
+// The questions name what they act on: a Yes by habit deletes the wrong catalog otherwise.
+std::string Quoted(const std::string& name)
+{
+    return "\"" + name + "\"";
+}
 
 // Size in bytes, 0 when the file cannot be measured.
 std::int64_t SizeOf(const std::string& path)
@@ -301,9 +305,10 @@ bool TalCatalogManager::CloseCatalog(const TalCatalogSelection& selection)
         TalMessageSink::ShowError("Select a catalog!");
         return false;
     }
-    if (!TalMessageSink::AskYesNo("Close catalog...", AreYouSure))
-        return false;
     const std::string name = RegisterNameOfNodeText(selection.NodeText);
+    if (!TalMessageSink::AskYesNo("Close catalog...",
+                                  "Close catalog " + Quoted(name) + "? Its file is kept."))
+        return false;
     return CommittedOrShown(_m_Master, [&] { TalCatalogRegister(_m_Master).Remove(name); });
 }
 
@@ -314,9 +319,10 @@ bool TalCatalogManager::DeleteCatalog(const TalCatalogSelection& selection)
         TalMessageSink::ShowError("Select a catalog!");
         return false;
     }
-    if (!TalMessageSink::AskYesNo("Delete catalog...", AreYouSure))
-        return false;
     const std::string name = RegisterNameOfNodeText(selection.NodeText);
+    if (!TalMessageSink::AskYesNo("Delete catalog...",
+                                  "Delete catalog " + Quoted(name) + " and its file?"))
+        return false;
     TalCatalogRegister catalogs(_m_Master);
     std::optional<TalCatalogRegister::Entry> removed;
     if (!CommittedOrShown(_m_Master,
@@ -578,7 +584,9 @@ bool TalCatalogManager::DeleteVolume(const TalCatalogSelection& selection)
 {
     if (!CheckVolumeNode(selection, VolumeAction::Delete))
         return false;
-    if (!TalMessageSink::AskYesNo("Delete Volume...", AreYouSure))
+    if (!TalMessageSink::AskYesNo("Delete Volume...", "Delete volume " +
+                                                          Quoted(selection.NodeText) +
+                                                          " and everything catalogued in it?"))
         return false;
     try
     {

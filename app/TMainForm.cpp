@@ -281,6 +281,28 @@ void TMainForm::CreateMenus()
     connect(MMList, &QAction::triggered, this, &TMainForm::MMListClick);
     connect(MMDetails, &QAction::triggered, this, &TMainForm::MMDetailsClick);
 
+    MMView->addSeparator();
+    MMTheme = MMView->addMenu("Theme");
+    MMTheme->setObjectName("MMTheme");
+    MMTheme->menuAction()->setStatusTip("Colours of the windows");
+    auto* themes = new QActionGroup(this);
+    const auto themeItem = [this, themes](const char* name, const char* caption, const char* hint,
+                                          TalTheme::Choice choice)
+    {
+        QAction* item = MMTheme->addAction(caption);
+        item->setObjectName(name);
+        item->setStatusTip(hint);
+        item->setCheckable(true);
+        themes->addAction(item);
+        connect(item, &QAction::triggered, this, [this, choice] { SetThemeSetting(choice); });
+        return item;
+    };
+    MMThemeLight = themeItem("MMThemeLight", "Light", "Light windows", TalTheme::Choice::Light);
+    MMThemeDark = themeItem("MMThemeDark", "Dark", "Dark windows", TalTheme::Choice::Dark);
+    MMThemeDesktop =
+        themeItem("MMThemeDesktop", "Follow the desktop",
+                  "Light or dark windows as the desktop asks", TalTheme::Choice::Desktop);
+
     MMHelp = menuBar()->addMenu(" Help ");
     MMHelp->setObjectName("MMHelp");
     MMHelp->addAction(AAbout);

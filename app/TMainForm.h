@@ -4,6 +4,8 @@
 #include "app/TalImageList.h"
 #include "app/TalLazyForms.h"
 #include "browse/TalFileListFiller.h"
+#include "chrome/TalTheme.h"
+#include "core/TalSavedPlace.h"
 #include "search/TSearchForm.h"
 
 #include <QMainWindow>
@@ -29,6 +31,8 @@ class TCatalogTreeNode;
 class TalBrowseController;
 class TalCatalogManager;
 class TOptionsForm;
+class TAddVolumeForm;
+struct TalTreePlace;
 struct TalCatalogSelection;
 
 class TalArchivedItemModel;
@@ -98,6 +102,10 @@ class TMainForm : public QMainWindow
     // selected and shows its contents (after a change to the register or to
     // a catalog's volumes).
     void RefreshCatalogView();
+    // The same, but the node of that place (or the deepest one on the way to
+    // it that is left) is selected, opened and shown instead of the first
+    // catalog: the volume that "Add volume" or "Update volume" worked on.
+    void RefreshCatalogView(const TalTreePlace& place);
     // quarnel FILE.qnc: registers the catalog file unless it is registered, then
     // selects and shows it (a message when the file holds no catalog).
     void OpenCatalogDocument(const std::string& fileName);
@@ -146,6 +154,11 @@ class TMainForm : public QMainWindow
     QAction* MMShowLastSearchResults;
     QAction* MMList;
     QAction* MMDetails;
+    // Ours: View > Theme, the colours of every window.
+    QMenu* MMTheme;
+    QAction* MMThemeLight;
+    QAction* MMThemeDark;
+    QAction* MMThemeDesktop;
     QMenu* PMCatalogs;
     QMenu* PMFiles;
     QToolBar* TBMain;
@@ -201,6 +214,12 @@ class TMainForm : public QMainWindow
     void FormClose();
     void Terminate(const std::string& message);
     void ApplyViewStyle(int style);
+
+    // TMainFormPlace.cpp: where the user left the window, kept across runs.
+    void RestorePlace();
+    void StorePlace();
+    void ShowTreePlace(const TalTreePlace& place);
+    void ShowAddVolumeFolder(TAddVolumeForm* form);
 
     // TMainFormCatalogTree.cpp.
     TCatalogTreeNode* SelectedNode() const;
@@ -260,6 +279,12 @@ class TMainForm : public QMainWindow
     void MMListClick();
     void MMDetailsClick();
     void SetViewStyleSetting(int style);
+    // Our own setting "ColourTheme" applied (Follow the desktop when there is none).
+    void LoadTheme();
+    void SetThemeSetting(TalTheme::Choice choice);
+    void ShowThemeChoice();
+    // The tree and the lists keep their selection's colours without the focus, in every theme.
+    void KeepSelectionColours();
     void HideDescriptionPanels();
 
     TApplicationForms* _m_Forms;
@@ -272,6 +297,9 @@ class TMainForm : public QMainWindow
     bool _m_ShowItemsHint = false;
     bool _m_Terminated = false;
     bool _m_Closed = false;
+    TalSavedPlace _m_SavedPlace;
+    TalTheme* _m_Theme = nullptr;
+    bool _m_AddVolumeFolderShown = false;
     std::set<QAction*> _m_HandledActions;
     TalImageList _m_ILFiles;
     TalImageList _m_ILCatalogs;

@@ -3,6 +3,7 @@
 #include "actions/TalCatalogSelection.h"
 #include "app/TApplicationForms.h"
 #include "app/TMainForm.h"
+#include "app/TalTreePlace.h"
 #include "import/TAddVolumeForm.h"
 
 #include <QPlainTextEdit>
@@ -17,8 +18,13 @@ void TMainForm::AAddVolumeExecute()
     form->LoadImportOptions();
     form->MVolumeComment->clear();
     form->RefreshDrives();
+    ShowAddVolumeFolder(form);
     form->SetVolumeCreated(false);
     form->exec();
-    if (form->GetVolumeCreated())
-        RefreshCatalogView();
+    if (!form->GetVolumeCreated())
+        return;
+    TalTreePlace added;
+    added.Catalog = CatalogSelection().CatalogPath;
+    added.VolumeId = form->GetCreatedVolumeId();
+    RefreshCatalogView(added);
 }

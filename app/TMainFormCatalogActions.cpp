@@ -10,6 +10,7 @@
 #include "app/TOpenCatalogForm.h"
 #include "app/TalBrowseController.h"
 #include "app/TalListView.h"
+#include "app/TalTreePlace.h"
 #include "chrome/TOptionsRenameForm.h"
 #include "chrome/TWaitForm.h"
 #include "core/ProcessMessages.h"
@@ -96,7 +97,13 @@ std::unique_ptr<TalCatalogManager> TMainForm::MakeCatalogManager()
 
 void TMainForm::RefreshCatalogView()
 {
+    RefreshCatalogView(TalTreePlace());
+}
+
+void TMainForm::RefreshCatalogView(const TalTreePlace& place)
+{
     LoadCatalogTree();
+    ShowTreePlace(place);
     if (TVCatalogs->currentItem() == nullptr && TVCatalogs->topLevelItemCount() > 0)
     {
         TVCatalogs->setCurrentItem(TVCatalogs->topLevelItem(0));

@@ -61,15 +61,15 @@ void TMainForm::ASearchExecute()
     int scope = TalSearchCriteria::CatalogScope;
     std::int32_t scopeId = -1;
     std::int32_t scopeVolumeId = -1;
-    if (FileListIsActiveControl())
+    const VolumeItemInfo* item = FileListIsActiveControl() ? SelectedFileItem() : nullptr;
+    if (FileListIsActiveControl() && item == nullptr)
     {
-        const VolumeItemInfo* item = SelectedFileItem();
-        // The action state may still be the folder's after a keyboard move to a file.
-        if (item == nullptr || item->Kind == VolumeItemInfo::FileKind)
-        {
-            TalMessageSink::ShowError("Select something!");
-            return;
-        }
+        TalMessageSink::ShowError("Select something!");
+        return;
+    }
+    // A file is searched for in its folder: the node the list shows.
+    if (item != nullptr && item->Kind != VolumeItemInfo::FileKind)
+    {
         scope = item->Kind == VolumeItemInfo::VolumeKind ? TalSearchCriteria::VolumeScope
                                                          : TalSearchCriteria::FolderScope;
         scopeId = item->Kind == VolumeItemInfo::VolumeKind ? item->VolumeId : item->Id;

@@ -71,6 +71,8 @@ void TMainForm::FormCreate()
         return;
     }
     ShowHidePanelTimer->start();
+    LoadTheme();
+    RestorePlace();
     if (TVCatalogs->currentItem() == nullptr && TVCatalogs->topLevelItemCount() > 0)
     {
         TVCatalogs->setCurrentItem(TVCatalogs->topLevelItem(0));
@@ -154,6 +156,7 @@ void TMainForm::FormClose()
         _m_Forms->AddVolumeForm->StoreImportOptions();
     if (TExportForm* form = _m_Windows.Existing(&TApplicationForms::ExportForm))
         form->StoreExportOptions();
+    StorePlace();
     _m_MasterDatabase.reset();
     _m_Browse->CloseConnection();
 }

@@ -2,6 +2,7 @@
 #include "actions/TalCatalogManager.h"
 #include "actions/TalCatalogSelection.h"
 #include "app/TMainForm.h"
+#include "app/TalTreePlace.h"
 #include "core/TalBusyState.h"
 #include "import/TUpdateVolumeForm.h"
 #include "import/TalExtensionLists.h"
@@ -30,8 +31,13 @@ void TMainForm::AUpdateVolumeExecute()
         TalMessageSink::ShowError(error.GetMessage());
         return;
     }
+    const TalCatalogSelection selection = CatalogSelection();
     const TalVolumeUpdater::Result result = _m_Windows.Get<TUpdateVolumeForm>()->Execute(
-        GetCatalogDatabase(), CatalogSelection().VolumeId, options, lists);
-    if (result.outcome == TalVolumeUpdater::Outcome::Updated)
-        RefreshCatalogView();
+        GetCatalogDatabase(), selection.VolumeId, options, lists);
+    if (result.outcome != TalVolumeUpdater::Outcome::Updated)
+        return;
+    TalTreePlace updated;
+    updated.Catalog = selection.CatalogPath;
+    updated.VolumeId = selection.VolumeId;
+    RefreshCatalogView(updated);
 }

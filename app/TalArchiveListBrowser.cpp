@@ -73,7 +73,18 @@ void TalArchiveListBrowser::LVArchivedFilesDblClick()
     const ArchivedItemInfo* selected = SelectedItem();
     if (selected == nullptr || selected->Kind != ArchivedItemInfo::FolderKind)
         return;
-    const ArchivedItemInfo item = *selected;
+    Open(*selected);
+}
+
+void TalArchiveListBrowser::GoUp()
+{
+    if (_m_Model->rowCount() > 0 && _m_Model->Item(0).IsParentEntry)
+        Open(_m_Model->Item(0));
+}
+
+void TalArchiveListBrowser::Open(const ArchivedItemInfo& entry)
+{
+    const ArchivedItemInfo item = entry; // the list is refilled below
     if (item.IsParentEntry && item.Id == 0)
     {
         // Out of the archive, back to the tree and the folder list.

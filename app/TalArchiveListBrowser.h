@@ -18,9 +18,14 @@ class TalArchiveListBrowser
     const ArchivedItemInfo* SelectedItem() const;
 
     void LVArchivedFilesDblClick();
+    // Backspace: one level up, as "..".
+    void GoUp();
     void LVArchivedFilesColumnClick(int column);
 
   private:
+    // Into a folder entry, or up for the parent entry.
+    void Open(const ArchivedItemInfo& item);
+
     TalBrowseController& _m_Browser;
     TalArchivedItemModel* _m_Model;
 };

@@ -7,6 +7,7 @@
 #include "app/TalDescriptionPanel.h"
 #include "app/TalFolderListBrowser.h"
 #include "app/TalImageList.h"
+#include "app/TalKeyWatcher.h"
 #include "app/TalListView.h"
 #include "app/TalResizeWatcher.h"
 #include "browse/TalFileListModel.h"
@@ -22,12 +23,24 @@
 #include <QFontMetrics>
 #include <QHeaderView>
 #include <QItemSelectionModel>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QListView>
 #include <QTreeView>
 #include <QTreeWidget>
 #include <QUrl>
 #include <algorithm>
+
+namespace
+{
+// Enter opens what is selected, as a double click does; with a modifier it is
+// left to the window (shortcuts).
+bool IsEnter(const QKeyEvent& key)
+{
+    return (key.key() == Qt::Key_Return || key.key() == Qt::Key_Enter) &&
+           (key.modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier;
+}
+} // namespace
 
 TalBrowseController::TalBrowseController(const Controls& controls,
                                          std::function<TalWaitIndicator*()> wait, QObject* parent)
@@ -75,7 +88,19 @@ void TalBrowseController::ConnectControls()
     connect(tree, &QTreeWidget::itemCollapsed, this,
             [this](QTreeWidgetItem* item) { _m_Tree->TVCatalogsCollapsed(item); });
     connect(tree, &QTreeWidget::currentItemChanged, this,
-            [this](QTreeWidgetItem* current) { _m_Tree->TVCatalogsChange(current); });
+            [this](QTreeWidgetItem* current)
+            {
+                _m_Tree->TVCatalogsChange(current);
+                // A move with the keys (arrows, type-to-find) shows the node as a click does.
+                if (_m_KeyInTree && current != nullptr)
+                    _m_Tree->ShowCurrentNode();
+            });
+    tree->installEventFilter(new TalKeyWatcher(this,
+                                               [this](const QKeyEvent& key)
+                                               {
+                                                   _m_KeyInTree = key.type() == QEvent::KeyPress;
+                                                   return false;
+                                               }));
     connect(tree, &QTreeWidget::itemPressed, this, [this] { _m_ActiveControl = _m_Controls.tree; });
 
     for (QAbstractItemView* view : {static_cast<QAbstractItemView*>(files->GetReportView()),
@@ -111,6 +136,21 @@ void TalBrowseController::ConnectControls()
             });
     connect(files->GetReportView()->header(), &QHeaderView::sectionClicked, this,
             [this](int column) { _m_FolderList->LVFilesColumnClick(column); });
+    auto* filesKeys = new TalKeyWatcher(this,
+                                        [this](const QKeyEvent& key)
+                                        {
+                                            if (key.type() != QEvent::KeyPress)
+                                                return false;
+                                            if (IsEnter(key))
+                                                _m_FolderList->LVFilesDblClick();
+                                            else if (key.key() == Qt::Key_Backspace)
+                                                _m_Tree->OpenParentNode();
+                                            else
+                                                return false;
+                                            return true;
+                                        });
+    files->GetReportView()->installEventFilter(filesKeys);
+    files->GetListView()->installEventFilter(filesKeys);
 
     for (QAbstractItemView* view : {static_cast<QAbstractItemView*>(archivedFiles->GetReportView()),
                                     static_cast<QAbstractItemView*>(archivedFiles->GetListView())})
@@ -124,6 +164,21 @@ void TalBrowseController::ConnectControls()
     }
     connect(archivedFiles->GetReportView()->header(), &QHeaderView::sectionClicked, this,
             [this](int column) { _m_ArchiveList->LVArchivedFilesColumnClick(column); });
+    auto* archiveKeys = new TalKeyWatcher(this,
+                                          [this](const QKeyEvent& key)
+                                          {
+                                              if (key.type() != QEvent::KeyPress)
+                                                  return false;
+                                              if (IsEnter(key))
+                                                  _m_ArchiveList->LVArchivedFilesDblClick();
+                                              else if (key.key() == Qt::Key_Backspace)
+                                                  _m_ArchiveList->GoUp();
+                                              else
+                                                  return false;
+                                              return true;
+                                          });
+    archivedFiles->GetReportView()->installEventFilter(archiveKeys);
+    archivedFiles->GetListView()->installEventFilter(archiveKeys);
 
     TalDescriptionPanel* panel = _m_Controls.panel;
     panel->PMediaFileThumbnail->installEventFilter(

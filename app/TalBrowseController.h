@@ -141,4 +141,5 @@ class TalBrowseController : public QObject
     std::unique_ptr<TalArchiveListBrowser> _m_ArchiveList;
     TalFileListClauses _m_OrderClauses;
     QWidget* _m_ActiveControl = nullptr;
+    bool _m_KeyInTree = false; // a key is down in the tree
 };

@@ -6,6 +6,7 @@
 #include "app/TalImageList.h"
 #include "app/TalListView.h"
 #include "browse/TalCatalogTreeLoader.h"
+#include "browse/TalFileListModel.h"
 #include "browse/TalFileListReader.h"
 #include "core/TalDisplayText.h"
 #include "core/VolumeItemInfo.h"
@@ -13,6 +14,8 @@
 #include "storage/TalException.h"
 #include "storage/TalTransaction.h"
 
+#include <QAbstractItemView>
+#include <QItemSelectionModel>
 #include <QTimer>
 #include <QTreeWidget>
 #include <optional>
@@ -201,6 +204,46 @@ void TalCatalogTreeBrowser::TVCatalogsClick()
     emit _m_Browser.SelectionChanged(_m_Browser.GetControls().tree);
     if (kind == CatalogNodeKind::Catalog || kind == CatalogNodeKind::Volume)
         ShowNodeComment(node);
+}
+
+void TalCatalogTreeBrowser::ShowCurrentNode()
+{
+    TCatalogTreeNode* node = SelectedNode();
+    if (node == nullptr)
+        return;
+    _m_Browser.GetControls().files->show();
+    _m_Browser.GetControls().archivedFiles->hide();
+    _m_LastClickedNode = node;
+    _m_Browser.FillFileList(node);
+    emit _m_Browser.SelectionChanged(_m_Browser.GetControls().tree);
+    const CatalogNodeKind kind = node->Info().Kind;
+    if (kind == CatalogNodeKind::Catalog || kind == CatalogNodeKind::Volume)
+        ShowNodeComment(node);
+}
+
+void TalCatalogTreeBrowser::OpenParentNode()
+{
+    TCatalogTreeNode* node = SelectedNode();
+    if (node == nullptr || node->parent() == nullptr)
+        return;
+    const CatalogItemInfo left = node->Info();
+    _m_Browser.GetControls().tree->setCurrentItem(node->parent());
+    TVCatalogsClick();
+    // The row of the node left behind, so that Enter goes back in.
+    TalListView* files = _m_Browser.GetControls().files;
+    const TalVolumeItemModel& model = *_m_Browser.FilesModel();
+    const std::uint8_t kind = left.Kind == CatalogNodeKind::Volume ? VolumeItemInfo::VolumeKind
+                                                                   : VolumeItemInfo::FolderKind;
+    for (int row = 0; row < model.rowCount(); ++row)
+    {
+        if (model.Item(row).Id != left.Id || model.Item(row).Kind != kind)
+            continue;
+        QAbstractItemView* view = files->GetCurrentView();
+        view->selectionModel()->setCurrentIndex(
+            model.index(row, 0), QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+        view->scrollTo(model.index(row, 0));
+        return;
+    }
 }
 
 void TalCatalogTreeBrowser::ShowNodeComment(TCatalogTreeNode* node)

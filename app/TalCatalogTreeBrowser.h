@@ -26,6 +26,12 @@ class TalCatalogTreeBrowser
     void SetLastClickedNode(QTreeWidgetItem* node) { _m_LastClickedNode = node; }
 
     void TVCatalogsClick();
+    // The current node's contents in the list, as after a click, without
+    // opening or closing it (a move with the keys).
+    void ShowCurrentNode();
+    // Backspace in the folder list: the parent node's contents, with the
+    // row of the node left behind selected.
+    void OpenParentNode();
     void TVCatalogsExpanded(QTreeWidgetItem* item);
     void TVCatalogsCollapsed(QTreeWidgetItem* item);
     void TVCatalogsChange(QTreeWidgetItem* current);

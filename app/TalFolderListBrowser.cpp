@@ -135,13 +135,15 @@ void TalFolderListBrowser::LVFilesColumnClick(int column)
     const bool descending = mark == TalFileListOrder::DescendingMark;
     const std::string folders = TalFileListOrder::FoldersClause(column, descending);
     const std::string files = TalFileListOrder::FilesClause(column, descending);
+    const std::string volumes = TalFileListOrder::VolumesClause(column, descending);
     TalFileListClauses& clauses = _m_Browser.OrderClauses();
-    if (folders == clauses.Folders && files == clauses.Files)
+    if (folders == clauses.Folders && files == clauses.Files && volumes == clauses.Volumes)
         return;
     if (_m_Browser.GetControls().tree->currentItem() == nullptr)
         return;
     clauses.Folders = folders;
     clauses.Files = files;
+    clauses.Volumes = volumes;
     _m_Browser.RefillFileList();
 }
 

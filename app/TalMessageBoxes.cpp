@@ -13,7 +13,13 @@ void TalMessageBoxes::Prepare(QMessageBox& box, const TalMessageSink::Message& m
     box.setTextFormat(Qt::PlainText);
     box.setText(QString::fromStdString(message.text));
     if (message.kind == TalMessageSink::Kind::Question)
+    {
         box.setStandardButtons(QMessageBox::Yes | QMessageBox::No);
+        // Enter takes the default: the answer the question's asker expects.
+        box.setDefaultButton(message.defaultAnswer == TalMessageSink::Answer::Yes
+                                 ? QMessageBox::Yes
+                                 : QMessageBox::No);
+    }
 }
 
 namespace
@@ -35,9 +41,6 @@ TalMessageSink::Answer ShowBox(const TalMessageSink::Message& message)
         break;
     case TalMessageSink::Kind::Question:
         box.setIcon(QMessageBox::Question);
-        box.setDefaultButton(message.defaultAnswer == TalMessageSink::Answer::Yes
-                                 ? QMessageBox::Yes
-                                 : QMessageBox::No);
         return box.exec() == QMessageBox::Yes ? TalMessageSink::Answer::Yes
                                               : TalMessageSink::Answer::No;
     }

@@ -9,6 +9,7 @@
 #include "chrome/TOptionsRenameForm.h"
 #include "chrome/TSplashForm.h"
 #include "chrome/TWaitForm.h"
+#include "core/TalScreenFit.h"
 #include "export/TExportForm.h"
 #include "import/TAddVolumeForm.h"
 #include "options/TOptionsAvailableFilesForm.h"
@@ -31,6 +32,8 @@ int Run(QApplication& application, const std::string& programPath, int splashMil
     // No application display name: the X11 platform appends it to every window
     // title ("ERROR — Quarnel v1.08"), and boxes are titled exactly as given.
     QApplication::setOverrideCursor(Qt::BlankCursor);
+    // Large scale factors and small screens: no window opens past the screen's edge.
+    TalScreenFit::Install(&application);
 
     auto splash = std::make_unique<TSplashForm>();
     splash->show();

@@ -290,6 +290,7 @@ bool TalIso9660::ReadPathTable(std::uint32_t location, std::uint32_t size, std::
     }
 
     std::uint32_t offset = 0;
+    std::uint32_t number = 0;
     while (offset < size)
     {
         if (size - offset < 8)
@@ -297,6 +298,14 @@ bool TalIso9660::ReadPathTable(std::uint32_t location, std::uint32_t size, std::
         const unsigned char* record = table.data() + offset;
         const std::uint8_t nameLength = record[0];
         if (std::uint32_t{nameLength} > size - offset - 8)
+            break;
+        // Every folder has a name, and its parent comes before it (the root
+        // is its own parent): the table is damaged from a record that breaks
+        // this, and what follows would be folders without a parent.
+        ++number;
+        const std::uint16_t parentNumber = Le16(record + 6);
+        if (nameLength == 0 || parentNumber < 1 || parentNumber > number ||
+            (parentNumber == number && number != 1))
             break;
         const std::string name = MakeName(record + 8, nameLength);
         auto folder = std::make_unique<ISO9660Directory>();

@@ -1,6 +1,7 @@
 #include "archives/TalUnArchive.h"
 
 #include "archives/TalLibArchive.h"
+#include "archives/TalLibArchiveWire.h"
 #include "storage/TalException.h"
 
 #include <limits>
@@ -30,12 +31,12 @@ void TalUnArchive::Close()
     _m_FileName.clear();
     _m_Comment.clear();
     _m_Entries.Clear();
-    _m_Archive.reset();
+    _m_Open = false;
 }
 
 const std::string& TalUnArchive::GetComment() const
 {
-    if (!_m_Archive)
+    if (!_m_Open)
         throw TalException("[TalUnArchive::GetComment] No valid archive found");
     return _m_Comment;
 }
@@ -48,26 +49,85 @@ std::int32_t TalUnArchive::GetAttributeCode(std::uint32_t attributes, std::int32
            ((attributes & 0x02) ? 10 : 0) + ((attributes & 0x01) ? 1 : 0);
 }
 
+bool TalUnArchive::ReadListing(const char* fileName, std::string& listing,
+                               const std::function<void(std::string&)>& sendPart)
+{
+    if (fileName == nullptr)
+        throw TalException("[TalUnArchive::ReadListing] FileName is null");
+    listing.clear();
+    const std::unique_ptr<TalLibArchive> archive = TalLibArchive::Open(fileName);
+    if (!archive)
+        return false;
+    TalLibArchive::Header header;
+    while (archive->ReadHeader(header) == TalLibArchive::Result::Entry)
+    {
+        TalLibArchiveWire::Append(listing, header);
+        if (sendPart && listing.size() >= PartBytes)
+            sendPart(listing);
+    }
+    return true;
+}
+
 bool TalUnArchive::Open(const char* fileName)
 {
     if (fileName == nullptr)
         throw TalException("[TalUnArchive::Open] FileName is null");
     Close();
-    _m_Archive = TalLibArchive::Open(fileName);
-    if (!_m_Archive)
+    const std::unique_ptr<TalLibArchive> archive = TalLibArchive::Open(fileName);
+    if (!archive)
         return false;
+    _m_Open = true;
     _m_FileName = fileName;
-
     TalLibArchive::Header header;
-    while (_m_Archive->ReadHeader(header) == TalLibArchive::Result::Entry)
-    {
-        TalArchiveEntry& entry = _m_Entries.Add(header.Name, header.IsFolder);
-        entry.AttributeKind = 1;
-        entry.DateTime = UnixTime32(header.ModifiedTime);
-        entry.Size = header.IsFolder ? 0 : header.Size;
-        entry.Attributes =
-            header.IsFolder ? TalArchiveEntry::FolderAttribute : TalArchiveEntry::ArchiveAttribute;
-    }
+    while (archive->ReadHeader(header) == TalLibArchive::Result::Entry)
+        AddEntry(header.Name, header.IsFolder, header.Size, header.ModifiedTime);
     _m_Entries.Finish();
     return true;
+}
+
+bool TalUnArchive::OpenListing(const char* fileName, const std::string& listing)
+{
+    BeginListing(fileName);
+    if (!AddListing(listing))
+    {
+        Close();
+        return false;
+    }
+    FinishListing();
+    return true;
+}
+
+void TalUnArchive::BeginListing(const char* fileName)
+{
+    if (fileName == nullptr)
+        throw TalException("[TalUnArchive::BeginListing] FileName is null");
+    Close();
+    _m_Open = true;
+    _m_FileName = fileName;
+}
+
+bool TalUnArchive::AddListing(const std::string& part)
+{
+    const auto headers = TalLibArchiveWire::Decode(part);
+    if (!headers)
+        return false;
+    for (const TalLibArchiveWire::HeaderView& header : *headers)
+        AddEntry(header.Name, header.IsFolder, header.Size, header.ModifiedTime);
+    return true;
+}
+
+void TalUnArchive::FinishListing()
+{
+    _m_Entries.Finish();
+}
+
+void TalUnArchive::AddEntry(std::string_view name, bool isFolder, std::uint64_t size,
+                            std::int64_t modifiedTime)
+{
+    TalArchiveEntry& entry = _m_Entries.Add(name, isFolder);
+    entry.AttributeKind = 1;
+    entry.DateTime = UnixTime32(modifiedTime);
+    entry.Size = isFolder ? 0 : size;
+    entry.Attributes =
+        isFolder ? TalArchiveEntry::FolderAttribute : TalArchiveEntry::ArchiveAttribute;
 }

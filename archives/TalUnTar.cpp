@@ -198,8 +198,17 @@ bool TalUnTar::Open(const char* fileName)
     if (_m_Kind == Plain)
     {
         TalStreamReader reader(*_m_Input, _m_Input->GetSize());
-        while (ParseFileHeader(reader))
+        try
         {
+            while (ParseFileHeader(reader))
+            {
+            }
+        }
+        catch (const TalException&)
+        {
+            // The error stands; the entries before the damage stay listed.
+            _m_Entries.Finish();
+            throw;
         }
     }
     else
@@ -224,14 +233,27 @@ bool TalUnTar::Open(const char* fileName)
             Close();
             return false;
         }
-        if (_m_Zlib)
-            _m_Zlib->DecompressStream(_m_Input.get(), _m_Buffer.get(), &TalUnTar::ZlibChunk, this);
-        else if (_m_Bzip2)
-            _m_Bzip2->DecompressStream(_m_Input.get(), _m_Buffer.get(), &TalUnTar::Bzip2Chunk,
-                                       this);
-        else
-            _m_Decompressor->DecompressStream(_m_Input.get(), _m_Buffer.get(),
-                                              &TalUnTar::DecompressorChunk, this);
+        try
+        {
+            if (_m_Zlib)
+                _m_Zlib->DecompressStream(_m_Input.get(), _m_Buffer.get(), &TalUnTar::ZlibChunk,
+                                          this);
+            else if (_m_Bzip2)
+                _m_Bzip2->DecompressStream(_m_Input.get(), _m_Buffer.get(), &TalUnTar::Bzip2Chunk,
+                                           this);
+            else
+                _m_Decompressor->DecompressStream(_m_Input.get(), _m_Buffer.get(),
+                                                  &TalUnTar::DecompressorChunk, this);
+        }
+        catch (const TalException&)
+        {
+            // The error stands (a wrong check value at the end, junk after the
+            // stream); the entries in what was decoded before it stay listed.
+            _m_Buffer->Parse();
+            _m_Buffer->Clear();
+            _m_Entries.Finish();
+            throw;
+        }
         // Nothing of the archive is needed any more.
         _m_Buffer->Clear();
     }

@@ -46,7 +46,8 @@ class TalUnTar
 
     // False for a name without a TAR extension or a file that cannot be opened.
     // Corrupt compressed data and a plain archive whose data runs past its
-    // end raise the stream's or wrapper's TalException.
+    // end raise the stream's or wrapper's TalException; the entries read
+    // before the damage stay in the list (GetFileList) until Close.
     bool Open(const char* fileName);
     // Always empty; throws when no archive is open.
     const std::string& GetComment() const;

@@ -158,6 +158,21 @@ void TalUnZip::ReadZip64EndRecord(std::int64_t endRecordPosition, std::int64_t f
         _m_DirectoryOffset = Le64(record + 48);
 }
 
+bool TalUnZip::FindMovedDirectory(std::int64_t endRecordPosition)
+{
+    // The directory ends where the end record starts. Its stored offset is
+    // right when the archive was adjusted to what is in front (zip -A), and
+    // short by those bytes when it was not; unzip takes either.
+    if (_m_TotalEntries == 0 || _m_DirectorySize > static_cast<std::uint64_t>(endRecordPosition))
+        return false;
+    const std::int64_t start = endRecordPosition - static_cast<std::int64_t>(_m_DirectorySize);
+    unsigned char signature[4];
+    if (!ReadAt(*_m_Stream, start, signature, 4) || Le32(signature) != CentralHeaderSignature)
+        return false;
+    _m_DirectoryOffset = static_cast<std::uint64_t>(start);
+    return true;
+}
+
 bool TalUnZip::Open(const char* fileName)
 {
     if (fileName == nullptr)
@@ -167,14 +182,22 @@ bool TalUnZip::Open(const char* fileName)
     _m_Stream = std::make_unique<TalFileStream>(fileName, false, 0, 2, 3);
 
     unsigned char signature[4];
-    if (!ReadAt(*_m_Stream, 0, signature, 4) || Le32(signature) != LocalHeaderSignature)
+    if (!ReadAt(*_m_Stream, 0, signature, 4))
     {
         _m_Stream.reset();
         return false;
     }
+    // Bytes in front of the first local header (a self-extracting program,
+    // padding): the archive is found by its end record, as unzip finds it.
+    const bool bytesInFront = Le32(signature) != LocalHeaderSignature;
 
     const std::int64_t fileSize = _m_Stream->GetSize();
     const std::int64_t end = FindEndRecord(fileSize);
+    if (bytesInFront && end < 0)
+    {
+        _m_Stream.reset();
+        return false;
+    }
     if (end >= 0)
     {
         unsigned char record[EndRecordSize];
@@ -188,6 +211,11 @@ bool TalUnZip::Open(const char* fileName)
         _m_DirectoryOffset = Le32(record + 16);
         _m_CommentLength = Le16(record + 20);
         ReadZip64EndRecord(end, fileSize);
+        if (bytesInFront && !FindMovedDirectory(end))
+        {
+            _m_Stream.reset();
+            return false;
+        }
 
         // Summed in 128 bits: ZIP64 fields may be as large as 2^64 - 1.
         const unsigned __int128 reach = static_cast<unsigned __int128>(_m_DirectoryOffset) +

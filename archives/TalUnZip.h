@@ -23,7 +23,9 @@ class TalUnZip
     TalUnZip& operator=(const TalUnZip&) = delete;
 
     // False for a file that does not start with a local header or whose end
-    // record does not fit it. Throws for a null name and for stream errors.
+    // record does not fit it; one with bytes in front of its first local
+    // header is read when its end record leads to its central directory.
+    // Throws for a null name and for stream errors.
     bool Open(const char* fileName);
     // Throws when no archive is open.
     const std::string& GetComment() const;
@@ -43,6 +45,9 @@ class TalUnZip
     // The end record position, or -1.
     std::int64_t FindEndRecord(std::int64_t fileSize);
     void ReadZip64EndRecord(std::int64_t endRecordPosition, std::int64_t fileSize);
+    // With bytes in front: points the directory offset at the central
+    // directory that ends at the end record; false when none is there.
+    bool FindMovedDirectory(std::int64_t endRecordPosition);
     void ReadCentralDirectory(TalStreamReader& reader);
 
     std::string _m_FileName;

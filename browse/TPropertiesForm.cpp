@@ -322,7 +322,8 @@ void TPropertiesForm::ShowFileProperties(std::int32_t volumeId, std::int32_t fil
 void TPropertiesForm::BOKClick()
 {
     if (_m_CommentModified &&
-        TalMessageSink::AskYesNo("Modified comment...", "Want to save changes?"))
+        TalMessageSink::AskYesNo("Modified comment...", "Want to save changes?",
+                                 TalMessageSink::Answer::Yes))
     {
         TalProperties properties(_m_CatalogDatabase, _m_MasterDatabase, _m_DateTimeFormat);
         if (_m_Mode == CatalogMode)

@@ -36,7 +36,7 @@ bool TalFileListFiller::FillFileList(const CatalogItemInfo* node, bool invalidCa
         {
         case CatalogNodeKind::Catalog:
             _m_Target->BeginFilesUpdate();
-            reader.ReadVolumes(add);
+            reader.ReadVolumes(add, clauses.Volumes);
             break;
         case CatalogNodeKind::Volume:
         case CatalogNodeKind::Folder:

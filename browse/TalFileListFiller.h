@@ -15,6 +15,7 @@ struct TalFileListClauses
     std::string Folders = TalFileListOrder::InitialFolders;
     std::string Files = TalFileListOrder::InitialFiles;
     std::string Archive = TalFileListOrder::InitialArchive;
+    std::string Volumes = TalFileListOrder::InitialVolumes;
 };
 
 // Fills the file list for a node of the catalog tree: a catalog lists its

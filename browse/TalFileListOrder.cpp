@@ -33,6 +33,14 @@ constexpr std::array<Clauses, 4> Archive = {{
     {" order by Type, FileTime, Name, Ext", " order by Type, FileTime desc, Name, Ext"},
 }};
 
+// Every volume shows "<VOL>" as its extension: "Ext" keeps them in name order.
+constexpr std::array<Clauses, 4> Volumes = {{
+    {" order by Name", " order by Name desc"},
+    {" order by Name", " order by Name"},
+    {" order by Size, Name", " order by Size desc, Name"},
+    {" order by CreationTime, Name", " order by CreationTime desc, Name"},
+}};
+
 std::string Pick(const std::array<Clauses, 4>& table, int column, bool descending)
 {
     const Clauses& clauses = table.at(static_cast<std::size_t>(column));
@@ -58,4 +66,9 @@ std::string TalFileListOrder::FilesClause(int column, bool descending)
 std::string TalFileListOrder::ArchiveClause(int column, bool descending)
 {
     return Pick(Archive, column, descending);
+}
+
+std::string TalFileListOrder::VolumesClause(int column, bool descending)
+{
+    return Pick(Volumes, column, descending);
 }

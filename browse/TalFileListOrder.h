@@ -22,6 +22,7 @@ class TalFileListOrder
     static constexpr const char* InitialFolders = " order by Name";
     static constexpr const char* InitialFiles = " order by Name, Ext";
     static constexpr const char* InitialArchive = " order by Type, Name, Ext";
+    static constexpr const char* InitialVolumes = " order by Name";
 
     // A click on a header whose mark is currentMark: an ascending mark turns
     // the order descending, anything else ascending. Returns the new mark.
@@ -31,4 +32,6 @@ class TalFileListOrder
     static std::string FoldersClause(int column, bool descending);
     static std::string FilesClause(int column, bool descending);
     static std::string ArchiveClause(int column, bool descending);
+    // A catalog's volumes: "Date" is when the volume was catalogued.
+    static std::string VolumesClause(int column, bool descending);
 };

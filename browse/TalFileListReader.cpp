@@ -69,10 +69,10 @@ TalFileListReader::TalFileListReader(TalSQLiteDatabase* catalogDatabase)
 {
 }
 
-void TalFileListReader::ReadVolumes(const ItemSink& sink)
+void TalFileListReader::ReadVolumes(const ItemSink& sink, const std::string& clause)
 {
     TalSQLiteQuery query(_m_Database);
-    TalCatalogStatements::AddTo(query, TalCatalogReads::VolumesByName());
+    TalCatalogStatements::AddTo(query, TalCatalogReads::Volumes(clause));
     query.Open();
     while (!query.Eof())
     {

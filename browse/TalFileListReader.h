@@ -1,5 +1,6 @@
 #pragma once
 
+#include "browse/TalFileListOrder.h"
 #include "core/ArchivedItemInfo.h"
 #include "core/VolumeItemInfo.h"
 
@@ -42,7 +43,8 @@ class TalFileListReader
     explicit TalFileListReader(TalSQLiteDatabase* catalogDatabase);
 
     // The volumes of the open catalog by name, one item each.
-    void ReadVolumes(const ItemSink& sink);
+    void ReadVolumes(const ItemSink& sink,
+                     const std::string& clause = TalFileListOrder::InitialVolumes);
 
     // The folders, then the files directly inside a volume's root (inRoot) or
     // inside the folder folderId, each in its own order.

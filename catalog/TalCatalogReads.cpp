@@ -20,6 +20,11 @@ Lines TalCatalogReads::VolumesByName()
     return {"select * from Volumes", "order by Name"};
 }
 
+Lines TalCatalogReads::Volumes(const std::string& clause)
+{
+    return {"select * from Volumes", clause};
+}
+
 Lines TalCatalogReads::Volume(std::int32_t volumeId)
 {
     return {"select * from Volumes", "where Id = " + Decimal(volumeId)};

@@ -15,6 +15,8 @@ class TalCatalogReads
     using Lines = TalCatalogStatements::Lines;
 
     static Lines VolumesByName();
+    // clause: an order clause of the file list (" order by ...").
+    static Lines Volumes(const std::string& clause);
     static Lines Volume(std::int32_t volumeId);
     // Bound with :Name.
     static Lines VolumeNamed();

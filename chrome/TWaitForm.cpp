@@ -24,6 +24,8 @@ TWaitForm::TWaitForm(QWidget* parent)
     setWindowOpacity(Alpha / 255.0);
     QPalette palette = this->palette();
     palette.setColor(QPalette::Window, Background);
+    // The splash's dark text: light text of a dark theme is unreadable on this blue.
+    palette.setColor(QPalette::WindowText, QColor(0x10, 0x10, 0x40));
     setPalette(palette);
     setAutoFillBackground(true);
 

@@ -197,6 +197,7 @@ int RunExportCommand(int argc, char** argv)
     std::vector<std::string> positional;
     std::vector<int> switches;
     ProgramFolderOption programFolder;
+    bool force = false;
     for (int i = 2; i < argc; ++i)
     {
         bool missingValue = false;
@@ -205,6 +206,8 @@ int RunExportCommand(int argc, char** argv)
             if (missingValue)
                 return Usage();
         }
+        else if (std::strcmp(argv[i], "--force") == 0)
+            force = true;
         else if (std::strncmp(argv[i], "--", 2) == 0)
         {
             switches.push_back(i);
@@ -264,6 +267,11 @@ int RunExportCommand(int argc, char** argv)
         job.FolderId =
             positional.size() == 3 ? FolderIdByPath(catalog, job.VolumeId, positional[2]) : 0;
 
+        // A file already there is kept unless asked otherwise (the window asks).
+        if (!force && TalExport::FileRefusal(job).empty() &&
+            std::filesystem::exists(job.Options.FileName, error))
+            return Fail(job.Options.FileName + " exists already; --force replaces it");
+
         InterruptObserver observer;
         job.Observer = &observer;
         std::signal(SIGINT, OnExportInterrupt);
@@ -298,6 +306,6 @@ std::string ExportCommandUsage()
            "  html          --images --archive-lists (and --no-...)\n"
            "  xml           --escape --escape-comment (and --no-...)\n"
            "  CHAR is one character up to U+00FF. Ctrl+C stops the export and leaves a\n"
-           "  well-formed file.\n" +
+           "  well-formed file. An existing FILE is kept unless --force is given.\n" +
            std::string(ProgramFolderOption::Usage);
 }

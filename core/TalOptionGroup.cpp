@@ -1,5 +1,6 @@
 #include "core/TalOptionGroup.h"
 
+#include <QEvent>
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -43,6 +44,48 @@ TalOptionGroup TalOptionGroup::Create(QWidget* parent, const char* name, const Q
     made.Content->setObjectName(QString(name) + "Content");
     layout->addWidget(made.Content, 1);
     return made;
+}
+
+namespace
+{
+// Redraws the arrows when the window's palette changes; see FollowPalette.
+class ArrowColours : public QObject
+{
+  public:
+    ArrowColours(QWidget* window, std::array<QPixmap, 2>* arrows)
+        : QObject(window), _m_Window(window), _m_Arrows(arrows)
+    {
+    }
+
+  protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (watched == _m_Window && event->type() == QEvent::PaletteChange)
+            Redraw();
+        return false;
+    }
+
+  private:
+    void Redraw()
+    {
+        const QColor colour = _m_Window->palette().color(QPalette::ButtonText);
+        const std::array<QPixmap, 2> old = *_m_Arrows;
+        *_m_Arrows = {TalOptionGroup::ArrowPixmap(false, colour),
+                      TalOptionGroup::ArrowPixmap(true, colour)};
+        for (QLabel* label : _m_Window->findChildren<QLabel*>())
+            for (std::size_t i = 0; i < old.size(); ++i)
+                if (!old[i].isNull() && label->pixmap().cacheKey() == old[i].cacheKey())
+                    label->setPixmap((*_m_Arrows)[i]);
+    }
+
+    QWidget* _m_Window;
+    std::array<QPixmap, 2>* _m_Arrows;
+};
+} // namespace
+
+void TalOptionGroup::FollowPalette(QWidget* window, std::array<QPixmap, 2>* arrows)
+{
+    window->installEventFilter(new ArrowColours(window, arrows));
 }
 
 QPixmap TalOptionGroup::ArrowPixmap(bool open, const QColor& color)

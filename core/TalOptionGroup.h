@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <array>
 
 class QColor;
 class QFrame;
@@ -24,4 +25,9 @@ struct TalOptionGroup
                                  int headerHeight, QObject* filter);
     // A small triangle: down for a closed group (it opens downwards), up for an open one.
     static QPixmap ArrowPixmap(bool open, const QColor& color);
+    // Draws arrows (closed, open) in the window's button text colour again
+    // whenever its palette changes (another theme chosen), and puts the new
+    // ones in every label of the window that showed the old ones. arrows
+    // belongs to the window and lives as long as it.
+    static void FollowPalette(QWidget* window, std::array<QPixmap, 2>* arrows);
 };

@@ -88,7 +88,15 @@ bool TalSettings::WriteStrings(const std::vector<std::pair<const char*, std::str
     return Write(texts);
 }
 
-bool TalSettings::Write(const std::vector<Value>& values)
+bool TalSettings::WriteOwnStrings(const std::vector<std::pair<const char*, std::string>>& values)
+{
+    std::vector<Value> texts;
+    for (const auto& [key, text] : values)
+        texts.push_back({key, Kind::Text, 0, text});
+    return Write(texts, true);
+}
+
+bool TalSettings::Write(const std::vector<Value>& values, bool addMissingRows)
 {
     std::unique_ptr<TalSQLiteQuery> query;
     std::optional<TalTransaction> transaction;
@@ -111,10 +119,21 @@ bool TalSettings::Write(const std::vector<Value>& values)
         {
             const Value& value = values[i];
             query->Clear();
-            query->AddSQL("update Configuration");
-            query->AddSQL(std::string("set Value = :") + value.key);
-            query->AddSQL(keyLines[i]);
-            query->Prepare();
+            if (addMissingRows)
+            {
+                query->AddSQL("insert into Configuration (Key, Value)");
+                query->AddSQL(std::string("values (:Key, :") + value.key + ")");
+                query->AddSQL("on conflict (Key) do update set Value = excluded.Value");
+                query->Prepare();
+                query->SetParamAsString("Key", value.key);
+            }
+            else
+            {
+                query->AddSQL("update Configuration");
+                query->AddSQL(std::string("set Value = :") + value.key);
+                query->AddSQL(keyLines[i]);
+                query->Prepare();
+            }
             if (value.kind == Kind::Integer)
                 query->SetParamAsInteger(value.key, value.number);
             else if (value.kind == Kind::Boolean)

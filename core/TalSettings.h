@@ -36,6 +36,9 @@ class TalSettings
     bool WriteString(const char* key, const std::string& value);
     // Several text settings in one transaction: all of them are stored or none.
     bool WriteStrings(const std::vector<std::pair<const char*, std::string>>& values);
+    // Settings of our own, in one transaction like WriteStrings, except that a
+    // key without a row gets one: a settings database of any age takes them.
+    bool WriteOwnStrings(const std::vector<std::pair<const char*, std::string>>& values);
 
   private:
     enum class Kind
@@ -51,7 +54,7 @@ class TalSettings
         std::int32_t number;
         std::string text;
     };
-    bool Write(const std::vector<Value>& values);
+    bool Write(const std::vector<Value>& values, bool addMissingRows = false);
 
     TalSQLiteDatabase* _m_Database;
 };

@@ -71,6 +71,15 @@ bool TalDescribeHelper::Start()
     int fds[2];
     if (socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, fds) != 0)
         return false;
+    // Answers run to megabytes (movie frames, archive listings): room for one
+    // spares the two processes a switch for every few hundred kilobytes. The
+    // system caps the size; what it grants is enough.
+    const int room = 4 << 20;
+    for (const int fd : fds)
+    {
+        setsockopt(fd, SOL_SOCKET, SO_SNDBUF, &room, sizeof room);
+        setsockopt(fd, SOL_SOCKET, SO_RCVBUF, &room, sizeof room);
+    }
     // dup2 onto the same number would keep close-on-exec: move the child's end out of the way.
     if (fds[1] == HelperFd)
     {
@@ -132,7 +141,7 @@ void TalDescribeHelper::Stop()
 
 void TalDescribeHelper::Lost(const std::string& why)
 {
-    const std::string line = "[TalDescribeHelper] " + _m_FileName + ": no description, " + why;
+    const std::string line = "[TalDescribeHelper] " + _m_FileName + ": " + _m_Loss + ", " + why;
     if (_m_Options.Log)
         _m_Options.Log(line);
     else
@@ -163,9 +172,12 @@ bool TalDescribeHelper::WriteAll(const std::string& bytes)
     return true;
 }
 
-bool TalDescribeHelper::Send(const TalDescribeRequest& request)
+bool TalDescribeHelper::Send(const TalDescribeRequest& request, int timeoutMs)
 {
     _m_FileName = request.FileName;
+    _m_Loss = request.RequestKind == TalDescribeRequest::Kind::ArchiveList ? "no entry list"
+                                                                           : "no description";
+    _m_RequestTimeoutMs = timeoutMs > 0 ? timeoutMs : _m_Options.TimeoutMs;
     _m_Buffer.clear();
     const std::string message = TalDescribeWire::Frame(TalDescribeWire::EncodeRequest(request));
     // A helper that ended after its last answer (memory, a hook) is found here: one fresh start.
@@ -176,7 +188,7 @@ bool TalDescribeHelper::Send(const TalDescribeRequest& request)
         if (WriteAll(message))
         {
             _m_Busy = true;
-            _m_Deadline = NowMs() + _m_Options.TimeoutMs;
+            _m_Deadline = NowMs() + _m_RequestTimeoutMs;
             return true;
         }
         Stop();
@@ -225,8 +237,12 @@ bool TalDescribeHelper::Receive(TalDescribeResult& result)
         return false;
     std::optional<TalDescribeResult> decoded =
         TalDescribeWire::DecodeResult(_m_Buffer.substr(4, length));
-    _m_Buffer.clear();
-    _m_Busy = false;
+    _m_Buffer.erase(0, 4 + std::size_t{length});
+    if (!decoded || !decoded->Partial)
+    {
+        _m_Busy = false;
+        _m_Buffer.clear();
+    }
     if (!decoded)
     {
         _m_Busy = true;
@@ -243,9 +259,16 @@ void TalDescribeHelper::Expire(TalDescribeResult& result)
 {
     _m_Busy = true;
     Stop();
-    Lost("no answer within " + std::to_string(_m_Options.TimeoutMs) +
+    Lost("no answer within " + std::to_string(_m_RequestTimeoutMs) +
          " ms; the helper is restarted");
     result = {};
+}
+
+void TalDescribeHelper::Abandon()
+{
+    if (!_m_Busy)
+        return;
+    Stop();
 }
 
 TalDescribeResult TalDescribeHelper::Describe(const TalDescribeRequest& request)

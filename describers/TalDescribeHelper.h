@@ -29,13 +29,20 @@ class TalDescribeHelper
     // Send, then poll GetFd for input and call Receive, or call Expire once
     // GetDeadline (monotonic milliseconds) has passed. Send returns false
     // when no helper could be started (the file gets no description).
-    bool Send(const TalDescribeRequest& request);
+    // timeoutMs, when positive, replaces the options' time-out for this request.
+    bool Send(const TalDescribeRequest& request, int timeoutMs = 0);
     bool IsBusy() const { return _m_Busy; }
     int GetFd() const { return _m_Fd; }
     std::int64_t GetDeadline() const { return _m_Deadline; }
-    // True once the answer is complete, or the helper has ended (no description).
+    // True once the answer is complete, or the helper has ended (no
+    // description); also for each part of an answer in parts (Partial), after
+    // which the helper stays busy: call again, more parts may be held here
+    // already.
     bool Receive(TalDescribeResult& result);
     void Expire(TalDescribeResult& result);
+    // Gives up the request under way (the import stops): the helper is ended
+    // without a word and a fresh one takes the next request.
+    void Abandon();
 
     // The running helper's process id, or -1.
     pid_t GetPid() const { return _m_Pid; }
@@ -54,7 +61,10 @@ class TalDescribeHelper
     int _m_Fd = -1;
     bool _m_Busy = false;
     std::int64_t _m_Deadline = 0;
+    int _m_RequestTimeoutMs = 0;
     std::string _m_FileName;
+    // What the file loses when its helper is lost.
+    const char* _m_Loss = "no description";
     std::string _m_Buffer;
     int _m_StartCount = 0;
 };

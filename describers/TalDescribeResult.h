@@ -15,4 +15,8 @@ struct TalDescribeResult
     std::int32_t ThumbnailFormat = -1;
     // Movie frames as complete bitmap files; an empty entry is a frame that could not be had.
     std::vector<std::string> Frames;
+    // ArchiveList: the entries, encoded by the archive readers' own wire. A
+    // long listing comes in parts, each Partial, the last one not.
+    std::string Listing;
+    bool Partial = false;
 };

@@ -85,13 +85,14 @@ std::optional<TalDescribeRequest> DecodeRequest(const std::string& payload)
 std::string EncodeResult(const TalDescribeResult& result)
 {
     std::string out;
-    PutU32(out, result.Described ? 1 : 0);
+    PutU32(out, (result.Described ? 1 : 0) | (result.Partial ? 2 : 0));
     PutText(out, result.Text);
     PutU32(out, static_cast<std::uint32_t>(result.ThumbnailFormat));
     PutText(out, result.Thumbnail);
     PutU32(out, static_cast<std::uint32_t>(result.Frames.size()));
     for (const std::string& frame : result.Frames)
         PutText(out, frame);
+    PutText(out, result.Listing);
     return out;
 }
 
@@ -112,9 +113,10 @@ std::optional<TalDescribeResult> DecodeResult(const std::string& payload)
     for (std::string& frame : result.Frames)
         if (!reader.Text(frame))
             return std::nullopt;
-    if (!reader.AtEnd())
+    if (!reader.Text(result.Listing) || !reader.AtEnd())
         return std::nullopt;
-    result.Described = described != 0;
+    result.Described = (described & 1) != 0;
+    result.Partial = (described & 2) != 0;
     return result;
 }
 

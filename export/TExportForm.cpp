@@ -27,6 +27,8 @@
 #include <QRadioButton>
 #include <QRegularExpressionValidator>
 #include <QVBoxLayout>
+#include <filesystem>
+#include <system_error>
 
 namespace
 {
@@ -39,6 +41,8 @@ QString ChooseExportFile(QWidget* parent, int formatIndex, const QString& curren
     QFileDialog dialog(parent, "Export", current);
     dialog.setObjectName("SDExport");
     dialog.setAcceptMode(QFileDialog::AcceptSave);
+    // Replacing a file is asked once, by Export, whichever way the name came.
+    dialog.setOption(QFileDialog::DontConfirmOverwrite);
     QStringList filters;
     for (const char* filter : Filters)
         filters << filter;
@@ -131,6 +135,7 @@ void TExportForm::CreateControls()
 {
     ILArrows = {TalOptionGroup::ArrowPixmap(false, palette().color(QPalette::ButtonText)),
                 TalOptionGroup::ArrowPixmap(true, palette().color(QPalette::ButtonText))};
+    TalOptionGroup::FollowPalette(this, &ILArrows);
     auto* main = new QVBoxLayout(this);
     main->setSizeConstraint(QLayout::SetFixedSize);
 
@@ -265,6 +270,11 @@ void TExportForm::CreateControls()
     BSelectFile->setFixedWidth(32);
     file->addWidget(BSelectFile);
     main->addLayout(file);
+    LResult = new QLabel(this);
+    LResult->setObjectName("LResult");
+    LResult->setWordWrap(true);
+    LResult->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    main->addWidget(LResult);
 
     auto* buttons = new QHBoxLayout;
     buttons->addStretch(1);
@@ -464,11 +474,26 @@ void TExportForm::BExportClick()
         TalMessageSink::ShowError(refusal);
         return;
     }
+    job.Catalog = _m_Context.catalogDatabase;
+    job.Master = _m_Context.masterDatabase;
+    const std::string databaseFile = TalExport::FileRefusal(job);
+    if (!databaseFile.empty())
+    {
+        TalMessageSink::ShowError(databaseFile);
+        return;
+    }
+    std::error_code error;
+    std::filesystem::path written = std::filesystem::absolute(job.Options.FileName, error);
+    if (error)
+        written = job.Options.FileName; // no working folder to complete it with
+    if (std::filesystem::exists(written, error) &&
+        !TalMessageSink::AskYesNo("Export", "Replace \"" + written.string() +
+                                                "\"? A file of that name is there already."))
+        return;
+    LResult->clear();
     // From the first step only this window hears input: its Stop works, nothing else starts.
     const TalBusyState busy(this);
     FormObserver observer(_m_StopRequested);
-    job.Catalog = _m_Context.catalogDatabase;
-    job.Master = _m_Context.masterDatabase;
     job.VolumeId = _m_Context.volumeId;
     job.FolderId = _m_Context.folderId;
     job.DateTimeFormat = _m_Context.dateTimeFormat;
@@ -477,10 +502,16 @@ void TExportForm::BExportClick()
     _m_StopRequested = false;
     if (_m_Context.wait != nullptr)
         _m_Context.wait->ShowWaitWindow();
-    TalExport::Run(job);
+    const TalExport::Outcome outcome = TalExport::Run(job);
     if (_m_Context.wait != nullptr)
         _m_Context.wait->HideWaitWindow();
     SetExporting(false);
+    // Said in the window, which stays open: no box to click away after every export.
+    if (outcome == TalExport::Outcome::Completed)
+        LResult->setText("Exported to " + QString::fromStdString(written.string()));
+    else if (outcome == TalExport::Outcome::Stopped)
+        LResult->setText("Stopped: " + QString::fromStdString(written.string()) +
+                         " holds what was written");
 }
 
 void TExportForm::reject()

@@ -110,6 +110,8 @@ class TExportForm : public QDialog
     QRadioButton* RBHtml;
     QRadioButton* RBXml;
     QLineEdit* EFileName;
+    // Where the last export was written (or stopped), in full; empty before one.
+    QLabel* LResult;
     QPushButton* BSelectFile;
     QPushButton* BExport;
     QPushButton* BStop;

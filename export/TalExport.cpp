@@ -74,6 +74,11 @@ std::string TalExport::Validate(const TalExportOptions& options, std::int32_t vo
     return {};
 }
 
+std::string TalExport::FileRefusal(const TalExportJob& job)
+{
+    return DatabaseFileRefusal(job);
+}
+
 TalExport::Outcome TalExport::Run(const TalExportJob& job)
 {
     const std::string refusal = Validate(job.Options, job.VolumeId, job.FolderId);
@@ -82,7 +87,7 @@ TalExport::Outcome TalExport::Run(const TalExportJob& job)
         TalMessageSink::ShowError(refusal);
         return Outcome::Refused;
     }
-    const std::string sameFile = DatabaseFileRefusal(job);
+    const std::string sameFile = FileRefusal(job);
     if (!sameFile.empty())
     {
         TalMessageSink::ShowError(sameFile);

@@ -25,6 +25,9 @@ class TalExport
     static std::string Validate(const TalExportOptions& options, std::int32_t volumeId,
                                 std::int32_t folderId);
 
+    // Refuses an output that is one of the open databases; empty when it is not.
+    static std::string FileRefusal(const TalExportJob& job);
+
     // Validates (the message shown), then writes. The job's options name the
     // format and the file.
     static Outcome Run(const TalExportJob& job);

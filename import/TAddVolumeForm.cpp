@@ -114,6 +114,7 @@ void TAddVolumeForm::CreateControls()
 {
     ILArrows = {TalOptionGroup::ArrowPixmap(false, palette().color(QPalette::ButtonText)),
                 TalOptionGroup::ArrowPixmap(true, palette().color(QPalette::ButtonText))};
+    TalOptionGroup::FollowPalette(this, &ILArrows);
 
     auto* main = new QHBoxLayout(this);
     main->setSizeConstraint(QLayout::SetFixedSize);

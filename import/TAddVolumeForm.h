@@ -84,6 +84,13 @@ class TAddVolumeForm : public QDialog
     const TalExtensionLists& GetExtensionLists() const { return _m_ExtensionLists; }
     bool GetOptionsLoaded() const { return _m_OptionsLoaded; }
     bool GetVolumeCreated() const { return _m_VolumeCreated; }
+    // The Id of the volume the last import created.
+    std::int32_t GetCreatedVolumeId() const { return _m_CreatedVolumeId; }
+    // The folder the list shows.
+    std::string GetFolder() const;
+    // Goes to that folder, in the listed place that holds it; false, and
+    // nothing changed, when it is no folder (gone since, for one).
+    bool ShowFolder(const std::string& folder) { return GoToFolder(folder); }
     void SetVolumeCreated(bool created) { _m_VolumeCreated = created; }
     std::uint32_t GetVolumeSerial() const { return _m_VolumeSerial; }
     bool GetImporting() const { return _m_Scanner != nullptr; }
@@ -195,6 +202,7 @@ class TAddVolumeForm : public QDialog
     TalExtensionLists _m_ExtensionLists;
     bool _m_OptionsLoaded = false;
     bool _m_VolumeCreated = false;
+    std::int32_t _m_CreatedVolumeId = 0;
     std::uint32_t _m_VolumeSerial = 0;
     QLabel* _m_OpenArrow = nullptr;
     std::array<QWidget*, 8> _m_Groups{};

@@ -41,7 +41,10 @@ void TAddVolumeForm::BStartClick()
         {DLB->GetDirectory(), EVolumeName->text().toStdString(), comment, _m_VolumeSerial});
     _m_Scanner = nullptr;
     if (result.outcome == TalVolumeScanner::Outcome::Created)
+    {
         _m_VolumeCreated = true;
+        _m_CreatedVolumeId = result.VolumeId;
+    }
     SetIdle(true);
 }
 

@@ -67,6 +67,11 @@ void TAddVolumeForm::RefreshDrives()
     DLBChange();
 }
 
+std::string TAddVolumeForm::GetFolder() const
+{
+    return DLB->GetDirectory();
+}
+
 void TAddVolumeForm::DCBChange()
 {
     DLB->SetRoot(DCB->currentData().toString().toStdString());

@@ -1,6 +1,7 @@
 #include "import/TVerifyVolumeForm.h"
 
 #include "core/TalBusyState.h"
+#include "core/TalScreenFit.h"
 #include "platform/TalMessageSink.h"
 
 #include <QFile>
@@ -19,9 +20,11 @@ TVerifyVolumeForm::TVerifyVolumeForm(QWidget* parent)
     MReport = new QPlainTextEdit(this);
     MReport->setObjectName("MReport");
     MReport->setReadOnly(true);
-    MReport->setLineWrapMode(QPlainTextEdit::NoWrap);
+    // Long lines wrap: the report is read, not scrolled sideways.
+    MReport->setLineWrapMode(QPlainTextEdit::WidgetWidth);
     MReport->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
-    MReport->setMinimumSize(560, 300);
+    // Small enough for any screen; the window grows for the report as far as the screen allows.
+    MReport->setMinimumSize(320, 160);
     BSave = new QPushButton("Save...", this);
     BSave->setObjectName("BSave");
     BSave->setToolTip("Save the list to a text file");
@@ -80,6 +83,9 @@ TalVolumeVerifier::Result TVerifyVolumeForm::Execute(TalSQLiteDatabase* catalog,
     _m_Report = TalVolumeVerifier::Report(result);
     MReport->setPlainText(QString::fromStdString(_m_Report));
     ShowRunning(false);
+    // The report scrolls inside whatever part of the screen there is.
+    resize(size().expandedTo(QSize(760, 520)));
+    TalScreenFit::FitToScreen(this);
     BClose->setFocus();
     return result;
 }

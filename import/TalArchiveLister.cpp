@@ -18,6 +18,7 @@
 #include "storage/TalSQLiteQuery.h"
 
 #include <algorithm>
+#include <type_traits>
 
 namespace
 {
@@ -65,8 +66,17 @@ bool TalArchiveLister::BeginListing(Reader& reader, const std::string& fullPath,
     }
     catch (const TalException&)
     {
-        // Not an archive of this kind after all, or unreadable: nothing is stored.
-        return false;
+        // Not an archive of this kind after all, or unreadable: nothing is
+        // stored. A TAR archive damaged after some entries (a wrong check
+        // value at the end, junk after the stream, data cut short) keeps
+        // those, as one cut short does.
+        if constexpr (std::is_same_v<Reader, TalUnTar>)
+        {
+            if (reader.GetFileList()->Next == nullptr)
+                return false;
+        }
+        else
+            return false;
     }
     return _m_Writer->StoreDescription(fileId, comment,
                                        static_cast<std::int32_t>(FileType::Archive));
@@ -196,6 +206,20 @@ bool TalArchiveLister::ListArchive(TalUnArchive& reader, const std::string& full
 {
     bool ok = true;
     if (BeginListing(reader, fullPath, fileId))
+        ok = InsertEntries(reader, fileId,
+                           [](const TalArchiveEntry& entry, TalArchiveTimeFields& fields) {
+                               return TalUnArchive::SplitUnixTime(
+                                   static_cast<std::int32_t>(entry.DateTime), fields);
+                           });
+    reader.Close();
+    return ok;
+}
+
+bool TalArchiveLister::ListOpenArchive(TalUnArchive& reader, std::int32_t fileId)
+{
+    bool ok = true;
+    if (_m_Writer->StoreDescription(fileId, reader.GetComment(),
+                                    static_cast<std::int32_t>(FileType::Archive)))
         ok = InsertEntries(reader, fileId,
                            [](const TalArchiveEntry& entry, TalArchiveTimeFields& fields) {
                                return TalUnArchive::SplitUnixTime(

@@ -45,6 +45,8 @@ class TalArchiveLister
     bool ListArchive(TalIso9660& reader, const std::string& fullPath, std::int32_t fileId);
     bool ListArchive(TalUnTar& reader, const std::string& fullPath, std::int32_t fileId);
     bool ListArchive(TalUnArchive& reader, const std::string& fullPath, std::int32_t fileId);
+    // The same for a reader the caller has opened (with a helper's listing).
+    bool ListOpenArchive(TalUnArchive& reader, std::int32_t fileId);
 
     // Whether an entry of that full name is stored.
     static bool WithinLimits(std::string_view fullName);

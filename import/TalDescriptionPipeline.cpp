@@ -6,6 +6,7 @@
 #include "archives/TalUnTar.h"
 #include "archives/TalUnZip.h"
 #include "catalog/FileType.h"
+#include "describers/TalDescribeHelper.h"
 #include "describers/TalFileVersionInfo.h"
 #include "describers/TalFreeImage.h"
 #include "describers/TalHtmlConverter.h"
@@ -18,8 +19,11 @@
 #include "platform/TalShortPath.h"
 #include "storage/TalException.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
+#include <poll.h>
 
 using TALFILEVERSIONINFO::TalFileVersionInfo;
 using TALFREEIMAGE::TalFreeImage;
@@ -131,6 +135,8 @@ void TalDescriptionPipeline::BeginImport(const Context& context)
     _m_Iso9660 = std::make_unique<TalIso9660>();
     _m_UnTar = std::make_unique<TalUnTar>();
     _m_UnArchive = std::make_unique<TalUnArchive>();
+    if (_m_HelperCount > 0)
+        _m_ListHelper = std::make_unique<TalDescribeHelper>(_m_HelperOptions);
     if (_m_ExternalJobs != nullptr)
         _m_Jobs = _m_ExternalJobs;
     else
@@ -145,6 +151,7 @@ void TalDescriptionPipeline::EndImport()
     // Helpers still at work are stopped with their queue.
     _m_Jobs = nullptr;
     _m_OwnJobs.reset();
+    _m_ListHelper.reset();
     _m_UnTar.reset();
     _m_UnArchive.reset();
     _m_Iso9660.reset();
@@ -257,6 +264,8 @@ bool TalDescriptionPipeline::DescribeFile(const std::string& fullPath, const std
     case DescriptionClass::Tar:
         return _m_Lister->ListArchive(*_m_UnTar, reachable.Get(), fileId);
     case DescriptionClass::OtherArchive:
+        if (_m_ListHelper != nullptr)
+            return ListInHelper(fullPath, fileId);
         return _m_Lister->ListArchive(*_m_UnArchive, reachable.Get(), fileId);
     }
     return true;
@@ -265,6 +274,73 @@ bool TalDescriptionPipeline::DescribeFile(const std::string& fullPath, const std
 bool TalDescriptionPipeline::KeepGoing()
 {
     return !_m_Context.KeepGoing || _m_Context.KeepGoing();
+}
+
+bool TalDescriptionPipeline::ListInHelper(const std::string& fullPath, std::int32_t fileId)
+{
+    TalDescribeRequest request;
+    request.RequestKind = TalDescribeRequest::Kind::ArchiveList;
+    request.FileName = fullPath;
+    std::error_code error;
+    const std::uintmax_t bytes = std::filesystem::file_size(fullPath, error);
+    const std::int64_t allowance =
+        error ? 0 : static_cast<std::int64_t>(bytes) / ListingBytesPerSecond * 1000;
+    const int timeoutMs = static_cast<int>(std::min<std::int64_t>(
+        std::int64_t{_m_HelperOptions.TimeoutMs} + allowance, std::int64_t{INT32_MAX}));
+    // No helper to be had: the file goes without its list, as when one is lost.
+    if (!_m_ListHelper->Send(request, timeoutMs))
+        return true;
+    // The parts are taken in as they come, while the helper reads on.
+    TalUnArchive& reader = *_m_UnArchive;
+    reader.BeginListing(fullPath.c_str());
+    TalDescribeResult result;
+    bool finished = false;
+    bool malformed = false;
+    std::int64_t lastPass = TalDescribeHelper::NowMs();
+    while (!finished)
+    {
+        const std::int64_t now = TalDescribeHelper::NowMs();
+        if (now >= _m_ListHelper->GetDeadline())
+        {
+            _m_ListHelper->Expire(result);
+            break;
+        }
+        if (now - lastPass >= ListingEventPassMs)
+        {
+            lastPass = now;
+            if (!KeepGoing())
+            {
+                _m_ListHelper->Abandon();
+                reader.Close();
+                return false;
+            }
+        }
+        const std::int64_t wait =
+            std::min(ListingEventPassMs - (now - lastPass), _m_ListHelper->GetDeadline() - now);
+        pollfd waiting{_m_ListHelper->GetFd(), POLLIN, 0};
+        if (poll(&waiting, 1, static_cast<int>(std::max<std::int64_t>(wait, 0))) <= 0)
+            continue;
+        while (!finished && _m_ListHelper->Receive(result))
+        {
+            if (!reader.AddListing(result.Listing))
+            {
+                malformed = true;
+                _m_ListHelper->Abandon();
+            }
+            finished = malformed || !result.Partial;
+        }
+    }
+    if (malformed)
+        std::fprintf(stderr,
+                     "[TalDescriptionPipeline] %s: no entry list, the helper's is malformed\n",
+                     fullPath.c_str());
+    if (malformed || !result.Described)
+    {
+        reader.Close();
+        return true;
+    }
+    reader.FinishListing();
+    return _m_Lister->ListOpenArchive(*_m_UnArchive, fileId);
 }
 
 bool TalDescriptionPipeline::SubmitToHelpers(const std::string& fullPath,

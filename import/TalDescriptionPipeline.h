@@ -11,6 +11,7 @@
 #include <string>
 
 class TalArchiveLister;
+class TalDescribeHelper;
 class TalDescriptionWriter;
 class TalIso9660;
 class TalUnRar;
@@ -83,6 +84,11 @@ class TalDescriptionPipeline : public TalFileDescriber
 
     // Pictures and movies waiting for a helper; more make the walk wait.
     static constexpr std::size_t MaxWaiting = 64;
+    // An archive's listing in a helper may take the helpers' time-out plus a
+    // second for each so many bytes of the file (large compressed archives are
+    // decoded whole); how often the wait lets events run.
+    static constexpr std::int64_t ListingBytesPerSecond = 8 << 20;
+    static constexpr std::int64_t ListingEventPassMs = 50;
 
     // How the helpers run: their options and how many work at once (0: in
     // this process, each file at once). Before BeginImport.
@@ -106,6 +112,10 @@ class TalDescriptionPipeline : public TalFileDescriber
     void StorePicture(const TalDescribeJobs::Answer& answer);
     void StoreMovie(const TalDescribeJobs::Answer& answer);
     bool KeepGoing();
+    // The 7z, cpio, ar... kinds are listed by a helper process: libarchive
+    // may loop for ever or take all memory on a hostile file, which then costs
+    // only its own entry list (a line goes to standard error). False at a stop.
+    bool ListInHelper(const std::string& fullPath, std::int32_t fileId);
 
     // Runs read (which fills the text and returns Open's answer) and stores
     // a non-empty text; a describer's TalException is the file's loss.
@@ -132,4 +142,6 @@ class TalDescriptionPipeline : public TalFileDescriber
     std::unique_ptr<TalIso9660> _m_Iso9660;
     std::unique_ptr<TalUnTar> _m_UnTar;
     std::unique_ptr<TalUnArchive> _m_UnArchive;
+    // With no helpers (the in-process reference) archives are listed here too.
+    std::unique_ptr<TalDescribeHelper> _m_ListHelper;
 };

@@ -4,7 +4,9 @@
 #include "platform/TalPathDelimiter.h"
 
 #include <QFileIconProvider>
+#include <QPainter>
 #include <QStyle>
+#include <QStyledItemDelegate>
 #include <algorithm>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -13,6 +15,36 @@ namespace
 {
 constexpr int PathRole = Qt::UserRole;
 constexpr int LinkRole = Qt::UserRole + 1;
+constexpr int DepthRole = Qt::UserRole + 2;
+
+// Rows indented by their depth in the drawing, not in the text, so that
+// typing a name finds its row.
+class IndentingDelegate : public QStyledItemDelegate
+{
+  public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+
+    void paint(QPainter* painter, const QStyleOptionViewItem& option,
+               const QModelIndex& index) const override
+    {
+        QStyleOptionViewItem indented = option;
+        indented.rect.setLeft(option.rect.left() + Indent(option, index));
+        QStyledItemDelegate::paint(painter, indented, index);
+    }
+
+    QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override
+    {
+        const QSize size = QStyledItemDelegate::sizeHint(option, index);
+        return {size.width() + Indent(option, index), size.height()};
+    }
+
+  private:
+    static int Indent(const QStyleOptionViewItem& option, const QModelIndex& index)
+    {
+        // Two spaces a level, as the list was first drawn.
+        return index.data(DepthRole).toInt() * 2 * option.fontMetrics.horizontalAdvance(' ');
+    }
+};
 
 std::string WithoutTrailingDelimiter(std::string path)
 {
@@ -101,6 +133,7 @@ TalFolderList::TalFolderList(QWidget* parent) : QListWidget(parent)
     // Folders and links to folders in rows of one height.
     const int side = style()->pixelMetric(QStyle::PM_SmallIconSize, nullptr, this);
     setIconSize(QSize(side, side));
+    setItemDelegate(new IndentingDelegate(this));
     const auto enter = [this](QListWidgetItem* item)
     {
         if (!IsLink(item))
@@ -149,7 +182,8 @@ void TalFolderList::Fill()
     const auto add =
         [this](const std::string& path, const QString& text, int depth, const QIcon& icon)
     {
-        auto* item = new QListWidgetItem(icon, QString(depth * 2, ' ') + text, this);
+        auto* item = new QListWidgetItem(icon, text, this);
+        item->setData(DepthRole, depth);
         item->setData(PathRole, PathData(path));
         item->setToolTip(QString::fromUtf8(path));
         return item;

@@ -18,7 +18,6 @@
 namespace
 {
 constexpr const char* IconIdTooLow = "Icon Id can't be < 8!";
-constexpr const char* AreYouSure = "Are you sure?";
 // An icon file is a few hundred bytes; anything this large is no 16 x 16 bitmap.
 constexpr std::int64_t LargestIconFile = 1 << 20;
 
@@ -291,7 +290,7 @@ bool TalOptions::ReplaceIcon(const std::string& selected, const BitmapChooser& c
 
 bool TalOptions::DeleteIcon(const std::string& selected)
 {
-    if (!TalMessageSink::AskYesNo("Delete icon...", AreYouSure))
+    if (!TalMessageSink::AskYesNo("Delete icon...", "Delete icon " + selected + "?"))
         return false;
     const std::int32_t id = IconNumber(selected);
     if (id <= GenericIconId)
@@ -359,7 +358,8 @@ bool TalOptions::SetExtensionIcon(const std::string& ext, std::int32_t iconId)
 
 bool TalOptions::RemoveExtensionFromIcon(const std::string& ext)
 {
-    if (!TalMessageSink::AskYesNo("Delete file asociation...", AreYouSure))
+    if (!TalMessageSink::AskYesNo("Delete file asociation...",
+                                  "Take extension \"" + ext + "\" off its icon?"))
         return false;
     return Write({"update MimeTypes", "set IconId = 7", "where Ext = :Ext"},
                  [&](TalSQLiteQuery& query) { query.SetParamAsString("Ext", ext); });
@@ -407,7 +407,8 @@ bool TalOptions::ModifyMimeType(const std::string& ext, const std::string& media
 
 bool TalOptions::DeleteMimeType(const std::string& ext)
 {
-    if (!TalMessageSink::AskYesNo("Delete mime type...", AreYouSure))
+    if (!TalMessageSink::AskYesNo("Delete mime type...",
+                                  "Delete the mime type of extension \"" + ext + "\"?"))
         return false;
     return Write({"delete from MimeTypes", "where Ext = :Ext"},
                  [&](TalSQLiteQuery& query) { query.SetParamAsString("Ext", ext); });

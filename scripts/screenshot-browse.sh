@@ -7,6 +7,7 @@
 # a library's version information, an ISO image's identifiers), and an archive
 # opened with a folder inside it.
 # Usage: scripts/screenshot-browse.sh [output folder]   (default: build/screenshots/browse)
+# QUARNEL_THEME=Dark (or Light, Desktop) photographs the windows in those colours.
 set -eu
 cd "$(dirname "$0")/.."
 scripts/setup.sh test

@@ -1,11 +1,12 @@
 #!/bin/sh
-# Photographs the properties, options, available-files, MIME-type, about and
-# wait windows, the splash, the hint bubble and a translucent menu over a folder
+# Photographs the properties, options, available-files, MIME-type, about,
+# new-catalog, open-catalog, add-volume, export, search and wait windows, the splash, the hint bubble and a translucent menu over a folder
 # of real mixed files that quarnel-cli imports (scripts/make_mixed_folder.sh),
 # on a virtual X display (Xvfb) with a compositor (xcompmgr) running, so that
 # the translucency of the menus, the hint and the splash shows as a desktop
 # shows it. Usage: scripts/screenshot-chrome.sh [output folder]
 #   (default: build/screenshots/chrome)
+# QUARNEL_THEME=Dark (or Light, Desktop) photographs the windows in those colours.
 set -eu
 cd "$(dirname "$0")/.."
 scripts/setup.sh test

@@ -5,6 +5,7 @@
 # photographs the HTML pages with headless Chromium and the export window
 # under Xvfb. The import stores the descriptions, thumbnails and archive lists.
 # Usage: scripts/screenshot-export.sh [output folder]  (default: build/screenshots/export)
+# QUARNEL_THEME=Dark (or Light, Desktop) photographs the window in those colours.
 set -eu
 cd "$(dirname "$0")/.."
 BUILD_DIR=${QUARNEL_BUILD_DIR:-build}
@@ -18,6 +19,7 @@ tree="$work/Sample"
 mkdir -p "$program" "$tree/Pictures" "$tree/Music" "$tree/Documents/Notes" "$tree/Archives" \
     "$tree/Odd names #1"
 cp "$BUILD_DIR/generated/master.db3" "$program/"
+scripts/set_theme.sh "$program/master.db3"
 
 for picture in rose logo wizard granite; do
     convert "$picture:" "$tree/Pictures/$picture.jpg"

@@ -3,6 +3,7 @@
 # (Xvfb), over a throw-away program folder: a fresh master.db3 that registers one
 # small sample catalog with three volumes and one catalog whose file is missing.
 # Usage: scripts/screenshot.sh [output folder]   (default: build/screenshots)
+# QUARNEL_THEME=Dark (or Light, Desktop) photographs the windows in those colours.
 set -eu
 cd "$(dirname "$0")/.."
 scripts/setup.sh test
@@ -20,6 +21,7 @@ sqlite3 "$work/Sample.qnc" "
 sqlite3 "$work/master.db3" "
     insert into Catalogs (Name, Path) values ('Sample', './Sample.qnc');
     insert into Catalogs (Name, Path) values ('Old disks', '$work/missing.qnc');"
+scripts/set_theme.sh "$work/master.db3"
 
 # Show the window at its size on a screen a little larger; crop the black around it.
 xvfb-run -a -s "-screen 0 1100x820x24" sh -c "

@@ -32,7 +32,8 @@ constexpr int GroupRole = Qt::UserRole;
 constexpr int FilledRole = Qt::UserRole + 1;
 } // namespace
 
-TDuplicatesForm::TDuplicatesForm(QWidget* parent) : TalOperationDialog(parent)
+// A window of its own, minimised on its own (see TSearchForm).
+TDuplicatesForm::TDuplicatesForm(QWidget* parent) : TalOperationDialog(parent, Qt::Window)
 {
     setObjectName("DuplicatesForm");
     setWindowTitle("Duplicates");

@@ -94,7 +94,9 @@ QDateTimeEdit* NewPicker(QWidget* parent, const QDateTime& now)
 }
 } // namespace
 
-TSearchForm::TSearchForm(QWidget* parent) : TalOperationDialog(parent, Qt::Tool)
+// A window of its own rather than a tool window or dialog of the main
+// window: window managers minimise those together with the main window.
+TSearchForm::TSearchForm(QWidget* parent) : TalOperationDialog(parent, Qt::Window)
 {
     setObjectName("TSearchForm");
     setWindowTitle("Search");

@@ -61,13 +61,28 @@ void TalDecompressor::DecompressStream(TalStream* input, TalStream* output, Chun
                 unsigned char* out = _m_OutputBuffer;
                 std::size_t outLeft = BufferSize;
                 const std::size_t inBefore = inLeft;
-                ended = Decode(in, inLeft, out, outLeft);
-                const auto produced = static_cast<std::int32_t>(BufferSize - outLeft);
-                if (produced > 0)
+                const auto keep = [&]
                 {
-                    output->Write(_m_OutputBuffer, produced);
-                    _m_TotalWritten += static_cast<std::uint64_t>(produced);
+                    const auto produced = static_cast<std::int32_t>(BufferSize - outLeft);
+                    if (produced > 0)
+                    {
+                        output->Write(_m_OutputBuffer, produced);
+                        _m_TotalWritten += static_cast<std::uint64_t>(produced);
+                    }
+                    return produced;
+                };
+                try
+                {
+                    ended = Decode(in, inLeft, out, outLeft);
                 }
+                catch (const TalException&)
+                {
+                    // What the call decoded before its error (junk after the
+                    // stream, a wrong check value) stays in the output.
+                    keep();
+                    throw;
+                }
+                const std::int32_t produced = keep();
                 if (ended)
                     break;
                 if (outLeft == 0)

@@ -40,7 +40,8 @@ class TalDecompressor
     // Prepares the library for a new operation.
     virtual void Start() = 0;
     // Decodes from in into out, advancing both; true once the compressed
-    // data has ended. Raises on corrupt data.
+    // data has ended. Raises on corrupt data, with out already past what the
+    // call decoded before it.
     virtual bool Decode(const unsigned char*& in, std::size_t& inLeft, unsigned char*& out,
                         std::size_t& outLeft) = 0;
     // Frees what Start made; also after an error.

@@ -120,6 +120,12 @@ void TalZlib::DecompressStream(TalStream* input, TalStream* output, ChunkCallbac
     z_stream& z = *_m_ZlibStream;
     int result = Z_OK;
     bool stop = false;
+    // A gzip file may hold several members one after another (cat a.gz b.gz,
+    // bgzip); gzip reads them all, and so does this. Whatever else follows a
+    // stream (zeros of a tape block, other data) ends it, as before.
+    bool gzip = false;
+    bool first = true;
+    bool ended = false;
     do
     {
         const std::int32_t n = input->Read(_m_InputBuffer, BufferSize);
@@ -128,8 +134,21 @@ void TalZlib::DecompressStream(TalStream* input, TalStream* output, ChunkCallbac
         _m_TotalRead += static_cast<std::uint64_t>(n);
         z.next_in = _m_InputBuffer;
         z.avail_in = static_cast<uInt>(n);
+        if (first)
+            gzip = n >= 2 && _m_InputBuffer[0] == 0x1F && _m_InputBuffer[1] == 0x8B;
+        first = false;
         do
         {
+            if (result == Z_STREAM_END)
+            {
+                if (!gzip || z.next_in[0] != 0x1F || (z.avail_in > 1 && z.next_in[1] != 0x8B))
+                {
+                    ended = true;
+                    break;
+                }
+                if (inflateReset(&z) != Z_OK)
+                    Raise("DecompressStream", "Decompression failure");
+            }
             z.next_out = _m_OutputBuffer;
             z.avail_out = BufferSize;
             result = inflate(&z, Z_NO_FLUSH);
@@ -142,10 +161,13 @@ void TalZlib::DecompressStream(TalStream* input, TalStream* output, ChunkCallbac
             // says the previous call filled the output exactly.
             if (result == Z_NEED_DICT || (result < 0 && result != Z_BUF_ERROR))
                 Raise("DecompressStream", "Decompression failure");
-        } while (z.avail_out == 0 && result != Z_STREAM_END);
+        } while ((z.avail_out == 0 && result != Z_STREAM_END) ||
+                 (result == Z_STREAM_END && gzip && z.avail_in > 0));
+        if (result == Z_STREAM_END && !gzip)
+            ended = true;
 
         stop = callback != nullptr && callback(this, userData) != 0;
-    } while (result != Z_STREAM_END && !stop);
+    } while (!ended && !stop);
 
     Release();
 }

@@ -7,8 +7,8 @@ class TalStream;
 
 // Moves a whole stream through zlib, chunk by chunk, into another stream.
 // Compression writes the zlib format at level 9; decompression reads the zlib
-// and the gzip formats alike and stops at the end of the first compressed
-// stream. An input that ends early is not an error: what was decoded stays.
+// and the gzip formats alike and stops at the end of the compressed stream
+// (of its last member, for gzip). An input that ends early is not an error: what was decoded stays.
 // On any error the bytes already written stay in the output.
 class TalZlib
 {

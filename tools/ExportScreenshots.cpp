@@ -1,6 +1,9 @@
 // Photographs the export window over the catalog that scripts/screenshot-export.sh
 // imports: export_screenshots CATALOG VOLUME-ID MASTER OUTPUT-FOLDER. One
 // picture per open option group, one while an export runs (Stop enabled).
+#include "chrome/TalDesktopColourScheme.h"
+#include "chrome/TalTheme.h"
+#include "core/TalSettings.h"
 #include "export/TExportForm.h"
 #include "storage/TalSQLiteDatabase.h"
 
@@ -38,6 +41,11 @@ int main(int argc, char** argv)
     TalSQLiteDatabase master(TalSQLiteDatabase::LeaveThreadingAsIs, 60000);
     master.Open(argv[3]);
     const std::string out = argv[4];
+    // The colours the program's own setting names, as the main window applies them.
+    TalDesktopColourScheme desktop({}, {});
+    TalTheme theme(&desktop);
+    theme.SetChoice(TalTheme::ChoiceOf(TalSettings(&master).ReadString(TalTheme::SettingKey))
+                        .value_or(TalTheme::Choice::Light));
 
     TExportForm form;
     TExportForm::Context context;

@@ -1,8 +1,8 @@
-// Photographs the properties, options, available-files, MIME-type, about and
-// wait windows, the splash, the hint bubble and a translucent menu over the
-// folder of mixed files that scripts/screenshot-chrome.sh imports:
-// chrome_screenshots PROGRAM-FOLDER OUTPUT-FOLDER. Each picture is taken
-// from the screen itself, so a running compositor shows the translucency.
+// Photographs the properties, options, available-files, MIME-type, about,
+// new-catalog, open-catalog, add-volume, export, search and wait windows, the splash, the hint
+// bubble and a translucent menu over the folder of mixed files that scripts/screenshot-chrome.sh
+// imports: chrome_screenshots PROGRAM-FOLDER OUTPUT-FOLDER. Each picture is taken from the screen
+// itself, so a running compositor shows the translucency.
 #include "app/TCatalogTreeNode.h"
 #include "app/TMainForm.h"
 #include "app/TalListView.h"
@@ -198,6 +198,34 @@ int main(int argc, char** argv)
                 Shoot(about, "about");
                 about->reject();
             });
+
+    // The windows of the catalog and volume commands, as they open.
+    const auto shootWindow = [&](QAction* action, const char* name)
+    {
+        InModal([&] { action->trigger(); },
+                [&]
+                {
+                    QWidget* window = QApplication::activeModalWidget();
+                    if (window == nullptr)
+                        Fail("no window for", name);
+                    Shoot(window, name);
+                    window->close();
+                });
+    };
+    Click(form, catalog);
+    shootWindow(form.ANewCatalog, "new-catalog");
+    shootWindow(form.AOpenCatalog, "open-catalog");
+    shootWindow(form.AAddVolume, "add-volume");
+    Click(form, volume);
+    shootWindow(form.AExport, "export");
+    form.ASearch->trigger();
+    for (QWidget* window : QApplication::topLevelWidgets())
+        if (window->objectName() == "TSearchForm" && window->isVisible())
+        {
+            WaitExposed(window, "search window");
+            Shoot(window, "search");
+            window->close();
+        }
 
     // The hint bubble: the pointer rests on a file of the list.
     Click(form, Child(volume, "Photos"));

@@ -28,11 +28,11 @@ TEST(TalActionStates, TreeSelection)
         const char* flags;
     } cases[] = {
         {CatalogNodeKind::Catalog, false, "1111111001010"},
-        {CatalogNodeKind::Volume, false, "0000000111110"},
-        {CatalogNodeKind::Folder, false, "0000000001111"},
-        {CatalogNodeKind::Archive, false, "0000000000011"},
-        {CatalogNodeKind::DiscImage, false, "0000000000011"},
-        {static_cast<CatalogNodeKind>(3), false, "0000000000000"}, // a value no node carries
+        {CatalogNodeKind::Volume, false, "1100000111110"},
+        {CatalogNodeKind::Folder, false, "1100000001111"},
+        {CatalogNodeKind::Archive, false, "1100000000011"},
+        {CatalogNodeKind::DiscImage, false, "1100000000011"},
+        {static_cast<CatalogNodeKind>(3), false, "1100000000000"}, // a value no node carries
         {std::nullopt, false, "1100000000000"},
         {CatalogNodeKind::Catalog, true, "1101000000000"},
     };
@@ -52,10 +52,10 @@ TEST(TalActionStates, ReadOnlyCatalogKeepsOnlyWhatReads)
         const char* flags;
     } cases[] = {
         {TalActionStates::ForTree(CatalogNodeKind::Catalog, false), "1101000001010"},
-        {TalActionStates::ForTree(CatalogNodeKind::Volume, false), "0000000001110"},
-        {TalActionStates::ForTree(CatalogNodeKind::Folder, false), "0000000001111"},
-        {TalActionStates::ForList(true, VolumeItemInfo::VolumeKind), "0000000001110"},
-        {TalActionStates::ForList(true, VolumeItemInfo::FileKind), "0000000000011"},
+        {TalActionStates::ForTree(CatalogNodeKind::Volume, false), "1100000001110"},
+        {TalActionStates::ForTree(CatalogNodeKind::Folder, false), "1100000001111"},
+        {TalActionStates::ForList(true, VolumeItemInfo::VolumeKind), "1100000001110"},
+        {TalActionStates::ForList(true, VolumeItemInfo::FileKind), "1100000001011"},
     };
     for (const auto& c : cases)
     {
@@ -64,7 +64,8 @@ TEST(TalActionStates, ReadOnlyCatalogKeepsOnlyWhatReads)
     }
 }
 
-TEST(TalActionStates, ListSelectionNeverEnablesCatalogActions)
+// New and Open never depend on the selection; editing a catalog is a tree command.
+TEST(TalActionStates, ListSelectionEnablesNoCatalogEditing)
 {
     const struct
     {
@@ -72,12 +73,12 @@ TEST(TalActionStates, ListSelectionNeverEnablesCatalogActions)
         std::optional<std::uint8_t> kind;
         const char* flags;
     } cases[] = {
-        {true, VolumeItemInfo::VolumeKind, "0000000111110"},
-        {true, VolumeItemInfo::FolderKind, "0000000001111"},
-        {true, VolumeItemInfo::FileKind, "0000000000011"},
-        {true, std::nullopt, "0000000000000"},
-        {false, VolumeItemInfo::FileKind, "0000000000000"},
-        {false, VolumeItemInfo::FolderKind, "0000000000000"},
+        {true, VolumeItemInfo::VolumeKind, "1100000111110"},
+        {true, VolumeItemInfo::FolderKind, "1100000001111"},
+        {true, VolumeItemInfo::FileKind, "1100000001011"},
+        {true, std::nullopt, "1100000000000"},
+        {false, VolumeItemInfo::FileKind, "1100000000000"},
+        {false, VolumeItemInfo::FolderKind, "1100000000000"},
     };
     for (const auto& c : cases)
     {

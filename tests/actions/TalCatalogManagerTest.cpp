@@ -250,9 +250,10 @@ TEST_F(CloseDeleteCatalogTest, NeedACatalogNodeAndAYes)
     EXPECT_FALSE(_m_Manager->DeleteCatalog(CatalogNode("A", path)));
     ASSERT_EQ(_m_Messages.Messages.size(), 2u);
     EXPECT_EQ(_m_Messages.Messages[0].title, "Close catalog...");
-    EXPECT_EQ(_m_Messages.Messages[0].text, "Are you sure?");
+    EXPECT_EQ(_m_Messages.Messages[0].text, "Close catalog \"A\"? Its file is kept.");
     EXPECT_EQ(_m_Messages.Messages[0].kind, TalMessageSink::Kind::Question);
     EXPECT_EQ(_m_Messages.Messages[1].title, "Delete catalog...");
+    EXPECT_EQ(_m_Messages.Messages[1].text, "Delete catalog \"A\" and its file?");
     EXPECT_EQ(Registered().size(), 1u);
     EXPECT_TRUE(fs::exists(path));
 }
@@ -307,9 +308,10 @@ TEST_F(CloseDeleteCatalogTest, LockedRegisterKeepsRowAndFile)
         EXPECT_FALSE(_m_Manager->CloseCatalog(CatalogNode("A", path)));
     }
     EXPECT_EQ(MessageTexts(),
-              (std::vector<std::string>{
-                  "Are you sure?", "[TalSQLiteQuery::Open] database is locked", "Are you sure?",
-                  "[TalSQLiteQuery::ExecSQL] database is locked"}));
+              (std::vector<std::string>{"Delete catalog \"A\" and its file?",
+                                        "[TalSQLiteQuery::Open] database is locked",
+                                        "Close catalog \"A\"? Its file is kept.",
+                                        "[TalSQLiteQuery::ExecSQL] database is locked"}));
     EXPECT_FALSE(_m_Master.GetInTransaction());
     EXPECT_EQ(Registered().size(), 1u);
     EXPECT_TRUE(fs::exists(path));

@@ -157,7 +157,8 @@ TEST_F(BusyWindowTest, VolumeSelectedInTheListIsRenamedFromTheToolBarAndDeletedF
     messages.Answers = {TalMessageSink::Answer::Yes};
     QTest::mouseClick(form->PMFiles, Qt::LeftButton, {},
                       form->PMFiles->actionGeometry(form->ADeleteVolume).center());
-    EXPECT_THAT(Errors(), testing::ElementsAre("Are you sure?"));
+    EXPECT_THAT(Errors(),
+                testing::ElementsAre("Delete volume \"Renamed\" and everything catalogued in it?"));
     EXPECT_EQ(CountRows(sample->path, "Volumes"), 1);
     EXPECT_EQ(ReadRow(sample->path, "select Name from Volumes"), "Disk");
 }
@@ -299,6 +300,7 @@ TEST_F(BusyWindowTest, AVolumeIsDeletedRightAfterASearchOfItsCatalog)
     ASSERT_EQ(form->TVCatalogs->currentItem()->text(0), "Another");
     messages.Answers = {TalMessageSink::Answer::Yes};
     form->ADeleteVolume->trigger();
-    EXPECT_THAT(Errors(), testing::ElementsAre("Are you sure?"));
+    EXPECT_THAT(Errors(),
+                testing::ElementsAre("Delete volume \"Another\" and everything catalogued in it?"));
     EXPECT_EQ(ReadRow(sample->path, "select group_concat(Name) from Volumes"), "Disk");
 }

@@ -397,6 +397,37 @@ TEST_F(TMainFormCatalogActionsTest, UpdateVolumeFromTheTreeMenuStopsOnStopAndSum
     EXPECT_EQ(ReadRow(a, "select count(*) from Files1 where Name = 'new'"), "1");
 }
 
+TEST_F(TMainFormCatalogActionsTest, UpdatedVolumeStaysTheCurrentItem)
+{
+    AddCatalog("a.qnc", "Alpha", {"First"});
+    const std::string b = AddCatalog("b.qnc", "Beta");
+    const std::string tree = (_m_Dir.Path() / "disk").string();
+    fs::create_directories(tree + "/docs");
+    _m_Dir.Write("disk/docs/old.txt", "old");
+    {
+        TalSQLiteDatabase catalog(3, 1000);
+        catalog.Open(b.c_str());
+        TalVolumeScanner scanner(&catalog, nullptr, nullptr);
+        ASSERT_EQ(scanner.Import({tree, "Disk", "", 0}).outcome,
+                  TalVolumeScanner::Outcome::Created);
+    }
+    _m_Dir.Write("disk/new.txt", "new");
+    auto form = Start();
+    QTreeWidgetItem* beta = form->TVCatalogs->topLevelItem(1);
+    ASSERT_EQ(beta->text(0), "Beta");
+    Select(*form, beta->child(0));
+    form->AUpdateVolume->trigger();
+    EXPECT_EQ(Texts(), std::vector<std::string>{
+                           "Volume updated: 1 files added, 0 removed, 0 changed, 1 unchanged."});
+    // Not the first catalog, as a tree filled afresh would have it.
+    QTreeWidgetItem* current = form->TVCatalogs->currentItem();
+    ASSERT_NE(current, nullptr);
+    ASSERT_NE(current->parent(), nullptr);
+    EXPECT_EQ(current->parent()->text(0), "Beta");
+    EXPECT_EQ(current->text(0), "Disk");
+    EXPECT_TRUE(current->isExpanded());
+}
+
 TEST_F(TMainFormCatalogActionsTest, VerifyVolumeListsTheDifferencesAndSavesThem)
 {
     const std::string a = AddCatalog("a.qnc", "Alpha");

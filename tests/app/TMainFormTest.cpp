@@ -522,3 +522,22 @@ TEST_F(TMainFormTest, MessageBoxesShowNamesAsPlainText)
         EXPECT_EQ(box.text(), "Can't read <b>x</b>.txt!");
     }
 }
+
+// Enter on a question answers with the default its asker chose.
+TEST_F(TMainFormTest, EnterOnAQuestionTakesItsDefaultAnswer)
+{
+    for (const TalMessageSink::Answer answer :
+         {TalMessageSink::Answer::Yes, TalMessageSink::Answer::No})
+    {
+        QMessageBox box;
+        TalMessageBoxes::Prepare(box, {TalMessageSink::Kind::Question, "Modified comment...",
+                                       "Want to save changes?", answer});
+        box.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&box));
+        QTest::keyClick(&box, Qt::Key_Return);
+        EXPECT_TRUE(WaitUntil([&] { return !box.isVisible(); }));
+        EXPECT_EQ(
+            box.clickedButton(),
+            box.button(answer == TalMessageSink::Answer::Yes ? QMessageBox::Yes : QMessageBox::No));
+    }
+}

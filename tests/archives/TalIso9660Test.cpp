@@ -357,6 +357,49 @@ TEST_F(TalIso9660Test, RefusesCraftedImagesThatLie)
     }
 }
 
+// A damaged path table (libarchive's image holds only zeros there; crafted
+// ones name no parent, or one after the folder) gives no folder without a
+// parent and no nameless one: the table is read up to the damage.
+TEST_F(TalIso9660Test, DamagedPathTablesGiveNoEntryWithoutAParent)
+{
+    const auto crafted = [&](const std::string& name, std::uint16_t secondParent)
+    {
+        IsoBuilder builder;
+        builder.PathTable(std::string(1, '\0'), 20, 1);
+        builder.PathTable("SUB", 21, secondParent);
+        builder.PathTable("LATER", 22, 2);
+        builder.Folder(20, 20);
+        builder.Folder(21, 20);
+        builder.Folder(22, 21);
+        return _m_Dir.Write(name, builder.Build());
+    };
+    for (const std::string& image :
+         {std::string(QUARNEL_FIXTURES) + "/untrusted/read_format_iso_rockridge_zf_overflow.iso",
+          crafted("no-parent.iso", 0), crafted("own-parent.iso", 2),
+          crafted("later-parent.iso", 3)})
+    {
+        SCOPED_TRACE(image);
+        // libarchive's image has nothing left to list; the crafted ones keep their root.
+        if (!_m_Reader.Open(image.c_str()))
+        {
+            EXPECT_NE(image.find("untrusted"), std::string::npos);
+            continue;
+        }
+        std::int32_t count = 0;
+        FileSystemRecord* const* records = _m_Reader.GetFileList(count);
+        for (std::int32_t i = 1; i < count; ++i)
+        {
+            EXPECT_GE(records[i]->ParentId, 0) << i;
+            EXPECT_LT(records[i]->ParentId, count) << i;
+            EXPECT_TRUE(records[0 <= records[i]->ParentId && records[i]->ParentId < count
+                                    ? records[i]->ParentId
+                                    : 0]
+                            ->IsDirectory());
+            EXPECT_FALSE(records[i]->GetName().empty()) << i;
+        }
+    }
+}
+
 TEST(TalIso9660RealImages, NamesAndSizesEqualThoseOfXorriso)
 {
     // An image of a real folder tree, read against xorriso's listing of its Joliet tree.

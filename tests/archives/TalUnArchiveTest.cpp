@@ -1,5 +1,6 @@
 #include "archives/TalUnArchive.h"
 
+#include "archives/TalLibArchiveWire.h"
 #include "storage/TalException.h"
 #include "tests/archives/ArchiveTestSupport.h"
 #include "tests/support/TempDir.h"
@@ -100,6 +101,34 @@ class TalUnArchiveTest : public ::testing::Test
         return built.string();
     }
 
+    // The listing as the import has a helper read it: its bytes give the
+    // same entries; bytes cut short give nothing or fewer entries.
+    void ExpectSameThroughTheWire(const std::string& path, const std::vector<Listed>& entries)
+    {
+        std::string bytes;
+        ASSERT_TRUE(TalUnArchive::ReadListing(path.c_str(), bytes));
+        TalUnArchive elsewhere;
+        ASSERT_TRUE(elsewhere.OpenListing(path.c_str(), bytes));
+        const std::vector<Listed> again = Walk(elsewhere.GetFileList());
+        ASSERT_EQ(again.size(), entries.size());
+        for (std::size_t i = 0; i < entries.size(); ++i)
+        {
+            EXPECT_EQ(again[i].FullName, entries[i].FullName);
+            EXPECT_EQ(again[i].Id, entries[i].Id);
+            EXPECT_EQ(again[i].ParentId, entries[i].ParentId);
+            EXPECT_EQ(again[i].Size, entries[i].Size);
+            EXPECT_EQ(again[i].DateTime, entries[i].DateTime);
+            EXPECT_EQ(again[i].Attributes, entries[i].Attributes);
+        }
+        const std::size_t listed = TalLibArchiveWire::Decode(bytes)->size();
+        for (std::size_t cut = 0; cut < bytes.size(); ++cut)
+        {
+            const auto partial = TalLibArchiveWire::Decode(bytes.substr(0, cut));
+            if (partial)
+                ASSERT_LT(partial->size(), listed) << cut;
+        }
+    }
+
     TempDir _m_Dir;
     std::filesystem::path _m_Root;
     TalUnArchive _m_Reader;
@@ -164,6 +193,7 @@ TEST_F(TalUnArchiveTest, ListsEveryKindAsBsdtarDoes)
         ASSERT_NO_FATAL_FAILURE(InTree(c.Make));
         const std::vector<Listed> entries = List(c.Path);
         ASSERT_NO_FATAL_FAILURE(ExpectSameListing(entries, BsdtarListing(c.Listing)));
+        ASSERT_NO_FATAL_FAILURE(ExpectSameThroughTheWire(c.Path, entries));
 
         // The tree's shape: every entry below its folder, folders without size.
         const auto main =

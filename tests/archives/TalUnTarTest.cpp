@@ -765,6 +765,74 @@ TEST_F(TalUnTarTest, HandlesDamageAsTheArchiveKindAllows)
     EXPECT_THROW(_m_Reader.Open(nullptr), TalException);
 }
 
+// Damage that comes after some entries keeps them, as bsdtar lists them:
+// a gzip file of several members is read to its last, and a decoder's error
+// at the end (a wrong check value, junk after the stream) or data cut short
+// in a plain archive leaves the entries read before it in the list, whether
+// or not Open raises the error.
+TEST_F(TalUnTarTest, KeepsTheEntriesBeforeLateDamage)
+{
+    std::map<std::string, std::string> files;
+    for (int i = 0; i < 40; ++i)
+        files["d" + std::to_string(i % 4) + "/f" + std::to_string(i) + ".txt"] =
+            std::string(3000 + i * 500, static_cast<char>('a' + i % 26));
+    const std::string tar = Tar(files, "source.tar", "--format=gnu");
+    const std::string bytes = ReadFile(tar);
+    const auto packed = [&](const std::string& command)
+    {
+        const std::string out = _m_Dir.File("packed.bin");
+        EXPECT_EQ(Shell(command + " < " + Quote(tar) + " > " + Quote(out)), 0) << command;
+        return ReadFile(out);
+    };
+    std::string badCrc = packed("gzip -c");
+    badCrc[badCrc.size() - 8] = static_cast<char>(badCrc[badCrc.size() - 8] ^ 0xFF);
+    // The damage comes after the whole archive: every entry stays, as the
+    // tool's own decoder and tar list them (bsdtar loses some after a zstd
+    // stream). A plain archive cut inside an entry's data: bsdtar's entries.
+    const std::string whole = "bsdtar -tvf " + Quote(tar);
+    const std::string cut = _m_Dir.File("cut.tar");
+    struct Case
+    {
+        std::string Name;
+        std::string Bytes;
+        std::string Listing;
+    };
+    const std::vector<Case> cases = {
+        // Split in three and each part gzipped on its own, as bgzip and some backup tools do.
+        {"members.tar.gz", packed("split -b 40000 --filter='gzip -c' -"), whole},
+        {"crc.tar.gz", badCrc, whole},
+        {"junk.tar.xz", packed("xz -c") + "junk after the stream", whole},
+        {"junk.tar.zst", packed("zstd -q -c") + "junk after the stream", whole},
+        {"junk.tar.lz", packed("lzip -c") + "junk after the stream", whole},
+        {"junk.tar.lz4", packed("lz4 -q -c") + "junk after the stream", whole},
+        {"cut.tar", bytes.substr(0, bytes.size() / 2 + 100), "bsdtar -tvf " + Quote(cut)},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.Name);
+        const std::string path = _m_Dir.Write(c.Name, c.Bytes);
+        try
+        {
+            _m_Reader.Open(path.c_str());
+        }
+        catch (const TalException&)
+        {
+            // The damage may be reported; the listing below is what counts.
+        }
+        const std::vector<Listed> entries = Walk(_m_Reader.GetFileList());
+        const std::vector<ToolEntry> expected = BsdtarListing(c.Listing);
+        ASSERT_GT(expected.size(), 10u);
+        ExpectSameListing(entries, expected);
+        _m_Reader.Close();
+    }
+
+    // libarchive's own archive of six gzip members.
+    const std::vector<Listed> entries =
+        List(std::string(QUARNEL_FIXTURES) + "/untrusted/compat_gzip_1.tgz");
+    ExpectSameListing(entries,
+                      {{"f1", 3}, {"f2", 3}, {"f3", 3}, {"d1/f1", 3}, {"d1/f2", 3}, {"d1/f3", 3}});
+}
+
 TEST_F(TalUnTarTest, ListsEntriesBehindHighlyCompressedData)
 {
     // 100 MB of zeros shrink to a few hundred KB; the entry after them must be found.

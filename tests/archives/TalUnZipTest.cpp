@@ -232,16 +232,67 @@ TEST_F(TalUnZipTest, AcceptsAnEmptyArchiveAfterALocalHeaderSignature)
     EXPECT_EQ(_m_Reader.GetFileList()->Next, nullptr);
 }
 
-TEST_F(TalUnZipTest, RefusesWhatDoesNotStartWithALocalHeader)
+// A file with bytes in front of its first local header is read from its end
+// record, as unzip reads it: a self-extracting archive (offsets short by the
+// program in front), the same adjusted by zip -A, and libarchive's padded
+// archives. Without an end record that leads to a central directory it is
+// refused as before.
+TEST_F(TalUnZipTest, ReadsArchivesWithBytesInFrontAndRefusesTheRest)
 {
-    const std::string zip = Zip({"a.txt"}, "");
+    const std::string zip = Zip({"a.txt", "d/b.txt"}, "");
     const std::string sfx = _m_Dir.File("sfx.zip");
     ASSERT_EQ(Shell("cat /bin/true " + Quote(zip) + " > " + Quote(sfx)), 0);
-    EXPECT_FALSE(_m_Reader.Open(sfx.c_str()));
-    EXPECT_THROW(_m_Reader.GetComment(), TalException);
-    const std::string text = _m_Dir.Write("text.zip", "just some text, no archive");
-    EXPECT_FALSE(_m_Reader.Open(text.c_str()));
-    EXPECT_FALSE(_m_Reader.Open(_m_Dir.Write("tiny.zip", "PK").c_str()));
+    const std::string adjusted = _m_Dir.File("adjusted.zip");
+    ASSERT_EQ(Shell("cp " + Quote(sfx) + " " + Quote(adjusted) + " && zip -qA " + Quote(adjusted)),
+              0);
+    const std::string untrusted = std::string(QUARNEL_FIXTURES) + "/untrusted/";
+    struct Case
+    {
+        std::string Path;
+        std::vector<std::string> Names; // as unzip -Z1 lists them
+    };
+    const std::vector<Case> cases = {
+        {sfx, {"a.txt", "d/", "d/b.txt"}},
+        {adjusted, {"a.txt", "d/", "d/b.txt"}},
+        {untrusted + "compat_zip_4.zip", {"foo", "bar", "baz"}},
+        {untrusted + "read_format_zip_padded1.zip", {"file0", "file1"}},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.Path);
+        std::vector<std::string> unzip;
+        std::istringstream lines(Capture("unzip -Z1 " + Quote(c.Path) + " 2>/dev/null"));
+        for (std::string line; std::getline(lines, line);)
+            unzip.push_back(line);
+        std::sort(unzip.begin(), unzip.end());
+        std::vector<std::string> expected = c.Names;
+        std::sort(expected.begin(), expected.end());
+        ASSERT_EQ(unzip, expected);
+        ASSERT_TRUE(_m_Reader.Open(c.Path.c_str()));
+        std::vector<std::string> listed;
+        for (const Listed& entry : Walk(_m_Reader.GetFileList()))
+            listed.push_back(entry.FullName + (entry.Attributes & 0x10 ? "/" : ""));
+        std::sort(listed.begin(), listed.end());
+        EXPECT_EQ(listed, expected);
+    }
+
+    // No end record, or one whose directory is not there.
+    std::string stray = ReadFile("/bin/true");
+    Put32(stray, 0x06054B50);
+    stray.append(4, '\0');
+    Put16(stray, 1);
+    Put16(stray, 1);
+    Put32(stray, 46);
+    Put32(stray, 0);
+    Put16(stray, 0);
+    for (const std::string& path :
+         {_m_Dir.Write("text.zip", "just some text, no archive"), _m_Dir.Write("tiny.zip", "PK"),
+          _m_Dir.Write("stray.zip", stray), std::string("/bin/true")})
+    {
+        SCOPED_TRACE(path);
+        EXPECT_FALSE(_m_Reader.Open(path.c_str()));
+        EXPECT_THROW(_m_Reader.GetComment(), TalException);
+    }
 }
 
 TEST_F(TalUnZipTest, ReportsBadCallsAndMissingFiles)

@@ -151,6 +151,21 @@ class TPropertiesFormTest : public QObject
         QCOMPARE(StoredComment("Volumes where Id = 1"), std::string("Volume comment"));
     }
 
+    // The box's Enter: the default answer, which keeps what was typed.
+    void OkThenEnterSavesTheComment()
+    {
+        form->ShowVolumeProperties(sample->disk);
+        Run(
+            [this]
+            {
+                QTest::keyClicks(form->MVolumeComment, " kept");
+                QTest::mouseClick(form->BOK, Qt::LeftButton);
+            });
+        QCOMPARE(messages->Messages.size(), std::size_t(1));
+        QCOMPARE(messages->Messages[0].defaultAnswer, TalMessageSink::Answer::Yes);
+        QVERIFY(StoredComment("Volumes where Id = 1") != "Volume comment");
+    }
+
     void YesSavesTheCommentWithCrLf()
     {
         for (const bool volume : {false, true})

@@ -154,6 +154,8 @@ TEST_F(CliEveryCommandTest, ReadOnlyCatalogRefusesWritesAndServesReads)
             continue;
         }
         ++made;
+        // Each kind exports anew: export keeps a file already there.
+        std::filesystem::remove(dir.File("two.xml"));
         const struct
         {
             const char* command;

@@ -130,3 +130,32 @@ TEST_F(ExportCommandTest, RefusesWhatIsWrong)
     EXPECT_FALSE(std::filesystem::exists(out));
     EXPECT_EQ(CountRows(sample.path, "Volumes"), 2) << "the catalog is untouched";
 }
+
+// A file already under the output's name is kept unless --force is given.
+TEST_F(ExportCommandTest, KeepsAnExistingFileUnlessForced)
+{
+    const std::string csv = dir.File("kept.csv");
+    const struct
+    {
+        bool force;
+        int status;
+        const char* error;  // in standard error
+        const char* starts; // the file afterwards
+    } cases[] = {
+        {false, 1, "kept.csv exists already; --force replaces it", "mine"},
+        {true, 0, "", "\"Name\",\"Extension\""},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.force);
+        std::ofstream(csv, std::ios::binary | std::ios::trunc) << "mine";
+        std::vector<std::string> arguments = {sample.path, "Disk",     "--format",
+                                              "csv",       "--output", csv};
+        if (c.force)
+            arguments.push_back("--force");
+        const ProgramRun run = Export(arguments);
+        EXPECT_EQ(run.status, c.status) << run.err;
+        EXPECT_NE(run.err.find(c.error), std::string::npos) << run.err;
+        EXPECT_EQ(Start(ReadFileBytes(csv), c.starts), c.starts);
+    }
+}

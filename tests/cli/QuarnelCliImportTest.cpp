@@ -438,3 +438,41 @@ TEST(QuarnelCliImport, ListGoesIntoTheArchivesTheImportStored)
         EXPECT_GT(inside.output.find("\na\ttxt\t5\t"), inside.output.find("\ndeep\t"));
     }
 }
+
+// SIGINT or SIGTERM while a helper lists an archive on which libarchive loops
+// for ever: the import ends at once as at any other time, and takes the
+// helper with it.
+TEST(QuarnelCliImport, SignalWhileAnArchiveIsListedEndsTheImportAndItsHelper)
+{
+    for (const char* signal : {"INT", "TERM"})
+    {
+        SCOPED_TRACE(signal);
+        ImportFixture fixture;
+        std::filesystem::copy_file(std::string(QUARNEL_FIXTURES) +
+                                       "/untrusted/read_format_xar_doublelink.xar",
+                                   fixture.Tree() + "/loop.xar");
+        const std::string before = fixture.Dump();
+        // The signal goes once the program or a child of it has the archive
+        // open; a program still there 10 s later is killed.
+        const ShellRun run = Shell(
+            ShellQuoted(QUARNEL_CLI) + " import " + ShellQuoted(fixture.CatalogPath) + " " +
+            ShellQuoted(fixture.Tree()) +
+            " --name Looping 2>&1 & pid=$!; reader=; "
+            "while kill -0 $pid 2>/dev/null && [ -z \"$reader\" ]; do "
+            "for process in $pid $(pgrep -P $pid); do "
+            "ls -l /proc/$process/fd 2>/dev/null | grep -q loop.xar && reader=$process; done; "
+            "sleep 0.01; done; "
+            "kill -" +
+            std::string(signal) +
+            " $pid; for i in $(seq 1000); do kill -0 $pid 2>/dev/null || break; sleep 0.01; done; "
+            "kill -0 $pid 2>/dev/null && echo 'still running' && kill -KILL $pid; "
+            "wait $pid; status=$?; "
+            "[ \"$reader\" != $pid ] && kill -0 $reader 2>/dev/null && echo 'helper left'; "
+            "exit $status");
+        EXPECT_EQ(run.status, 1) << run.output;
+        EXPECT_NE(run.output.find("Volume not created!"), std::string::npos) << run.output;
+        EXPECT_EQ(run.output.find("still running"), std::string::npos) << run.output;
+        EXPECT_EQ(run.output.find("helper left"), std::string::npos) << run.output;
+        EXPECT_EQ(fixture.Dump(), before);
+    }
+}

@@ -123,3 +123,30 @@ TEST_F(SettingsTest, FailedWriteIsShownAndLeavesTheValue)
     EXPECT_TRUE(_m_Master.GetInTransaction());
     _m_Master.RollbackTransaction();
 }
+
+TEST_F(SettingsTest, OwnSettingsGetTheirRowOrUpdateIt)
+{
+    EXPECT_EQ(_m_Settings.FindString("OwnKey"), std::nullopt);
+    EXPECT_TRUE(_m_Settings.WriteOwnStrings({{"OwnKey", "first"}, {"ViewStyle", "2"}}));
+    EXPECT_EQ(_m_Settings.FindString("OwnKey"), "first");
+    EXPECT_EQ(_m_Settings.ReadInteger("ViewStyle"), 2);
+    EXPECT_TRUE(_m_Settings.WriteOwnStrings({{"OwnKey", "it's \"second\""}}));
+    EXPECT_EQ(_m_Settings.FindString("OwnKey"), "it's \"second\"");
+    EXPECT_EQ(CountRows(_m_File, "Configuration"), 26);
+    EXPECT_FALSE(_m_Master.GetInTransaction());
+    EXPECT_TRUE(_m_Messages.Messages.empty());
+}
+
+TEST_F(SettingsTest, OwnSettingsAreStoredAllOrNone)
+{
+    // The second insert fails: the first row must not stay behind.
+    RunSQL(_m_File, "create trigger Refused before insert on Configuration "
+                    "when new.Key = 'Second' begin select raise(abort, 'refused'); end;");
+    EXPECT_FALSE(_m_Settings.WriteOwnStrings({{"First", "1"}, {"Second", "2"}}));
+    EXPECT_EQ(_m_Settings.FindString("First"), std::nullopt);
+    EXPECT_FALSE(_m_Master.GetInTransaction());
+    ASSERT_EQ(_m_Messages.Messages.size(), 1u);
+    EXPECT_EQ(_m_Messages.Messages[0].text, "[TalSQLiteQuery::ExecSQL] refused");
+    EXPECT_FALSE(_m_Settings.WriteOwnStrings({{"Own'Key", "x"}}));
+    EXPECT_EQ(_m_Messages.Messages.size(), 2u);
+}

@@ -16,6 +16,7 @@
 #include <QXmlStreamReader>
 #include <QtTest>
 #include <filesystem>
+#include <fstream>
 
 namespace
 {
@@ -336,7 +337,9 @@ class TExportFormTest : public QObject
         QVERIFY(!form.BStop->isEnabled());
         QVERIFY(form.BClose->isEnabled());
 
-        // Again without Stop: the whole volume, and the window still open.
+        // Again without Stop, replacing the stopped file: the whole volume, and
+        // the window still open.
+        fixture.Messages.Answers = {TalMessageSink::Answer::Yes};
         Click(form.BExport);
         QVERIFY(ReadFileBytes(file).find("<NAME>Rock</NAME>") != std::string::npos);
         QVERIFY(form.isVisible());
@@ -344,6 +347,46 @@ class TExportFormTest : public QObject
         QCOMPARE(elsewhereClicks, 1);
         QTest::keyClick(&form, Qt::Key_Escape);
         QVERIFY(!form.isVisible());
+    }
+
+    // A file already under the name is replaced only after a Yes; the window
+    // then says where the export went, in full.
+    void existingFileIsReplacedOnlyAfterYes()
+    {
+        ExportFixture fixture;
+        TExportForm form;
+        TExportForm::Context context;
+        context.masterDatabase = &fixture.Master;
+        context.catalogDatabase = &fixture.Catalog;
+        context.volumeId = fixture.Sample.disk;
+        context.folderId = 0;
+        context.dateTimeFormat = ExportFixture::DateFormat;
+        form.SetContext(context);
+        form.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&form));
+        const std::string file = fixture.Dir.File("out.csv");
+        TypeFileName(form, QString::fromStdString(file));
+
+        struct Case
+        {
+            TalMessageSink::Answer answer;
+            bool replaced;
+        };
+        for (const Case& c :
+             {Case{TalMessageSink::Answer::No, false}, Case{TalMessageSink::Answer::Yes, true}})
+        {
+            std::ofstream(file, std::ios::binary | std::ios::trunc) << "mine";
+            fixture.Messages.Messages.clear();
+            fixture.Messages.Answers = {c.answer};
+            Click(form.BExport);
+            QCOMPARE(Texts(fixture.Messages),
+                     std::vector<std::string>{"Export: Replace \"" + file +
+                                              "\"? A file of that name is there already."});
+            QCOMPARE(fixture.Messages.Messages[0].defaultAnswer, TalMessageSink::Answer::No);
+            QCOMPARE(ReadFileBytes(file) != "mine", c.replaced);
+            QCOMPARE(form.LResult->text(),
+                     c.replaced ? "Exported to " + QString::fromStdString(file) : QString());
+        }
     }
 };
 

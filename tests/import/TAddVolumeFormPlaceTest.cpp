@@ -249,6 +249,29 @@ class TAddVolumeFormPlaceTest : public QObject
         QCOMPARE(Directory(form), tree + "/real");
         QVERIFY(ItemNamed(*form.DLB, "inner") != nullptr);
     }
+
+    // Typing a subfolder's first letters finds it below its indented
+    // parents, and Enter goes into it.
+    void typingANameFindsTheFolder()
+    {
+        ImportFixture fixture;
+        fixture.MakeFolder("alpha");
+        fixture.MakeFolder("music/rock");
+        fixture.MakeFolder("zeta");
+        const std::string tree = fixture.Tree();
+        TAddVolumeForm form;
+        form.DLB->SetRoot(tree);
+        form.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&form));
+        ClickRow(*form.DLB, form.DLB->item(0));
+
+        QTest::keyClicks(form.DLB, "mu");
+        QVERIFY(form.DLB->currentItem() != nullptr);
+        QCOMPARE(form.DLB->currentItem()->text(), QString("music"));
+        QTest::keyClick(form.DLB, Qt::Key_Return);
+        QCOMPARE(Directory(form), tree + "/music");
+        QVERIFY(ItemNamed(*form.DLB, "rock") != nullptr);
+    }
 };
 
 QTEST_MAIN(TAddVolumeFormPlaceTest)

@@ -1,5 +1,6 @@
 #include "import/TAddVolumeForm.h"
 
+#include "import/TalDescriptionPipeline.h"
 #include "import/TalFolderList.h"
 #include "import/TalUpDown.h"
 #include "import/TalVolumeName.h"
@@ -11,6 +12,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QElapsedTimer>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -48,6 +50,33 @@ struct Master
     TempDir Dir;
     std::string Path;
     TalSQLiteDatabase Database;
+};
+
+// The import's own pipeline, telling when it describes the file of the given name.
+class WatchedPipeline : public TalFileDescriber
+{
+  public:
+    WatchedPipeline(TalFileDescriber& pipeline, std::string watched)
+        : _m_Pipeline(pipeline), _m_Watched(std::move(watched))
+    {
+    }
+    void BeginImport(const Context& context) override { _m_Pipeline.BeginImport(context); }
+    bool DescribeFile(const std::string& fullPath, const std::string& matchKey,
+                      std::int32_t fileId) override
+    {
+        InWatched = fullPath.ends_with("/" + _m_Watched);
+        const bool going = _m_Pipeline.DescribeFile(fullPath, matchKey, fileId);
+        InWatched = false;
+        return going;
+    }
+    bool FinishWalk() override { return _m_Pipeline.FinishWalk(); }
+    void EndImport() override { _m_Pipeline.EndImport(); }
+
+    bool InWatched = false;
+
+  private:
+    TalFileDescriber& _m_Pipeline;
+    std::string _m_Watched;
 };
 
 std::vector<std::string> Texts(const MessageRecorder& recorder)
@@ -594,6 +623,56 @@ class TAddVolumeFormTest : public QObject
         QCOMPARE(Texts(messages), std::vector<std::string>{"INFO: Volume not created!"});
         QCOMPARE(fixture.Dump(), before);
         QVERIFY(!form.GetVolumeCreated());
+        QVERIFY(form.BClose->isEnabled() && !form.BStop->isEnabled());
+    }
+
+    // "Stop" clicked while a helper lists an archive on which libarchive loops
+    // for ever: the import ends, and says so, within a second.
+    void stopWhileAnArchiveIsListedReachesTheUserAtOnce()
+    {
+        ImportFixture fixture;
+        std::filesystem::copy_file(std::string(QUARNEL_FIXTURES) +
+                                       "/untrusted/read_format_xar_doublelink.xar",
+                                   fixture.Tree() + "/loop.xar");
+        const std::string before = fixture.Dump();
+        TalExtensionLists lists;
+        lists.SetStored(TalExtensionLists::OtherArchive, "xar");
+        TalDescriptionPipeline pipeline(TalImportOptions{}, lists);
+        WatchedPipeline describer(pipeline, "loop.xar");
+        MessageRecorder messages;
+        TAddVolumeForm form;
+        form.SetCatalogDatabase(&fixture.Catalog);
+        form.SetDescriber(&describer);
+        form.DLB->SetRoot(fixture.Tree());
+        form.EVolumeName->setText("Looping");
+        form.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&form));
+
+        QElapsedTimer sinceStop;
+        qint64 toldAfterMs = -1;
+        messages.OnMessage = [&](const TalMessageSink::Message&)
+        {
+            if (sinceStop.isValid())
+                toldAfterMs = sinceStop.elapsed();
+        };
+        QTimer watch;
+        watch.setInterval(0);
+        QObject::connect(&watch, &QTimer::timeout, &form,
+                         [&]
+                         {
+                             if (describer.InWatched && !sinceStop.isValid())
+                             {
+                                 sinceStop.start();
+                                 QTest::mouseClick(form.BStop, Qt::LeftButton);
+                             }
+                         });
+        watch.start();
+        QTest::mouseClick(form.BStart, Qt::LeftButton);
+        watch.stop();
+        QVERIFY(sinceStop.isValid());
+        QCOMPARE(Texts(messages), std::vector<std::string>{"INFO: Volume not created!"});
+        QVERIFY2(toldAfterMs >= 0 && toldAfterMs < 1000, qPrintable(QString::number(toldAfterMs)));
+        QCOMPARE(fixture.Dump(), before);
         QVERIFY(form.BClose->isEnabled() && !form.BStop->isEnabled());
     }
 };

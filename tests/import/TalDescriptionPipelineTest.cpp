@@ -11,6 +11,7 @@
 #include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
+#include <optional>
 #include <sqlite3.h>
 #include <sys/stat.h>
 #include <zlib.h>
@@ -114,6 +115,8 @@ class TalDescriptionPipelineTest : public ::testing::Test
     TalVolumeScanner::Result Import(const std::string& name = "Volume")
     {
         TalDescriptionPipeline pipeline(options, lists);
+        if (helperOptions)
+            pipeline.SetHelpers(*helperOptions, 1);
         TalVolumeScanner scanner(&fixture.Catalog, &observer, &pipeline);
         scanner_ = &scanner;
         const auto result = scanner.Import({fixture.Tree(), name, "", 0});
@@ -141,6 +144,8 @@ class TalDescriptionPipelineTest : public ::testing::Test
     TalImportOptions options;
     TalExtensionLists lists;
     TalVolumeScanner* scanner_ = nullptr;
+    // The helpers' own when set, else the defaults.
+    std::optional<TalDescribeHelperOptions> helperOptions;
 };
 } // namespace
 
@@ -541,4 +546,54 @@ TEST_F(TalDescriptionPipelineTest, StopDuringALongArchiveListingEndsItAtOnce)
     EXPECT_EQ(passes, 3);
     EXPECT_EQ(Texts(), (std::vector<std::string>{"INFO: Volume not created!"}));
     EXPECT_EQ(fixture.Row("select count(*) from Volumes"), "0");
+}
+
+// libarchive loops for ever on the XAR file and runs out of memory on the 7z
+// one: each costs only its own entry list, within the time-out, and the
+// import goes on to the archive after them and ends created.
+TEST_F(TalDescriptionPipelineTest, HangingOrMemoryHungryArchivesCostOnlyTheirOwnList)
+{
+    const std::string untrusted = std::string(QUARNEL_FIXTURES) + "/untrusted/";
+    for (const char* name : {"read_format_xar_doublelink.xar", "read_format_7zip_folders_oom.7z"})
+        std::filesystem::copy_file(untrusted + name, fixture.Tree() + "/" + name);
+    WriteText(fixture.Dir.File("src/after.txt"), "after");
+    Shell("(cd " + Quoted(fixture.Dir.File("src")) + " && echo after.txt | cpio -o -H newc > " +
+          Quoted(fixture.Tree() + "/z.cpio") + ")");
+    lists.SetStored(TalExtensionLists::OtherArchive, "7z,cpio,xar");
+    std::vector<std::string> log;
+    helperOptions = TalDescribeHelperOptions{};
+    helperOptions->TimeoutMs = 2000;
+    helperOptions->Log = [&](const std::string& line) { log.push_back(line); };
+
+    ASSERT_EQ(Import().outcome, Outcome::Created);
+    EXPECT_EQ(Texts(), (std::vector<std::string>{"INFO: Volume created!"}));
+    EXPECT_EQ(fixture.Rows("select f.Name, a.Name, a.Ext from Archives1 a join Files1 f "
+                           "on f.Id = a.ArchiveId"),
+              (std::vector<std::string>{"z|after|txt"}));
+    ASSERT_EQ(log.size(), std::size_t(1));
+    EXPECT_EQ(log[0], "[TalDescribeHelper] " + fixture.Tree() +
+                          "/read_format_xar_doublelink.xar: no entry list, no answer within 2000 "
+                          "ms; the helper is restarted");
+}
+
+// A stop while the helper lists ends the import at the next event pass, not
+// at the listing's time-out.
+TEST_F(TalDescriptionPipelineTest, StopWhileAHelperListsEndsTheImport)
+{
+    std::filesystem::copy_file(std::string(QUARNEL_FIXTURES) +
+                                   "/untrusted/read_format_xar_doublelink.xar",
+                               fixture.Tree() + "/loop.xar");
+    lists.SetStored(TalExtensionLists::OtherArchive, "xar");
+    helperOptions = TalDescribeHelperOptions{};
+    helperOptions->TimeoutMs = 600000;
+    int passes = 0;
+    observer.OnEvents = [&]
+    {
+        // Pass 2 is the file's own before its description; pass 3 comes from the wait.
+        if (++passes == 3)
+            scanner_->RequestStop();
+    };
+    ASSERT_EQ(Import().outcome, Outcome::NotCreated);
+    EXPECT_EQ(passes, 3);
+    EXPECT_EQ(Texts(), (std::vector<std::string>{"INFO: Volume not created!"}));
 }

@@ -239,11 +239,11 @@ TEST_F(TalPicturePipelineTest, AnswersAreStoredByTheRulesOfEachStep)
     const std::string jpeg = ReadBytes(RealPhoto);
     CannedJobs jobs;
     // Read, with no information: the thumbnail still, FileType 0.
-    jobs.Results["empty"] = {true, "", jpeg, 2, {}};
+    jobs.Results["empty"] = {true, "", jpeg, 2, {}, {}, false};
     // Not a picture, or its helper lost: nothing, even with a thumbnail in hand.
-    jobs.Results["lost"] = {false, "text", jpeg, 2, {}};
-    jobs.Results["bmp"] = {true, "Width: 1", "BM-bytes", 1, {}};
-    jobs.Results["noformat"] = {true, "Width: 2", "bytes", -1, {}};
+    jobs.Results["lost"] = {false, "text", jpeg, 2, {}, {}, false};
+    jobs.Results["bmp"] = {true, "Width: 1", "BM-bytes", 1, {}, {}, false};
+    jobs.Results["noformat"] = {true, "Width: 2", "bytes", -1, {}, {}, false};
     for (const char* name : {"empty.jpg", "lost.jpg", "bmp.jpg", "noformat.jpg"})
         fixture.MakeFile(name, 1);
     ASSERT_EQ(Import("Canned", 2, &jobs).outcome, Outcome::Created);
@@ -272,9 +272,10 @@ TEST_F(TalPicturePipelineTest, FiveFramesOf320By240MakeAStripReducedTo640)
 {
     CannedJobs jobs;
     const std::string frame = TalMovieStrip::WriteBitmap(Plain(320, 240));
-    jobs.Results["five"] = {true, "Video: 320 x 240", "", -1, std::vector<std::string>(5, frame)};
-    jobs.Results["gap"] = {true, "Video", "", -1, {frame, "", frame, frame, frame}};
-    jobs.Results["none"] = {true, "Audio only", "", -1, {}};
+    jobs.Results["five"] = {
+        true, "Video: 320 x 240", "", -1, std::vector<std::string>(5, frame), {}, false};
+    jobs.Results["gap"] = {true, "Video", "", -1, {frame, "", frame, frame, frame}, {}, false};
+    jobs.Results["none"] = {true, "Audio only", "", -1, {}, {}, false};
     for (const char* name : {"five.mkv", "gap.mkv", "none.mkv"})
         fixture.MakeFile(name, 1);
     ASSERT_EQ(Import("Movies", 2, &jobs).outcome, Outcome::Created);

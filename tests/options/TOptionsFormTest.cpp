@@ -240,7 +240,7 @@ class TOptionsFormTest : public QObject
         QCOMPARE(form->LBIcons->currentItem()->text(), QString("10"));
         messages->Answers = {Answer::Yes};
         QTest::mouseClick(form->Button9, Qt::LeftButton);
-        QCOMPARE(Texts(), (QStringList{"Delete icon...: Are you sure?",
+        QCOMPARE(Texts(), (QStringList{"Delete icon...: Delete icon 10?",
                                        "ERROR: Selected icon Id must be the last!"}));
         QCOMPARE(form->LBIcons->count(), 5);
         QVERIFY(!form->GetChanged());

@@ -135,7 +135,7 @@ TEST_F(TalOptionsTest, OnlyTheLastUnusedIconAboveSevenIsDeleted)
         EXPECT_FALSE(options.DeleteIcon(c.selected));
         ASSERT_GE(messages.Messages.size(), 1u);
         EXPECT_EQ(messages.Messages[0].title, "Delete icon...");
-        EXPECT_EQ(messages.Messages[0].text, "Are you sure?");
+        EXPECT_EQ(messages.Messages[0].text, "Delete icon " + std::string(c.selected) + "?");
         if (c.error != nullptr)
             EXPECT_THAT(Texts(), ElementsAre(testing::_, std::string("ERROR: ") + c.error));
         else
@@ -168,6 +168,7 @@ TEST_F(TalOptionsTest, AnExtensionLeavingItsIconIsAvailableAgain)
     messages.Answers = {Answer::Yes};
     EXPECT_TRUE(options.RemoveExtensionFromIcon("mp3"));
     EXPECT_EQ(messages.Messages.back().title, "Delete file asociation...");
+    EXPECT_EQ(messages.Messages.back().text, "Take extension \"mp3\" off its icon?");
     EXPECT_THAT(*options.AvailableExtensions(), testing::Contains("mp3"));
     EXPECT_EQ(ReadRow(fixture.MasterFile(), "select IconId from MimeTypes where Ext = 'mp3'"), "7");
 
@@ -208,6 +209,7 @@ TEST_F(TalOptionsTest, MimeTypesAreStoredAsTypedAfterTheLastDot)
     messages.Answers = {Answer::Yes};
     EXPECT_TRUE(options.DeleteMimeType("mp3"));
     EXPECT_EQ(messages.Messages.back().title, "Delete mime type...");
+    EXPECT_EQ(messages.Messages.back().text, "Delete the mime type of extension \"mp3\"?");
     EXPECT_EQ(ReadRow(fixture.MasterFile(), "select * from MimeTypes where Ext = 'mp3'"),
               "<no row>");
 

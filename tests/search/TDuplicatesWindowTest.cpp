@@ -146,9 +146,9 @@ TEST_F(DuplicatesWindowTest, FindSameContentOnAFileShowsItsCopiesAndKeepsTheCrit
     PopUpOnRow(*form, "notes");
     ASSERT_TRUE(form->PMFiles->actions().contains(form->AFindSameContent));
     EXPECT_TRUE(form->AFindSameContent->isEnabled());
-    // Opening or searching is still what the list allows on a file.
+    // Opening or searching (its folder) is still what the list allows on a file.
     EXPECT_TRUE(form->AOpenFromOriginalLocation->isEnabled());
-    EXPECT_FALSE(form->ASearch->isEnabled());
+    EXPECT_TRUE(form->ASearch->isEnabled());
     QTest::mouseClick(form->PMFiles, Qt::LeftButton, {},
                       form->PMFiles->actionGeometry(form->AFindSameContent).center());
 

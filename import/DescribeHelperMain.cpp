@@ -1,8 +1,11 @@
-// quarnel-describe-helper: describes pictures and movies for the program that
-// started it, one request at a time on file descriptor 3, so that a decoder
-// fault in a hostile file ends only this process.
+// quarnel-describe-helper: describes pictures and movies, and lists the
+// archives that libarchive reads, for the program that started it, one
+// request at a time on file descriptor 3, so that a decoder fault, an endless
+// loop or a run on memory in a hostile file ends only this process.
+#include "archives/TalUnArchive.h"
 #include "describers/TalDescribeWire.h"
 #include "describers/TalDescribeWorker.h"
+#include "platform/TalShortPath.h"
 
 #include <cerrno>
 #include <clocale>
@@ -51,6 +54,27 @@ bool WriteAll(const std::string& bytes)
             return false;
     }
     return true;
+}
+
+// Sends the listing in parts as it is read, then the last part; false when
+// the caller is gone.
+bool ListArchive(const std::string& fileName)
+{
+    TalDescribeResult part;
+    part.Described = true;
+    part.Partial = true;
+    bool sent = true;
+    const auto send = [&](std::string& listing)
+    {
+        part.Listing.swap(listing);
+        listing.clear();
+        sent = sent && WriteAll(TalDescribeWire::Frame(TalDescribeWire::EncodeResult(part)));
+    };
+    TalDescribeResult last;
+    const TalShortPath reachable(fileName);
+    last.Described = reachable.Reached() &&
+                     TalUnArchive::ReadListing(reachable.Get().c_str(), last.Listing, send);
+    return sent && WriteAll(TalDescribeWire::Frame(TalDescribeWire::EncodeResult(last)));
 }
 
 void UseUtf8Locale()
@@ -107,6 +131,12 @@ int main(int argc, char** argv)
         bool outOfMemory = false;
         try
         {
+            if (request->RequestKind == TalDescribeRequest::Kind::ArchiveList)
+            {
+                if (!ListArchive(request->FileName))
+                    return 0;
+                continue;
+            }
             result = worker.Describe(*request);
         }
         catch (const std::bad_alloc&)
