@@ -2,6 +2,7 @@
 
 #include "catalog/TalCatalogStatements.h"
 #include "catalog/TalChecksumTable.h"
+#include "catalog/TalNameIndex.h"
 #include "storage/TalSQLiteQuery.h"
 
 #include <vector>
@@ -59,4 +60,5 @@ void TalCatalogSchema::DeleteVolume(TalSQLiteDatabase* database, std::int32_t vo
     ExecuteEach(database, TalCatalogStatements::DeleteVolume(volumeId));
     // Our own table goes with the volume, so a catalog keeps no orphan checksums.
     TalChecksumTable::Drop(database, volumeId);
+    TalNameIndex::Drop(database, volumeId);
 }

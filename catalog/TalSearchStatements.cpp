@@ -53,6 +53,11 @@ std::string TalSearchStatements::NamePattern(const std::string& text)
     return Wildcards(stop == std::string::npos ? trimmed : trimmed.substr(0, stop));
 }
 
+std::string TalSearchStatements::FolderPattern(const std::string& text)
+{
+    return Wildcards(TalCatalogText::Trim(text));
+}
+
 std::string TalSearchStatements::ExtPattern(const std::string& text)
 {
     const std::string trimmed = TalCatalogText::Trim(text);
@@ -189,7 +194,7 @@ TalSearchStatement TalSearchStatements::Folders(const TalSearchCriteria& criteri
     TalSearchStatement statement;
     statement.lines.push_back("select * from " + TalCatalogStatements::FoldersTable(volumeId));
     statement.lines.push_back("where Name like :Name");
-    statement.parameters.push_back({"Name", NamePattern(criteria.name)});
+    statement.parameters.push_back({"Name", FolderPattern(criteria.name)});
     AddConditions(statement, criteria, "");
     if (criteria.scope == TalSearchCriteria::FolderScope)
     {
@@ -237,5 +242,64 @@ TalSearchStatement TalSearchStatements::Files(const TalSearchCriteria& criteria,
     const std::string order = OrderLine(criteria, f + ".", true);
     if (!order.empty())
         statement.lines.push_back(order);
+    return statement;
+}
+
+TalSearchStatement TalSearchStatements::ArchiveEntries(const TalSearchCriteria& criteria,
+                                                       std::int32_t volumeId,
+                                                       const std::string& folderPath,
+                                                       const std::string& folderName)
+{
+    const std::string a = TalCatalogStatements::ArchivesTable(volumeId);
+    const std::string f = TalCatalogStatements::FilesTable(volumeId);
+    const std::string d = TalCatalogStatements::FoldersTable(volumeId);
+    TalSearchStatement statement;
+    statement.lines.push_back(
+        "select " + a + ".Id, " + a + ".ParentId, " + a + ".ArchiveId, " + a + ".Type, " + a +
+        ".Path, " + a + ".Name, " + a + ".Ext, " + a + ".FileTime, " + a + ".Attributes, " + a +
+        ".Size, " + f + ".ParentId as ArchiveParentId, " + f + ".Name as ArchiveName, " + f +
+        ".Ext as ArchiveExt, " + d + ".Name as ParentName, " + d + ".Path as ParentPath from " + a);
+    statement.lines.push_back("inner join " + f + " on " + f + ".Id = " + a + ".ArchiveId");
+    statement.lines.push_back("left join " + d + " on " + d + ".Id = " + f + ".ParentId");
+    std::string files = "(" + a + ".Type <> 0 and " + a + ".Name like :Name";
+    statement.parameters.push_back({"Name", NamePattern(criteria.name)});
+    const std::string ext = ExtPattern(criteria.name);
+    if (!ext.empty())
+    {
+        files += " and " + a + ".Ext like :Ext";
+        statement.parameters.push_back({"Ext", ext});
+    }
+    files += ")";
+    if (criteria.onlyFiles)
+        statement.lines.push_back("where " + files);
+    else
+    {
+        statement.lines.push_back("where (" + files + " or (" + a + ".Type = 0 and " + a +
+                                  ".Name like :FolderName))");
+        statement.parameters.push_back({"FolderName", FolderPattern(criteria.name)});
+    }
+    if (criteria.creationTime.enabled || criteria.lastAccessTime.enabled)
+        statement.lines.push_back("and 0");
+    if (criteria.lastWriteTime.enabled)
+    {
+        statement.lines.push_back("and " + a + ".FileTime >= :FileTimeBegin and " + a +
+                                  ".FileTime <= :FileTimeEnd");
+        statement.parameters.push_back({"FileTimeBegin", criteria.lastWriteTime.begin});
+        statement.parameters.push_back({"FileTimeEnd", criteria.lastWriteTime.end});
+    }
+    TalSearchCriteria rest = criteria;
+    rest.creationTime.enabled = rest.lastAccessTime.enabled = rest.lastWriteTime.enabled = false;
+    AddConditions(statement, rest, a + ".");
+    if (criteria.scope == TalSearchCriteria::FolderScope)
+    {
+        statement.lines.push_back(" and ((" + d + ".Path like :FPath escape '\\' and " + d +
+                                  ".Name like :FName escape '\\') or " + d +
+                                  ".Path like :FFPath escape '\\')");
+        statement.parameters.push_back({"FPath", EscapeLike(folderPath)});
+        statement.parameters.push_back({"FName", EscapeLike(folderName)});
+        statement.parameters.push_back(
+            {"FFPath", EscapeLike(folderPath + folderName + TalPathDelimiterText) + "%"});
+    }
+    statement.lines.push_back("order by " + a + ".ArchiveId, " + a + ".Type, " + a + ".Id");
     return statement;
 }

@@ -13,6 +13,9 @@ class TalSearchStatements
     // Part of the trimmed pattern before its last full stop (when that stop is
     // not the first character), else all of it; * becomes % and ? becomes _.
     static std::string NamePattern(const std::string& text);
+    // The whole trimmed pattern with * as % and ? as _: a folder has no
+    // extension of its own, so its whole name is matched against all of it.
+    static std::string FolderPattern(const std::string& text);
     // Part after that last full stop (maybe empty); empty when there is none.
     static std::string ExtPattern(const std::string& text);
     // An optional "-" and the leading digits; text without digits reads 0.
@@ -26,6 +29,15 @@ class TalSearchStatements
                                       const std::string& folderPath, const std::string& folderName);
     static TalSearchStatement Files(const TalSearchCriteria& criteria, std::int32_t volumeId,
                                     const std::string& folderPath, const std::string& folderName);
+
+    // The entries of the volume's archives: file entries by name and extension
+    // as files, folder entries (unless only files are asked for) by their whole
+    // name as folders. Entries keep one time, matched by the last-write range;
+    // with a creation or last-access range no entry matches. The folder scope
+    // takes the archives in and below the folder.
+    static TalSearchStatement ArchiveEntries(const TalSearchCriteria& criteria,
+                                             std::int32_t volumeId, const std::string& folderPath,
+                                             const std::string& folderName);
 
   private:
     static void AddConditions(TalSearchStatement& statement, const TalSearchCriteria& criteria,

@@ -36,6 +36,13 @@ std::string CommandUsage(const std::string& command)
         return ListCommandUsage();
     if (command == "search")
         return SearchCommandUsage();
+    if (command == "index")
+        return "usage: quarnel-cli index CATALOG [--rebuild]\n"
+               "  Writes the name index of the volumes without a current one (older\n"
+               "  catalogs, or volumes changed by another program); --rebuild: of all.\n"
+               "  Import, update and delete keep it current; a search without it reads\n"
+               "  every row and finds the same.\n" +
+               std::string(ProgramFolderOption::UsageUnused);
     if (command == "export")
         return ExportCommandUsage();
     if (command == "duplicates")
@@ -49,7 +56,9 @@ std::string CommandUsage(const std::string& command)
            "       quarnel-cli update CATALOG VOLUME [--from FOLDER] [options]\n"
            "       quarnel-cli verify CATALOG VOLUME [--from FOLDER]\n"
            "       quarnel-cli list CATALOG [VOLUME [FOLDER/PATH]]\n"
-           "       quarnel-cli search CATALOG PATTERN [options]\n"
+           "       quarnel-cli search CATALOG... PATTERN [options]\n"
+           "       quarnel-cli search --all PATTERN [options]\n"
+           "       quarnel-cli index CATALOG [--rebuild]\n"
            "       quarnel-cli export CATALOG VOLUME [FOLDER/PATH] --format csv|text|html|xml\n"
            "                          --output FILE [switches]\n"
            "       quarnel-cli duplicates CATALOG... [--by name-size|checksum] [--volumes A,B]\n"

@@ -3,6 +3,7 @@
 #include "cli/DuplicatesCommand.h"
 #include "cli/ExportCommand.h"
 #include "cli/ImportCommand.h"
+#include "cli/IndexCommand.h"
 #include "cli/ListCommand.h"
 #include "cli/SearchCommand.h"
 #include "cli/SingleCopiesCommand.h"
@@ -29,6 +30,7 @@ const Command Commands[] = {
     {"import", RunImportCommand},
     {"list", RunListCommand},
     {"search", RunSearchCommand},
+    {"index", RunIndexCommand},
     {"update", RunUpdateCommand},
     {"verify", RunVerifyCommand},
     {"export", RunExportCommand},

@@ -5,6 +5,7 @@
 #include "catalog/TalCatalogSchema.h"
 #include "catalog/TalCatalogStatements.h"
 #include "catalog/TalCatalogTotals.h"
+#include "catalog/TalNameIndex.h"
 #include "core/AttributeCode.h"
 #include "core/DateTimeValue.h"
 #include "core/DriveType.h"
@@ -255,6 +256,8 @@ TalVolumeScanner::Result TalVolumeScanner::Import(const Request& request)
             ok = _m_Checksums->FinishWalk() && !_m_StopRequested;
         if (ok && _m_Reuse != nullptr)
             _m_Reuse->FinishVolume();
+        // Last, once the describers have listed the archives.
+        ok = ok && !_m_StopRequested && IndexNames();
     }
     catch (const std::exception& error)
     {
@@ -664,6 +667,36 @@ bool TalVolumeScanner::IndexRows(const Counters& totals)
     catch (const TalException&)
     {
         // A stop interrupts the statement: the import ends as stopped, not failed.
+        if (!_m_StopRequested)
+        {
+            _m_Catalog->SetProgressRoutine(0, nullptr);
+            Indexing = nullptr;
+            throw;
+        }
+        ok = false;
+    }
+    _m_Catalog->SetProgressRoutine(0, nullptr);
+    Indexing = nullptr;
+    return ok && !_m_StopRequested;
+}
+
+bool TalVolumeScanner::IndexNames()
+{
+    Indexing = this;
+    EventsPassed = {};
+    _m_Catalog->SetProgressRoutine(IndexingSteps, &PassEventsWhileIndexing);
+    bool ok = true;
+    try
+    {
+        TalNameIndex::Build(_m_Catalog, _m_ImportVolumeId,
+                            [this]
+                            {
+                                _m_Observer->ProcessEvents();
+                                return !_m_StopRequested;
+                            });
+    }
+    catch (const TalException&)
+    {
         if (!_m_StopRequested)
         {
             _m_Catalog->SetProgressRoutine(0, nullptr);

@@ -128,6 +128,8 @@ class TalVolumeScanner
     void ShowPhaseProgress(TalScanObserver::Phase phase, std::int64_t done, std::int64_t total);
     bool ScanFolder(const std::string& path, Counters& counters, std::int32_t parentId, bool root);
     bool IndexRows(const Counters& totals);
+    // The name index (TalNameIndex) of the rows written, archives included.
+    bool IndexNames();
     static int PassEventsWhileIndexing(void* connection);
     void ShowFileStatus(bool pendingOnly);
     void SizePageCache();

@@ -29,7 +29,7 @@ HEADLESS_PACKAGES="xvfb xauth"
 # test's validators and tracer, and the package build's tools and checker.
 TEST_PACKAGES="
 libgtest-dev libgmock-dev libbenchmark-dev ccache clang clang-format libclang-rt-14-dev
-sqlite3 xxhash time git file strace dbus-daemon
+sqlite3 xxhash time git file strace dbus-daemon plocate
 xvfb xauth xdotool xcompmgr openbox chromium libxml2-utils imagemagick ffmpeg
 desktop-file-utils appstream shared-mime-info lintian dpkg-dev
 zip unzip gzip bzip2 tar xz-utils lzip zstd lz4 7zip cpio rpm gcab jlha-utils

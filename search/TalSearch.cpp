@@ -4,6 +4,8 @@
 #include "catalog/TalSearchStatements.h"
 #include "core/TalCatalogText.h"
 #include "platform/TalPathDelimiter.h"
+#include "search/TalArchiveFolders.h"
+#include "search/TalNameNarrowing.h"
 #include "storage/TalException.h"
 #include "storage/TalSQLiteQuery.h"
 #include "storage/TalTransaction.h"
@@ -154,6 +156,10 @@ TalSearch::Counts TalSearch::Run(const TalSearchCriteria& criteria, TalSearchObs
         TalTransaction transaction(_m_Catalog);
         ReadShare share(_m_Catalog, observer);
         share.CountTables(volumes, !criteria.onlyFiles);
+        TalNameNarrowing narrowing(_m_Catalog, _m_UseNameIndex);
+        const std::string folderPattern = TalSearchStatements::FolderPattern(criteria.name);
+        const std::string namePattern = TalSearchStatements::NamePattern(criteria.name);
+        const std::string extPattern = TalSearchStatements::ExtPattern(criteria.name);
         for (const Volume& volume : volumes)
         {
             const std::string foldersTable = "Folders" + std::to_string(volume.id);
@@ -162,9 +168,17 @@ TalSearch::Counts TalSearch::Run(const TalSearchCriteria& criteria, TalSearchObs
                 break;
             if (!criteria.onlyFiles)
             {
-                TalSearchStatements::Folders(criteria, volume.id, folderPath, folderName)
-                    .ApplyTo(itemQuery);
-                itemQuery.Open();
+                TalSearchStatement folders =
+                    TalSearchStatements::Folders(criteria, volume.id, folderPath, folderName);
+                if (narrowing.Narrow(folders, volume.id, TalNameIndex::FolderNames, folderPattern,
+                                     TalNameIndex::FolderNames, {},
+                                     "Id") == TalNameNarrowing::Outcome::NoRows)
+                    folders.lines.clear();
+                if (!folders.lines.empty())
+                {
+                    folders.ApplyTo(itemQuery);
+                    itemQuery.Open();
+                }
                 while (!itemQuery.Eof() && !observer.StopRequested())
                 {
                     TalSearchResult result;
@@ -186,9 +200,18 @@ TalSearch::Counts TalSearch::Run(const TalSearchCriteria& criteria, TalSearchObs
             }
             if (observer.StopRequested())
                 break;
-            TalSearchStatements::Files(criteria, volume.id, folderPath, folderName)
-                .ApplyTo(itemQuery);
-            itemQuery.Open();
+            TalSearchStatement files =
+                TalSearchStatements::Files(criteria, volume.id, folderPath, folderName);
+            if (narrowing.Narrow(files, volume.id, TalNameIndex::FileNames, namePattern,
+                                 TalNameIndex::FileExts, extPattern,
+                                 TalCatalogStatements::FilesTable(volume.id) + ".Id") ==
+                TalNameNarrowing::Outcome::NoRows)
+                files.lines.clear();
+            if (!files.lines.empty())
+            {
+                files.ApplyTo(itemQuery);
+                itemQuery.Open();
+            }
             while (!itemQuery.Eof() && !observer.StopRequested())
             {
                 TalSearchResult result;
@@ -210,6 +233,9 @@ TalSearch::Counts TalSearch::Run(const TalSearchCriteria& criteria, TalSearchObs
             }
             itemQuery.Clear();
             share.StatementDone(filesTable);
+            if (_m_Archives && !observer.StopRequested())
+                SearchArchives(criteria, volume.id, volume.name, volume.path, folderPath,
+                               folderName, narrowing, observer, counts);
         }
         counts.stopped = observer.StopRequested();
         transaction.Commit();
@@ -224,6 +250,66 @@ TalSearch::Counts TalSearch::Run(const TalSearchCriteria& criteria, TalSearchObs
     if (_m_Progress != nullptr)
         _m_Catalog->SetProgressRoutine(0, nullptr);
     return counts;
+}
+
+void TalSearch::SearchArchives(const TalSearchCriteria& criteria, std::int32_t volumeId,
+                               const std::string& volumeName, const std::string& volumePath,
+                               const std::string& folderPath, const std::string& folderName,
+                               TalNameNarrowing& narrowing, TalSearchObserver& observer,
+                               Counts& counts)
+{
+    TalSearchStatement entries =
+        TalSearchStatements::ArchiveEntries(criteria, volumeId, folderPath, folderName);
+    // Folder entries are matched by their whole name, file entries by its two parts:
+    // only pieces both sides hold can narrow.
+    const std::string a = TalCatalogStatements::ArchivesTable(volumeId) + ".ArchiveId";
+    const TalNameNarrowing::Outcome outcome =
+        criteria.onlyFiles
+            ? narrowing.Narrow(entries, volumeId, TalNameIndex::ArchiveNames,
+                               TalSearchStatements::NamePattern(criteria.name),
+                               TalNameIndex::ArchiveExts,
+                               TalSearchStatements::ExtPattern(criteria.name), a, true)
+            : narrowing.Narrow(entries, volumeId, TalNameIndex::ArchiveNames,
+                               TalSearchStatements::NamePattern(criteria.name),
+                               TalNameIndex::ArchiveExts, {}, a, true);
+    if (outcome == TalNameNarrowing::Outcome::NoRows)
+        return;
+    TalSQLiteQuery query(_m_Catalog);
+    entries.ApplyTo(query);
+    query.Open();
+    TalArchiveFolders folders(_m_Catalog, volumeId);
+    for (; !query.Eof() && !observer.StopRequested(); query.Next())
+    {
+        TalSearchResult result;
+        result.kind = TalSearchResult::ArchiveEntryKind;
+        result.volumeId = volumeId;
+        result.volumeName = volumeName;
+        result.id = query.GetFieldAsInteger("Id");
+        result.parentId = query.GetFieldAsInteger("ParentId");
+        result.archiveId = query.GetFieldAsInteger("ArchiveId");
+        result.entryFolder = query.GetFieldAsInteger("Type") == 0;
+        result.name = TalCatalogText::OrEmpty(query.GetFieldAsString("Name"));
+        result.ext = TalCatalogText::OrEmpty(query.GetFieldAsString("Ext"));
+        result.lastWriteTime = query.GetFieldAsDouble("FileTime");
+        result.attributes = query.GetFieldAsInteger("Attributes");
+        result.size = query.GetFieldAsInteger64("Size");
+        std::string archiveFolder = TalCatalogText::OrEmpty(query.GetFieldAsString("ParentPath")) +
+                                    TalCatalogText::OrEmpty(query.GetFieldAsString("ParentName")) +
+                                    TalPathDelimiterText;
+        if (query.GetFieldAsInteger("ArchiveParentId") == 0)
+            archiveFolder = volumePath;
+        const std::string archiveExt =
+            TalCatalogText::OrEmpty(query.GetFieldAsString("ArchiveExt"));
+        result.archivePath = archiveFolder +
+                             TalCatalogText::OrEmpty(query.GetFieldAsString("ArchiveName")) +
+                             (archiveExt.empty() ? "" : "." + archiveExt);
+        result.entryPath = result.entryFolder
+                               ? TalCatalogText::OrEmpty(query.GetFieldAsString("Path"))
+                               : folders.PathOf(result.archiveId, result.parentId);
+        result.shownPath = result.archivePath + TalPathDelimiterText + result.entryPath;
+        ++(result.entryFolder ? counts.folders : counts.files);
+        observer.OnResult(result);
+    }
 }
 
 std::string TalSearch::CountsText(int folders, int files)

@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+class TalNameNarrowing;
+
 // Where results go while a search runs, and how it learns of "Stop".
 class TalSearchObserver
 {
@@ -46,6 +48,12 @@ class TalSearch
 
     Counts Run(const TalSearchCriteria& criteria, TalSearchObserver& observer);
 
+    // Whether the name index (TalNameIndex) narrows the statements where it is
+    // current; on by default. The rows found are the same either way.
+    void SetNameIndex(bool use) { _m_UseNameIndex = use; }
+    // Whether the names of archive entries are searched too (off by default).
+    void SetArchives(bool search) { _m_Archives = search; }
+
     // The status text for the numbers found.
     static std::string CountsText(int folders, int files);
 
@@ -55,6 +63,14 @@ class TalSearch
     FolderChain(TalSQLiteDatabase* catalog, std::int32_t volumeId, std::int32_t parentId);
 
   private:
+    // The matching entries of the volume's archives, counted as folders and files.
+    void SearchArchives(const TalSearchCriteria& criteria, std::int32_t volumeId,
+                        const std::string& volumeName, const std::string& volumePath,
+                        const std::string& folderPath, const std::string& folderName,
+                        TalNameNarrowing& narrowing, TalSearchObserver& observer, Counts& counts);
+
     TalSQLiteDatabase* _m_Catalog;
     TalSQLiteDatabase::ProgressRoutine _m_Progress;
+    bool _m_UseNameIndex = true;
+    bool _m_Archives = false;
 };

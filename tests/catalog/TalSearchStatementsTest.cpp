@@ -93,8 +93,8 @@ TEST(TalSearchStatements, FolderStatementLinesInOrder)
         "order by LastWriteTime desc",
     };
     EXPECT_EQ(statement.lines, expected);
-    EXPECT_EQ(std::get<std::string>(statement.Find("Name")->value),
-              "%"); // no extension for folders
+    // A folder has no extension: its whole name meets the whole pattern.
+    EXPECT_EQ(std::get<std::string>(statement.Find("Name")->value), "%.txt");
     EXPECT_EQ(std::get<double>(statement.Find("CreationTimeBegin")->value), 40000.25);
     EXPECT_EQ(std::get<std::int64_t>(statement.Find("SizeBegin")->value), 1048576);
     EXPECT_EQ(std::get<std::int64_t>(statement.Find("SizeEnd")->value), 2097152);

@@ -433,8 +433,10 @@ TEST_F(TalVolumeScannerTest, ImportedVolumeHasTheSchemaOfANewVolume)
                            TalSQLiteDatabase::DefaultBusyTimeout);
     made.Open(madePath.c_str());
     TalCatalogSchema::CreateVolumeTables(&made, 1);
+    // The name index's table and triggers are ours, beside the volume's own schema.
     const std::string schema = "select type || ' ' || name || ' ' || sql from sqlite_master "
-                               "where tbl_name glob '*[A-Za-z]1' order by name";
+                               "where tbl_name glob '*[A-Za-z]1' and name not glob 'NameGrams*' "
+                               "order by name";
     const auto rows = [&schema](TalSQLiteDatabase* database)
     {
         std::vector<std::string> texts;
@@ -448,6 +450,8 @@ TEST_F(TalVolumeScannerTest, ImportedVolumeHasTheSchemaOfANewVolume)
     const std::vector<std::string> expected = rows(&made);
     EXPECT_EQ(expected.size(), 16u); // four tables, twelve indexes
     EXPECT_EQ(fixture.Rows(schema), expected);
+    EXPECT_EQ(fixture.Row("select count(*) from sqlite_master where name glob 'NameGrams1*'"),
+              "10"); // the table and a trigger per change of the three tables' rows
     EXPECT_EQ(fixture.Row("pragma integrity_check"), "ok");
     EXPECT_EQ(fixture.Row("select Name from Files1 indexed by Files1_n where Name = 'B'"), "b");
 }

@@ -79,10 +79,14 @@ TEST_F(TalSearchTest, WholeCatalogAcrossVolumes)
     }
     EXPECT_FALSE(_db.GetInTransaction());
 
-    // Folders are matched by the name piece alone: % takes every folder.
+    // A folder has no extension: its whole name is matched against the whole
+    // pattern, so "*.txt" takes no folder and "M?sic*" takes three.
     criteria.onlyFiles = false;
     Collector withFolders;
-    EXPECT_EQ(Run(criteria, withFolders).folders, 4);
+    EXPECT_EQ(Run(criteria, withFolders).folders, 0);
+    criteria.name = "M?sic*";
+    Collector named;
+    EXPECT_EQ(Run(criteria, named).folders, 3);
 }
 
 TEST_F(TalSearchTest, FolderScopeTakesItsFilesAndThoseBelowNotThoseBeside)
