@@ -411,6 +411,7 @@ TEST_F(TMainFormCatalogActionsTest, UpdatedVolumeStaysTheCurrentItem)
         ASSERT_EQ(scanner.Import({tree, "Disk", "", 0}).outcome,
                   TalVolumeScanner::Outcome::Created);
     }
+    _m_Messages.Messages.clear(); // the import's own "Volume created!"
     _m_Dir.Write("disk/new.txt", "new");
     auto form = Start();
     QTreeWidgetItem* beta = form->TVCatalogs->topLevelItem(1);

@@ -378,7 +378,7 @@ TEST_F(TMainFormTest, MenusToolBarAndPopUpsPointToTheActions)
     EXPECT_EQ(ActionTexts(form->MMSearch->actions()), (V{"Search", "Show last search results"}));
     EXPECT_EQ(form->MMShowLastSearchResults->statusTip(), "Show last search results");
     EXPECT_EQ(ActionTexts(form->MMTools->actions()), (V{" Options", "Duplicates..."}));
-    EXPECT_EQ(ActionTexts(form->MMView->actions()), (V{"List", "Details"}));
+    EXPECT_EQ(ActionTexts(form->MMView->actions()), (V{"List", "Details", "-", "Theme"}));
     EXPECT_EQ(form->MMList->statusTip(), "View as list");
     EXPECT_EQ(form->MMDetails->statusTip(), "Detailed view");
     EXPECT_EQ(ActionTexts(form->MMHelp->actions()), (V{"About"}));
