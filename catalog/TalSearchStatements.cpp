@@ -208,6 +208,22 @@ TalSearchStatement TalSearchStatements::Folders(const TalSearchCriteria& criteri
     return statement;
 }
 
+namespace
+{
+// Rows whose containing folder (table d) is the scope folder or below it.
+void AddFileFolderScope(TalSearchStatement& statement, const std::string& d,
+                        const std::string& folderPath, const std::string& folderName)
+{
+    statement.lines.push_back(" and ((" + d + ".Path like :FPath escape '\\' and " + d +
+                              ".Name like :FName escape '\\') or " + d +
+                              ".Path like :FFPath escape '\\')");
+    statement.parameters.push_back({"FPath", EscapeLike(folderPath)});
+    statement.parameters.push_back({"FName", EscapeLike(folderName)});
+    statement.parameters.push_back(
+        {"FFPath", EscapeLike(folderPath + folderName + TalPathDelimiterText) + "%"});
+}
+} // namespace
+
 TalSearchStatement TalSearchStatements::Files(const TalSearchCriteria& criteria,
                                               std::int32_t volumeId, const std::string& folderPath,
                                               const std::string& folderName)
@@ -230,15 +246,7 @@ TalSearchStatement TalSearchStatements::Files(const TalSearchCriteria& criteria,
     }
     AddConditions(statement, criteria, f + ".");
     if (criteria.scope == TalSearchCriteria::FolderScope)
-    {
-        statement.lines.push_back(" and ((" + d + ".Path like :FPath escape '\\' and " + d +
-                                  ".Name like :FName escape '\\') or " + d +
-                                  ".Path like :FFPath escape '\\')");
-        statement.parameters.push_back({"FPath", EscapeLike(folderPath)});
-        statement.parameters.push_back({"FName", EscapeLike(folderName)});
-        statement.parameters.push_back(
-            {"FFPath", EscapeLike(folderPath + folderName + TalPathDelimiterText) + "%"});
-    }
+        AddFileFolderScope(statement, d, folderPath, folderName);
     const std::string order = OrderLine(criteria, f + ".", true);
     if (!order.empty())
         statement.lines.push_back(order);
@@ -291,15 +299,7 @@ TalSearchStatement TalSearchStatements::ArchiveEntries(const TalSearchCriteria& 
     rest.creationTime.enabled = rest.lastAccessTime.enabled = rest.lastWriteTime.enabled = false;
     AddConditions(statement, rest, a + ".");
     if (criteria.scope == TalSearchCriteria::FolderScope)
-    {
-        statement.lines.push_back(" and ((" + d + ".Path like :FPath escape '\\' and " + d +
-                                  ".Name like :FName escape '\\') or " + d +
-                                  ".Path like :FFPath escape '\\')");
-        statement.parameters.push_back({"FPath", EscapeLike(folderPath)});
-        statement.parameters.push_back({"FName", EscapeLike(folderName)});
-        statement.parameters.push_back(
-            {"FFPath", EscapeLike(folderPath + folderName + TalPathDelimiterText) + "%"});
-    }
+        AddFileFolderScope(statement, d, folderPath, folderName);
     statement.lines.push_back("order by " + a + ".ArchiveId, " + a + ".Type, " + a + ".Id");
     return statement;
 }

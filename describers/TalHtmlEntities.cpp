@@ -1,5 +1,7 @@
 #include "describers/TalHtmlEntities.h"
 
+#include "describers/TalUtf8.h"
+
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
@@ -20,30 +22,6 @@ const char16_t Windows1252[32] = {
     0x2039, 0x0152, 0x008D, 0x017D, 0x008F, 0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
     0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178,
 };
-
-void AppendUtf8(std::string& text, std::uint32_t code)
-{
-    if (code < 0x80)
-        text += static_cast<char>(code);
-    else if (code < 0x800)
-    {
-        text += static_cast<char>(0xC0 | (code >> 6));
-        text += static_cast<char>(0x80 | (code & 0x3F));
-    }
-    else if (code < 0x10000)
-    {
-        text += static_cast<char>(0xE0 | (code >> 12));
-        text += static_cast<char>(0x80 | ((code >> 6) & 0x3F));
-        text += static_cast<char>(0x80 | (code & 0x3F));
-    }
-    else
-    {
-        text += static_cast<char>(0xF0 | (code >> 18));
-        text += static_cast<char>(0x80 | ((code >> 12) & 0x3F));
-        text += static_cast<char>(0x80 | ((code >> 6) & 0x3F));
-        text += static_cast<char>(0x80 | (code & 0x3F));
-    }
-}
 
 bool IsNameCharacter(char c)
 {
@@ -116,7 +94,7 @@ bool TalHtmlEntities::DecodeNumber(const char* block, std::size_t size, std::siz
     else if (code >= 0x80 && code <= 0x9F)
         code = Windows1252[code - 0x80];
     text.clear();
-    AppendUtf8(text, static_cast<std::uint32_t>(code));
+    TALUTF8::Append(text, static_cast<char32_t>(code));
     length = i + 1 - at;
     return true;
 }

@@ -201,16 +201,21 @@ bool TalArchiveLister::ListArchive(TalUnTar& reader, const std::string& fullPath
     return ok;
 }
 
+namespace
+{
+// The times of the libarchive-read kinds, which give Unix seconds.
+bool UnixTimeFields(const TalArchiveEntry& entry, TalArchiveTimeFields& fields)
+{
+    return TalUnArchive::SplitUnixTime(static_cast<std::int32_t>(entry.DateTime), fields);
+}
+} // namespace
+
 bool TalArchiveLister::ListArchive(TalUnArchive& reader, const std::string& fullPath,
                                    std::int32_t fileId)
 {
     bool ok = true;
     if (BeginListing(reader, fullPath, fileId))
-        ok = InsertEntries(reader, fileId,
-                           [](const TalArchiveEntry& entry, TalArchiveTimeFields& fields) {
-                               return TalUnArchive::SplitUnixTime(
-                                   static_cast<std::int32_t>(entry.DateTime), fields);
-                           });
+        ok = InsertEntries(reader, fileId, UnixTimeFields);
     reader.Close();
     return ok;
 }
@@ -220,11 +225,7 @@ bool TalArchiveLister::ListOpenArchive(TalUnArchive& reader, std::int32_t fileId
     bool ok = true;
     if (_m_Writer->StoreDescription(fileId, reader.GetComment(),
                                     static_cast<std::int32_t>(FileType::Archive)))
-        ok = InsertEntries(reader, fileId,
-                           [](const TalArchiveEntry& entry, TalArchiveTimeFields& fields) {
-                               return TalUnArchive::SplitUnixTime(
-                                   static_cast<std::int32_t>(entry.DateTime), fields);
-                           });
+        ok = InsertEntries(reader, fileId, UnixTimeFields);
     reader.Close();
     return ok;
 }

@@ -656,58 +656,49 @@ bool TalVolumeScanner::IndexRows(const Counters& totals)
     if (std::int64_t{totals.Folders} + totals.Files >= IndexingShownFrom)
         _m_Observer->SetStatusText("Indexing " + Counted(totals.Folders, "folder", "folders") +
                                    " and " + Counted(totals.Files, "file", "files") + "...");
+    return RunStoppable([this]
+                        { TalCatalogSchema::IndexVolumeRows(_m_Catalog, _m_ImportVolumeId); });
+}
+
+bool TalVolumeScanner::IndexNames()
+{
+    return RunStoppable(
+        [this]
+        {
+            TalNameIndex::Build(_m_Catalog, _m_ImportVolumeId,
+                                [this]
+                                {
+                                    _m_Observer->ProcessEvents();
+                                    return !_m_StopRequested;
+                                });
+        });
+}
+
+bool TalVolumeScanner::RunStoppable(const std::function<void()>& statements)
+{
     Indexing = this;
     EventsPassed = {}; // the first look passes events at once
     _m_Catalog->SetProgressRoutine(IndexingSteps, &PassEventsWhileIndexing);
-    bool ok = true;
+    struct Restore
+    {
+        TalSQLiteDatabase* catalog;
+        ~Restore()
+        {
+            catalog->SetProgressRoutine(0, nullptr);
+            Indexing = nullptr;
+        }
+    } restore{_m_Catalog};
     try
     {
-        TalCatalogSchema::IndexVolumeRows(_m_Catalog, _m_ImportVolumeId);
+        statements();
     }
     catch (const TalException&)
     {
         // A stop interrupts the statement: the import ends as stopped, not failed.
         if (!_m_StopRequested)
-        {
-            _m_Catalog->SetProgressRoutine(0, nullptr);
-            Indexing = nullptr;
             throw;
-        }
-        ok = false;
     }
-    _m_Catalog->SetProgressRoutine(0, nullptr);
-    Indexing = nullptr;
-    return ok && !_m_StopRequested;
-}
-
-bool TalVolumeScanner::IndexNames()
-{
-    Indexing = this;
-    EventsPassed = {};
-    _m_Catalog->SetProgressRoutine(IndexingSteps, &PassEventsWhileIndexing);
-    bool ok = true;
-    try
-    {
-        TalNameIndex::Build(_m_Catalog, _m_ImportVolumeId,
-                            [this]
-                            {
-                                _m_Observer->ProcessEvents();
-                                return !_m_StopRequested;
-                            });
-    }
-    catch (const TalException&)
-    {
-        if (!_m_StopRequested)
-        {
-            _m_Catalog->SetProgressRoutine(0, nullptr);
-            Indexing = nullptr;
-            throw;
-        }
-        ok = false;
-    }
-    _m_Catalog->SetProgressRoutine(0, nullptr);
-    Indexing = nullptr;
-    return ok && !_m_StopRequested;
+    return !_m_StopRequested;
 }
 
 void TalVolumeScanner::ShowFileStatus(bool pendingOnly)

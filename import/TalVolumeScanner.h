@@ -4,6 +4,7 @@
 
 #include <chrono>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -130,6 +131,9 @@ class TalVolumeScanner
     bool IndexRows(const Counters& totals);
     // The name index (TalNameIndex) of the rows written, archives included.
     bool IndexNames();
+    // Runs statements with events passing and Stop interrupting them: false
+    // when stopped; any other failure is thrown on.
+    bool RunStoppable(const std::function<void()>& statements);
     static int PassEventsWhileIndexing(void* connection);
     void ShowFileStatus(bool pendingOnly);
     void SizePageCache();
